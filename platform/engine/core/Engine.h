@@ -1,0 +1,229 @@
+#pragma once
+// The engine: owns the scene tree, the clock, input, named calls, routines, scenes, layers, settings and
+// the systems (physics, animation, sound, UI, ...) that plug into the frame. Main thread only.
+//
+// One frame (Step), in order:
+//   1. platform events -> input state
+//   2. as many fixed steps as the accumulated scaled time holds: every FixedUpdate, then each system's
+//      fixed step (physics: solve, then collision and trigger callbacks)
+//   3. every Update, then each system's update (animation, particles, UI, sound)
+//   4. due named calls, then routines
+//   5. every LateUpdate, then each system's late update
+//   6. deferred destroys, a pending scene change, settings flush
+//   7. render (windowed only): the render hook draws the 3D scene, then the UI canvas, then swaps
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Layers.h"
+#include "engine/time/Routine.h"
+#include "engine/time/Time.h"
+#include "engine/util/Random.h"
+
+namespace zv {
+
+class Prefs;
+
+/// A part of the engine that takes part in the frame (physics, animation, sound, UI, ...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    /// After every FixedUpdate of one fixed step.
+    virtual void OnFixedStep(float) {}
+    /// After every Update.
+    virtual void OnUpdate(float) {}
+    /// After every LateUpdate.
+    virtual void OnLateUpdate(float) {}
+    /// At the end of the frame, after deferred destroys.
+    virtual void OnEndOfFrame() {}
+    /// Order among systems (lower runs first).
+    virtual int Order() const { return 0; }
+};
+
+/// Progress of an asynchronous scene load.
+struct SceneLoad {
+    std::string name;
+    float progress = 0.0f;           ///< 0..0.9 while loading, 1 when done
+    bool isDone = false;             ///< the scene is built
+    bool allowSceneActivation = true;  ///< when false, the load holds at 0.9
+};
+
+/// The engine instance.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Runs one frame of dt real seconds (see the frame order above).
+    void Step(float dt);
+
+    /// The clock.
+    Time time;
+    /// Input state.
+    Input input;
+    /// Layer names.
+    Layers layers;
+    /// The one random source.
+    Random random;
+
+    // Objects.
+    /// A new active object at the root of the current scene, or under parent.
+    GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
+    /// Deep copy of a tree under parent (nullptr = root), keeping its local placement. The copy's root
+    /// is named "<name>(Clone)"; Refs inside the tree point at the copy. A template's copy starts active.
+    GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+    /// Deep copy placed at a world position and rotation.
+    GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            GameObject* parent = nullptr);
+    /// Destroys an object and its subtree now: OnDisable/OnDestroy run, handles read empty, memory is
+    /// freed at the end of the frame.
+    void Destroy(GameObject* object);
+    /// Destroys an object after seconds of scaled time.
+    void Destroy(GameObject* object, float seconds);
+    /// Destroys one component now.
+    void Destroy(Component* component);
+    /// Keeps a root object (and its subtree) across scene changes.
+    void DontDestroyOnLoad(GameObject* object);
+    /// Root objects (every scene, kept ones included), in order.
+    std::vector<GameObject*> Roots() const;
+    /// First object with that name anywhere (active or not), depth first from the roots; or nullptr.
+    GameObject* Find(const std::string& name) const;
+
+    // Scenes.
+    /// Registers a scene builder by name.
+    void RegisterScene(const std::string& name, std::function<void(Engine&)> build);
+    /// Replaces the current scene at the end of this frame (kept objects stay).
+    void LoadScene(const std::string& name);
+    /// Like LoadScene, with progress; the scene is built at the end of the next frame that allows it.
+    std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
+    /// Name of the current scene.
+    const std::string& ActiveScene() const { return activeScene_; }
+
+    // Systems.
+    /// The system of type T, created on first use.
+    template <class T>
+    T& System() {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        if (it != systems_.end()) return static_cast<T&>(*it->second);
+        auto* s = new T(*this);
+        AddSystem(std::type_index(typeid(T)), s);
+        return *s;
+    }
+    /// The system of type T if it exists.
+    template <class T>
+    T* FindSystem() const {
+        auto it = systems_.find(std::type_index(typeid(T)));
+        return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Settings.
+    /// Persistent settings, opened on first use at Prefs::DefaultPath() unless SetPrefsPath was called.
+    Prefs& prefs();
+    /// Chooses the settings file before first use ("" = memory only).
+    void SetPrefsPath(const std::string& path);
+
+    /// Called at step 7 of each frame (windowed builds draw there).
+    std::function<void()> renderHook;
+    /// Called at step 1 before input is applied (windowed builds pump platform events there).
+    std::function<void()> eventHook;
+
+    // Bookkeeping used by Component and GameObject.
+    void OnComponentActiveChanged(Component* c, bool active);
+    void ScheduleInvoke(Component* owner, const std::string& name, float delay, float rate, bool repeat,
+                        std::function<void()> fn);
+    void CancelInvokes(const Component* owner, const std::string* name);
+    bool HasInvoke(const Component* owner, const std::string* name) const;
+    RoutineId StartRoutine(Component* owner, Routine routine);
+    void StopRoutines(const Component* owner, RoutineId id);  // id 0 = all of owner
+    void ActivateTree(GameObject* o, bool parentActive);
+    void ReparentInternal(GameObject* o, GameObject* newParent);
+    /// Number of pending named calls (for tests and benchmarks).
+    size_t PendingInvokeCount() const;
+    /// Number of running routines.
+    size_t RoutineCount() const { return routines_.size(); }
+    /// Objects waiting to be freed at the end of the frame.
+    size_t GraveyardSize() const { return graveyardObjects_.size() + graveyardComponents_.size(); }
+
+private:
+    struct InvokeEntry {
+        Ref<Component> owner;
+        const Component* ownerPtr = nullptr;
+        std::string name;
+        double due = 0.0;
+        float rate = 0.0f;
+        bool repeat = false;
+        bool cancelled = true;
+        uint64_t seq = 0;
+        std::function<void()> fn;
+    };
+    struct RoutineEntry {
+        Ref<Component> owner;
+        const Component* ownerPtr = nullptr;
+        RoutineId id = 0;
+        Routine::Handle handle;
+        long lastFrame = -1;
+        bool dead = false;
+    };
+    struct TimedDestroy {
+        Ref<GameObject> object;
+        double due;
+    };
+    enum { kListFixed, kListUpdate, kListLate, kListCount };
+
+    void AddSystem(std::type_index type, EngineSystem* s);
+    void ProcessStarts();
+    void RunList(int list, void (Component::*fn)());
+    void CompactList(int list);
+    void AddToLists(Component* c);
+    void RemoveFromLists(Component* c);
+    void ProcessInvokes();
+    void ProcessRoutines();
+    bool TickRoutine(Routine::Handle h);
+    void SweepRoutines();
+    static void DestroyChain(Routine::Handle h);
+    void ArmWait(Routine::Handle h);
+    bool WaitDone(RoutineWait& w) const;
+    void ProcessEndOfFrame();
+    void DestroyTreeCallbacks(GameObject* o);
+    void DestroyComponentCallbacks(Component* c);
+    void BuildScene(const std::string& name);
+    GameObject* CloneTree(const GameObject& src, std::unordered_map<uint32_t, RefBase>& map,
+                          std::vector<Component*>& comps);
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
+    std::vector<std::unique_ptr<Component>> graveyardComponents_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<Component*> lists_[kListCount];
+    bool listDirty_[kListCount] = {};
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Ref<Component>> startScratch_;
+    std::vector<std::unique_ptr<InvokeEntry>> invokes_;
+    std::vector<std::unique_ptr<InvokeEntry>> invokePool_;
+    std::vector<InvokeEntry*> dueScratch_;
+    uint64_t invokeSeq_ = 0;
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutineId_ = 1;
+    double accumulator_ = 0.0;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+    std::unordered_map<std::string, std::function<void(Engine&)>> sceneBuilders_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::shared_ptr<SceneLoad> pendingLoad_;
+    std::unique_ptr<Prefs> prefs_;
+    std::string prefsPath_;
+    bool prefsPathSet_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,204 @@
+// Named calls and routines of the engine.
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/util/Log.h"
+
+namespace zv {
+namespace {
+constexpr double kTimeEps = 1e-5;
+}
+
+// ---------------------------------------------------------------- named calls
+
+void Engine::ScheduleInvoke(Component* owner, const std::string& name, float delay, float rate, bool repeat,
+                            std::function<void()> fn) {
+    if (!owner || owner->IsDestroyed() || !fn) return;
+    if (repeat && !(rate > 0.0f)) {
+        ZV_WARN("engine", "InvokeRepeating \"%s\" with rate %g: called once", name.c_str(), rate);
+        repeat = false;
+    }
+    std::unique_ptr<InvokeEntry> e;
+    if (!invokePool_.empty()) {
+        e = std::move(invokePool_.back());
+        invokePool_.pop_back();
+    } else {
+        e = std::make_unique<InvokeEntry>();
+    }
+    e->owner = Ref<Component>(owner);
+    e->ownerPtr = owner;
+    e->name = name;
+    e->due = time.time + std::max(0.0f, delay);
+    e->rate = rate;
+    e->repeat = repeat;
+    e->cancelled = false;
+    e->seq = ++invokeSeq_;
+    e->fn = std::move(fn);
+    invokes_.push_back(std::move(e));
+}
+
+void Engine::CancelInvokes(const Component* owner, const std::string* name) {
+    for (auto& e : invokes_)
+        if (!e->cancelled && e->ownerPtr == owner && (!name || e->name == *name)) e->cancelled = true;
+}
+
+bool Engine::HasInvoke(const Component* owner, const std::string* name) const {
+    for (const auto& e : invokes_)
+        if (!e->cancelled && e->ownerPtr == owner && e->owner && (!name || e->name == *name)) return true;
+    return false;
+}
+
+size_t Engine::PendingInvokeCount() const {
+    size_t n = 0;
+    for (const auto& e : invokes_)
+        if (!e->cancelled && e->owner) ++n;
+    return n;
+}
+
+void Engine::ProcessInvokes() {
+    const double now = time.time + kTimeEps;
+    dueScratch_.clear();
+    for (auto& e : invokes_)
+        if (!e->cancelled && e->due <= now) dueScratch_.push_back(e.get());
+    if (!dueScratch_.empty()) {
+        std::sort(dueScratch_.begin(), dueScratch_.end(), [](const InvokeEntry* a, const InvokeEntry* b) {
+            return a->due != b->due ? a->due < b->due : a->seq < b->seq;
+        });
+        // Entries are heap-stable: calls may schedule or cancel others while we walk.
+        for (InvokeEntry* e : dueScratch_) {
+            if (e->cancelled) continue;
+            if (!e->owner) {
+                e->cancelled = true;
+                continue;
+            }
+            if (e->repeat)
+                e->due += e->rate;
+            else
+                e->cancelled = true;
+            e->fn();
+        }
+    }
+    // Sweep cancelled entries into the pool (keeps steady-state runs free of allocation).
+    size_t w = 0;
+    for (size_t r = 0; r < invokes_.size(); ++r) {
+        if (invokes_[r]->cancelled || !invokes_[r]->owner) {
+            invokes_[r]->fn = nullptr;
+            invokes_[r]->owner.Reset();
+            invokePool_.push_back(std::move(invokes_[r]));
+        } else {
+            if (w != r) invokes_[w] = std::move(invokes_[r]);
+            ++w;
+        }
+    }
+    invokes_.resize(w);
+}
+
+// ---------------------------------------------------------------- routines
+
+void Routine::promise_type::unhandled_exception() {
+    ZV_ERROR("engine", "a routine threw; it is stopped");
+}
+
+RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
+    if (!routine.Valid()) return 0;
+    if (!owner || owner->IsDestroyed() || !owner->gameObject().activeInHierarchy()) {
+        ZV_WARN("engine", "routine not started: its object \"%s\" is inactive",
+                owner ? owner->gameObject().name.c_str() : "?");
+        return 0;
+    }
+    Routine::Handle h = routine.Release();
+    RoutineId id = nextRoutineId_++;
+    routines_.push_back({Ref<Component>(owner), owner, id, h, time.frameCount, false});
+    h.resume();  // runs to its first wait now
+    for (auto it = routines_.rbegin(); it != routines_.rend(); ++it) {
+        if (it->id != id) continue;
+        if (h.done())
+            it->dead = true;
+        else if (!it->dead)
+            ArmWait(h);
+        break;
+    }
+    return id;
+}
+
+void Engine::StopRoutines(const Component* owner, RoutineId id) {
+    for (auto& r : routines_)
+        if (r.ownerPtr == owner && (id == 0 || r.id == id)) r.dead = true;
+}
+
+void Engine::ArmWait(Routine::Handle h) {
+    while (h.promise().child) h = h.promise().child;
+    RoutineWait& w = h.promise().wait;
+    if (w.armed) return;
+    w.armed = true;
+    if (w.kind == RoutineWait::Kind::ScaledTime) w.until = time.time + w.seconds;
+    if (w.kind == RoutineWait::Kind::RealTime) w.until = time.unscaledTime + w.seconds;
+}
+
+bool Engine::WaitDone(RoutineWait& w) const {
+    switch (w.kind) {
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::ScaledTime:
+            return time.time + kTimeEps >= w.until;
+        case RoutineWait::Kind::RealTime:
+            return time.unscaledTime + kTimeEps >= w.until;
+        case RoutineWait::Kind::Until:
+            return !w.predicate || w.predicate();
+    }
+    return true;
+}
+
+bool Engine::TickRoutine(Routine::Handle h) {
+    auto& p = h.promise();
+    if (p.child) {
+        if (!TickRoutine(p.child)) return false;
+        p.child.destroy();
+        p.child = {};
+    } else if (!WaitDone(p.wait)) {
+        return false;
+    }
+    h.resume();
+    if (h.done()) return true;
+    ArmWait(h);
+    return false;
+}
+
+void Engine::ProcessRoutines() {
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (routines_[i].dead) continue;
+        Component* owner = routines_[i].owner.Get();
+        if (!owner || !owner->gameObject().activeInHierarchy()) {
+            routines_[i].dead = true;
+            continue;
+        }
+        if (routines_[i].lastFrame == time.frameCount) continue;  // started this frame: it already ran
+        routines_[i].lastFrame = time.frameCount;
+        Routine::Handle h = routines_[i].handle;
+        bool done = TickRoutine(h);
+        if (done) routines_[i].dead = true;  // re-index: the list may have grown
+    }
+    SweepRoutines();
+}
+
+void Engine::DestroyChain(Routine::Handle h) {
+    if (!h) return;
+    if (h.promise().child) DestroyChain(h.promise().child);
+    h.destroy();
+}
+
+void Engine::SweepRoutines() {
+    size_t w = 0;
+    for (size_t r = 0; r < routines_.size(); ++r) {
+        if (routines_[r].dead) {
+            DestroyChain(routines_[r].handle);
+        } else {
+            if (w != r) routines_[w] = routines_[r];
+            ++w;
+        }
+    }
+    routines_.resize(w);
+}
+
+}  // namespace zv

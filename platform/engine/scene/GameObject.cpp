@@ -1,0 +1,172 @@
+#include "engine/scene/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/util/Log.h"
+
+namespace zv {
+
+GameObject::GameObject(Engine* engine, std::string n) : transform(this), engine_(engine) { name = std::move(n); }
+
+GameObject::~GameObject() {
+    // Children and components go with us; their handles were invalidated by Destroy already.
+    children_.clear();
+    components_.clear();
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    if (isTemplate_ && value) isTemplate_ = false;  // a shown template is a plain object again
+    // Objects being built outside the tree (Instantiate) or destroyed are not live.
+    if (IsDestroyed() || !live_) return;
+    engine_->ActivateTree(this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void GameObject::MakeTemplate() {
+    SetActive(false);
+    isTemplate_ = true;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        ZV_ERROR("scene", "cannot put \"%s\" under its own child \"%s\"", name.c_str(), newParent->name.c_str());
+        return;
+    }
+    glm::vec3 worldPos = transform.Position();
+    glm::quat worldRot = transform.Rotation();
+    glm::vec3 worldScale = transform.LossyScale();
+    engine_->ReparentInternal(this, newParent);
+    if (worldPositionStays) {
+        transform.SetPosition(worldPos);
+        transform.SetRotation(worldRot);
+        glm::vec3 parentScale = newParent ? newParent->transform.LossyScale() : glm::vec3(1.0f);
+        glm::vec3 s = worldScale;
+        for (int i = 0; i < 3; ++i) s[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+        transform.SetLocalScale(s);
+    } else {
+        transform.MarkDirty();
+    }
+    engine_->ActivateTree(this, newParent ? newParent->activeInHierarchy_ : true);
+}
+
+int GameObject::SiblingIndex() const {
+    if (!parent_) return 0;
+    for (size_t i = 0; i < parent_->children_.size(); ++i)
+        if (parent_->children_[i].get() == this) return static_cast<int>(i);
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& list = parent_->children_;
+    int from = SiblingIndex();
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    auto moved = std::move(list[from]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(moved));
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (const auto& c : cur->children_)
+            if (!c->IsDestroyed() && c->name == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return cur == this ? nullptr : const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::FindDeep(std::string_view n) const {
+    for (const auto& c : children_) {
+        if (c->IsDestroyed()) continue;
+        if (c->name == n) return c.get();
+        if (GameObject* g = c->FindDeep(n)) return g;
+    }
+    return nullptr;
+}
+
+bool GameObject::IsChildOf(const GameObject* other) const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o == other) return true;
+    return false;
+}
+
+void GameObject::AttachComponent(Component* c) {
+    c->owner_ = this;
+    components_.emplace_back(c);
+    if (activeInHierarchy_ && !IsDestroyed() && live_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->enabled_ && activeInHierarchy_ && !c->IsDestroyed()) engine_->OnComponentActiveChanged(c, true);
+    }
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) {
+            auto out = std::move(children_[i]);
+            children_.erase(children_.begin() + static_cast<long>(i));
+            out->parent_ = nullptr;
+            return out;
+        }
+    return nullptr;
+}
+
+void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
+    child->parent_ = this;
+    child->SetSceneNameTree(sceneName_);
+    child->SetLiveTree(live_);
+    if (index < 0 || index >= static_cast<int>(children_.size()))
+        children_.push_back(std::move(child));
+    else
+        children_.insert(children_.begin() + index, std::move(child));
+}
+
+std::unique_ptr<Component> GameObject::TakeComponent(Component* c) {
+    for (size_t i = 0; i < components_.size(); ++i)
+        if (components_[i].get() == c) {
+            auto out = std::move(components_[i]);
+            components_.erase(components_.begin() + static_cast<long>(i));
+            return out;
+        }
+    return nullptr;
+}
+
+void GameObject::MarkDestroyedTree() {
+    for (auto& c : components_) c->MarkDestroyed();
+    for (auto& ch : children_) ch->MarkDestroyedTree();
+    InvalidateHandle();
+}
+
+void GameObject::SetLiveTree(bool live) {
+    live_ = live;
+    for (auto& ch : children_) ch->SetLiveTree(live);
+}
+
+void GameObject::SetSceneNameTree(const std::string& scene) {
+    sceneName_ = scene;
+    for (auto& ch : children_) ch->SetSceneNameTree(scene);
+}
+
+void GameObject::CopyFrom(const GameObject& src) {
+    name = src.name;
+    layer = src.layer;
+    tag = src.tag;
+    activeSelf_ = src.activeSelf_;
+    isTemplate_ = false;
+    transform.CopyLocalFrom(src.transform);
+}
+
+}  // namespace zv

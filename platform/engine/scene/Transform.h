@@ -1,0 +1,103 @@
+#pragma once
+// Position, rotation and scale of a scene object relative to its parent, with the world matrix on demand.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace zv {
+
+class GameObject;
+
+/// Space of a relative move or turn.
+enum class Space { Self, World };
+
+/// Local transform of a GameObject; world values are derived through the parent chain.
+class Transform {
+public:
+    explicit Transform(GameObject* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    /// Owning scene object.
+    GameObject& gameObject() const { return *owner_; }
+    /// Parent's transform or nullptr.
+    Transform* Parent() const;
+
+    /// Position in the parent's space.
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    /// Sets the position in the parent's space.
+    void SetLocalPosition(const glm::vec3& p);
+    /// Rotation in the parent's space.
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    /// Sets the rotation in the parent's space.
+    void SetLocalRotation(const glm::quat& q);
+    /// Scale in the parent's space.
+    const glm::vec3& LocalScale() const { return localScale_; }
+    /// Sets the scale in the parent's space.
+    void SetLocalScale(const glm::vec3& s);
+
+    /// World position.
+    glm::vec3 Position() const;
+    /// Moves the object so its world position is p.
+    void SetPosition(const glm::vec3& p);
+    /// World rotation.
+    glm::quat Rotation() const;
+    /// Turns the object so its world rotation is q.
+    void SetRotation(const glm::quat& q);
+    /// Local rotation as Euler angles in degrees (Y-X-Z order), each in [0, 360).
+    glm::vec3 LocalEulerAngles() const;
+    /// Sets the local rotation from Euler angles in degrees (Y-X-Z order).
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    /// World rotation as Euler angles in degrees, each in [0, 360).
+    glm::vec3 EulerAngles() const;
+    /// Sets the world rotation from Euler angles in degrees.
+    void SetEulerAngles(const glm::vec3& degrees);
+    /// Approximate world scale (product of the scales up the chain).
+    glm::vec3 LossyScale() const;
+
+    /// Matrix from local space to world space.
+    const glm::mat4& LocalToWorld() const;
+    /// Matrix from world space to local space.
+    glm::mat4 WorldToLocal() const;
+    /// A local point in world space.
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    /// A world point in local space.
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    /// A local direction in world space (rotation only).
+    glm::vec3 TransformDirection(const glm::vec3& d) const;
+    /// A world direction in local space (rotation only).
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const;
+    /// World +Z of the object.
+    glm::vec3 Forward() const { return TransformDirection({0, 0, 1}); }
+    /// World +X of the object.
+    glm::vec3 Right() const { return TransformDirection({1, 0, 0}); }
+    /// World +Y of the object.
+    glm::vec3 Up() const { return TransformDirection({0, 1, 0}); }
+
+    /// Moves by an offset in the given space.
+    void Translate(const glm::vec3& offset, Space space = Space::Self);
+    /// Turns by Euler degrees in the given space.
+    void Rotate(const glm::vec3& degrees, Space space = Space::Self);
+
+    /// Copies local position, rotation and scale from another transform.
+    void CopyLocalFrom(const Transform& other);
+    /// Marks this transform's world matrix (and its children's) stale; used on re-parenting.
+    void MarkDirty();
+    /// Increases whenever the world matrix may have changed (physics uses it to notice moves).
+    uint32_t Version() const { return version_; }
+
+private:
+    GameObject* owner_;
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+    mutable glm::mat4 world_{1.0f};
+    mutable bool dirty_ = true;
+    uint32_t version_ = 0;
+};
+
+/// Quaternion from Euler degrees, applied Z first, then X, then Y.
+glm::quat EulerToQuat(const glm::vec3& degrees);
+/// Euler degrees (each in [0, 360)) of a rotation, inverse of EulerToQuat.
+glm::vec3 QuatToEuler(const glm::quat& q);
+
+}  // namespace zv

@@ -1,0 +1,202 @@
+// Scene objects, transforms, hierarchy, activation, layers and scene changes.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Engine.h"
+
+using namespace zv;
+
+namespace {
+
+// Records callbacks into a shared log.
+struct Recorder : ComponentT<Recorder> {
+    std::vector<std::string>* log = nullptr;
+    std::string tagName;
+    void Put(const char* what) {
+        if (log) log->push_back(tagName + ":" + what);
+    }
+    void Awake() override { Put("Awake"); }
+    void OnEnable() override { Put("OnEnable"); }
+    void Start() override { Put("Start"); }
+    void Update() override { Put("Update"); }
+    void OnDisable() override { Put("OnDisable"); }
+    void OnDestroy() override { Put("OnDestroy"); }
+};
+
+bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    return glm::all(glm::epsilonEqual(a, b, eps));
+}
+
+}  // namespace
+
+TEST(Transform, WorldFollowsParentChain) {
+    Engine e;
+    GameObject* a = e.CreateObject("a");
+    GameObject* b = e.CreateObject("b", a);
+    a->transform.SetLocalPosition({10, 0, 0});
+    a->transform.SetLocalEulerAngles({0, 90, 0});
+    a->transform.SetLocalScale({2, 2, 2});
+    b->transform.SetLocalPosition({0, 0, 1});
+    // Turning 90 degrees about Y sends local +Z to world +X; scale 2 doubles the offset.
+    EXPECT_TRUE(Near(b->transform.Position(), {12, 0, 0}));
+    EXPECT_TRUE(Near(b->transform.InverseTransformPoint({12, 0, 0}), {0, 0, 0}));
+    b->transform.SetPosition({10, 5, 0});
+    EXPECT_TRUE(Near(b->transform.LocalPosition(), {0, 2.5f, 0}));
+    EXPECT_TRUE(Near(b->transform.LossyScale(), {2, 2, 2}));
+}
+
+TEST(Transform, EulerOrderIsZThenXThenY) {
+    // Table of Euler inputs; each must round-trip and match Ry * Rx * Rz.
+    const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {350, 270, 5}, {80, 120, 200}};
+    for (const auto& c : cases) {
+        glm::quat q = EulerToQuat(c);
+        glm::vec3 back = QuatToEuler(q);
+        glm::quat q2 = EulerToQuat(back);
+        EXPECT_GT(std::abs(glm::dot(q, q2)), 0.9999f) << c.x << "," << c.y << "," << c.z;
+        glm::quat manual = glm::angleAxis(glm::radians(c.y), glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(glm::radians(c.x), glm::vec3(1, 0, 0)) *
+                           glm::angleAxis(glm::radians(c.z), glm::vec3(0, 0, 1));
+        EXPECT_GT(std::abs(glm::dot(q, manual)), 0.9999f);
+    }
+    EXPECT_TRUE(Near(QuatToEuler(EulerToQuat({-90, 0, 0})), {270, 0, 0}, 1e-3f));
+}
+
+TEST(Transform, ReparentKeepsWorldPlacement) {
+    Engine e;
+    GameObject* a = e.CreateObject("a");
+    GameObject* b = e.CreateObject("b");
+    a->transform.SetLocalPosition({1, 2, 3});
+    b->transform.SetLocalPosition({5, 5, 5});
+    b->SetParent(a);
+    EXPECT_TRUE(Near(b->transform.Position(), {5, 5, 5}));
+    EXPECT_TRUE(Near(b->transform.LocalPosition(), {4, 3, 2}));
+    b->SetParent(nullptr, false);
+    EXPECT_TRUE(Near(b->transform.Position(), {4, 3, 2}));
+}
+
+TEST(Hierarchy, FindChildDirectPathAndDeep) {
+    Engine e;
+    GameObject* root = e.CreateObject("Root");
+    GameObject* panel = e.CreateObject("Panel", root);
+    GameObject* icon = e.CreateObject("Icon", panel);
+    e.CreateObject("Number", root);
+    EXPECT_EQ(root->FindChild("Panel"), panel);
+    EXPECT_EQ(root->FindChild("Icon"), nullptr);  // not a direct child
+    EXPECT_EQ(root->FindChild("Panel/Icon"), icon);
+    EXPECT_EQ(root->FindDeep("Icon"), icon);
+    EXPECT_EQ(root->FindDeep("Missing"), nullptr);
+    EXPECT_EQ(e.Find("Icon"), icon);
+    // Order of children is kept and can be changed.
+    EXPECT_EQ(root->Child(1)->name, "Number");
+    root->Child(1)->SetSiblingIndex(0);
+    EXPECT_EQ(root->Child(0)->name, "Number");
+    // A parent cannot go under its own child.
+    panel->SetParent(icon);
+    EXPECT_EQ(panel->Parent(), root);
+}
+
+TEST(Hierarchy, ActiveSelfVersusInHierarchyDrivesEnableDisable) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still calls OnDisable
+    Engine e;
+    GameObject* parent = e.CreateObject("p");
+    GameObject* child = e.CreateObject("c", parent);
+    auto* r = child->AddComponent<Recorder>();
+    r->log = &log;  // set after Awake/OnEnable ran
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->SetActive(false);
+    parent->SetActive(true);  // child still hidden by itself: no OnEnable
+    child->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{":OnDisable", ":OnEnable"}));
+}
+
+TEST(Components, CallbackOrderAndAwakeOnFirstActivation) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still calls OnDisable
+    Engine e;
+    GameObject* hidden = e.CreateObject("h");
+    hidden->SetActive(false);
+    auto* r = new Recorder;
+    r->log = &log;
+    r->tagName = "r";
+    hidden->AttachComponent(r);
+    EXPECT_TRUE(log.empty());  // no Awake while inactive
+    hidden->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    e.Step(0.016f);
+    e.Step(0.016f);
+    EXPECT_EQ(log, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:Update"}));
+    r->SetEnabled(false);
+    e.Step(0.016f);
+    EXPECT_EQ(log.back(), "r:OnDisable");
+    e.Destroy(hidden);
+    EXPECT_EQ(log.back(), "r:OnDestroy");
+}
+
+TEST(Components, GetAddRemoveAndRefsReadEmptyAfterDestroy) {
+    Engine e;
+    GameObject* g = e.CreateObject("g");
+    auto* r = g->AddComponent<Recorder>();
+    Ref<Recorder> ref(r);
+    Ref<GameObject> gref(g);
+    EXPECT_EQ(g->GetComponent<Recorder>(), r);
+    EXPECT_EQ(g->GetComponent<Component>(), r);
+    e.Destroy(r);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g->GetComponent<Recorder>(), nullptr);
+    EXPECT_TRUE(gref);
+    e.Destroy(g);
+    EXPECT_FALSE(gref);
+    e.Step(0.016f);  // memory freed here
+    EXPECT_EQ(e.GraveyardSize(), 0u);
+    EXPECT_EQ(gref.Get(), nullptr);
+    // A new object must not revive the old handle even if it reuses the slot.
+    GameObject* n = e.CreateObject("n");
+    EXPECT_NE(gref.Get(), n);
+}
+
+TEST(Layers, NamesAndMasks) {
+    Engine e;
+    e.layers.Define(8, "Hero");
+    e.layers.Define(9, "Barrier");
+    EXPECT_EQ(e.layers.NameToLayer("Hero"), 8);
+    EXPECT_EQ(e.layers.NameToLayer("Nope"), -1);
+    uint32_t mask = e.layers.GetMask({"Hero", "Barrier", "Nope"});
+    EXPECT_EQ(mask, (1u << 8) | (1u << 9));
+    EXPECT_TRUE(LayerInMask(9, mask));
+    EXPECT_FALSE(LayerInMask(0, mask));
+}
+
+TEST(Scenes, LoadByNameKeepsMarkedObjects) {
+    Engine e;
+    std::vector<std::string> built;
+    e.RegisterScene("loading", [&](Engine& en) {
+        built.push_back("loading");
+        en.CreateObject("LoadingScreen");
+        GameObject* pool = en.CreateObject("Pool");
+        en.CreateObject("Segment", pool);
+        en.DontDestroyOnLoad(pool);
+    });
+    e.RegisterScene("main", [&](Engine& en) {
+        built.push_back("main");
+        en.CreateObject("Menu");
+    });
+    e.LoadScene("loading");
+    e.Step(0.016f);
+    EXPECT_EQ(e.ActiveScene(), "loading");
+    ASSERT_NE(e.Find("LoadingScreen"), nullptr);
+    auto op = e.LoadSceneAsync("main");
+    e.Step(0.016f);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    e.Step(0.016f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(e.ActiveScene(), "main");
+    EXPECT_EQ(e.Find("LoadingScreen"), nullptr);
+    ASSERT_NE(e.Find("Segment"), nullptr);  // kept across the change
+    EXPECT_NE(e.Find("Menu"), nullptr);
+    e.LoadScene("nowhere");  // unknown: logged, scene stays
+    e.Step(0.016f);
+    EXPECT_EQ(e.ActiveScene(), "main");
+}
