@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -76,7 +78,7 @@ struct TableLoader {
         if (!missing.empty()) {
             const bool noEnglish = missing.rfind("EN", 0) == 0;
             Problem("entry '" + texts.Key() + "' has no text for " + missing +
-                    (noEnglish ? "; showing its key name where English is missing" : "; showing English"));
+                    (noEnglish ? "; those show the key name" : "; those show English"));
         }
     }
 
@@ -134,8 +136,12 @@ bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
     Clear();
     loaded = true;
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::error_code fileError;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, fileError)) {
+        in.open(path, std::ios::binary);
+    }
+    if (!in.is_open()) {
         std::fprintf(stderr, "[strings] %s: cannot open the string table; every text shows its key name\n",
                      path.c_str());
         return false;
@@ -143,7 +149,7 @@ bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
     Json doc;
     try {
         doc = Json::parse(in);
-    } catch (const Json::exception& error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "[strings] %s: not a valid UTF-8 JSON string table (%s); every text shows its key name\n",
                      path.c_str(), error.what());
         return false;
@@ -178,8 +184,10 @@ bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
             continue;
         }
         if (static_cast<int>(items->size()) != list->Size()) {
+            const bool few = static_cast<int>(items->size()) < list->Size();
             loader.Problem("nested entry '" + list->Key() + "' has " + std::to_string(items->size()) +
-                           " items, the game uses " + std::to_string(list->Size()));
+                           " items, the game uses " + std::to_string(list->Size()) +
+                           (few ? "; the others show their key names" : "; the extra ones are ignored"));
         }
         for (int i = 0; i < list->Size(); ++i) {
             const Json* item = i < static_cast<int>(items->size()) ? &(*items)[static_cast<size_t>(i)] : nullptr;
