@@ -21,7 +21,7 @@ struct AllLanguages {
     AllLanguages() = delete;
 
     // Number of languages, indexed 0..10 in the order EN RU FR DE ES PT SA JP KR CN VN.
-    static constexpr int countLanguage = ::countLanguage;
+    static constexpr int countLanguage = Texts::countLanguage;
     // Coins per invited friend written into menuNoteInvite when no other amount is given.
     static constexpr int defaultCoinBonusInvite = 300;
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-// Number of languages the string table holds (EN RU FR DE ES PT SA JP KR CN VN).
-inline constexpr int countLanguage = 11;
-
 // One message in the eleven languages, read with the current language index.
 class Texts {
 public:
+    // Number of languages each message holds (EN RU FR DE ES PT SA JP KR CN VN).
+    static constexpr int countLanguage = 11;
+
     // A message named `key`; until the table loads every language reads as the key itself.
     explicit Texts(std::string_view key);
 
