@@ -1,7 +1,11 @@
 #include "world/TrackRules.h"
 
 #include <cmath>
+#include <cctype>
 #include <cfenv>
+#include <string>
+
+#include <utf8proc.h>
 
 #include "engine/util/Random.h"
 
@@ -17,6 +21,40 @@ std::string TrackRules::ScoreText(float score) {
     std::string digits = std::to_string(static_cast<long long>(r < 0 ? 0 : r));
     if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
     return digits;
+}
+
+std::string TrackRules::UpperCase(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text.size());
+    while (left > 0) {
+        utf8proc_int32_t cp = 0;
+        const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+        if (n <= 0) {  // not UTF-8: keep the byte
+            out.push_back(static_cast<char>(*p));
+            ++p;
+            --left;
+            continue;
+        }
+        utf8proc_uint8_t buf[4];
+        const utf8proc_ssize_t m = utf8proc_encode_char(utf8proc_toupper(cp), buf);
+        out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(m));
+        p += n;
+        left -= n;
+    }
+    return out;
+}
+
+bool TrackRules::IsWebAddress(const std::string& url) {
+    auto starts = [&](const char* prefix) {
+        const size_t n = std::char_traits<char>::length(prefix);
+        if (url.size() <= n) return false;
+        for (size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
 }
 
 std::vector<std::string> TrackRules::SplitCodes(const std::string& list) {

@@ -19,6 +19,10 @@ struct TrackRules {
     static int RoundHalfEven(float v);
     /// The score as shown: rounded, left-padded with "0" to 7 characters (longer numbers whole).
     static std::string ScoreText(float score);
+    /// Upper case of a UTF-8 text (every script with case; invalid bytes are kept as they are).
+    static std::string UpperCase(const std::string& text);
+    /// True for an address a picture may be fetched from (http:// or https://).
+    static bool IsWebAddress(const std::string& url);
     /// Splits a forced variant list at ";" ("" gives no codes).
     static std::vector<std::string> SplitCodes(const std::string& list);
     /// Joins codes with ";".

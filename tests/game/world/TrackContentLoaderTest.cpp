@@ -5,6 +5,9 @@
 #include <set>
 
 #include "engine/util/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/gfx/ModelLoader.h"
+#include "world/SegmentFactory.h"
 #include "world/TrackContentLoader.h"
 
 namespace {
@@ -33,7 +36,7 @@ TEST(TrackContentLoader, ReadsTheGoodFixture) {
     ASSERT_EQ(c.scenes.size(), 3u);
     EXPECT_EQ(c.NormalScenes(), (std::vector<int>{0, 1}));
     EXPECT_EQ(c.BonusScenes(), (std::vector<int>{2}));
-    EXPECT_EQ(c.TotalEntries(), 15);
+    EXPECT_EQ(c.TotalEntries(), 19);
     const SegmentTemplate* b = c.FindTemplate("B");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->alternatives, std::vector<std::string>{"C"});
@@ -136,4 +139,22 @@ TEST(TrackContentLoader, ShippedTrackIsCompleteAndAsksForEveryMove) {
                           "sideWallLeft", "slowBump", "coin", "key", "mysteryBox", "startTunner", "endTunner",
                           "magnet", "jetpack", "sneaker"})
         EXPECT_TRUE(used.count(k)) << k;
+}
+
+TEST(TrackContentLoader, EveryModelTheTrackUsesLoadsAndBuilds) {
+    TrackContent c;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(TrackContentLoader::Load(TrackContentLoader::DefaultDir(), c, errors));
+    const std::string dir = std::string(ZV_CONTENT_DIR) + "/models";
+    zv::Engine engine;
+    auto hook = SegmentFactory::ContentModels(engine, dir);
+    zv::GameObject* parent = engine.CreateObject("Parent");
+    const auto names = SegmentFactory::ModelNames(c);
+    EXPECT_GE(names.size(), 30u);
+    for (const auto& n : names) {
+        auto model = zv::ModelLoader::LoadFile(dir + "/" + n + ".json");
+        ASSERT_TRUE(model.has_value()) << n;
+        EXPECT_GE(model->MeshCount(), 2) << n << " is more than one box";
+        EXPECT_NE(hook(n, *parent), nullptr) << n;
+    }
 }
