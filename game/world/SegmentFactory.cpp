@@ -210,6 +210,14 @@ void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& template
 void SegmentFactory::FillSceneLists(TerrainController& controller) const {
     controller.listIndexScenesNormal = content_.NormalScenes();
     controller.listIndexScenesBonus = content_.BonusScenes();
+    const TrackTuning& k = content_.tuning;
+    controller.numEditSpeed = k.numEditSpeed;
+    controller.pointBySpeed = k.pointBySpeed;
+    controller.timeChangeSpeed = k.timeChangeSpeed;
+    controller.stepSpeedMove = k.stepSpeedMove;
+    controller.destanShowMore = k.destanShowMore;
+    controller.maxShowTerrainFront = k.maxShowTerrainFront;
+    controller.maxShowTerrainBack = k.maxShowTerrainBack;
 }
 
 void SegmentFactory::FillTrailPools(HighItemsController& trail, zv::GameObject& parent, int coins) {

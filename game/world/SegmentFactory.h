@@ -43,7 +43,7 @@ public:
     /// Builds every template under templatesParent (kept inactive) and fills the pool's template and
     /// sequence lists; the pool is not built yet (CallStart does that).
     void FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent);
-    /// Sets the controller's normal and bonus scene lists from the content.
+    /// Sets the controller's normal and bonus scene lists and its authored values from the content.
     void FillSceneLists(TerrainController& controller) const;
     /// Builds the trail's coin and power-up pools (and their effect pools) under parent.
     void FillTrailPools(HighItemsController& trail, zv::GameObject& parent, int coins = 40);

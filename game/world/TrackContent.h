@@ -94,8 +94,20 @@ struct SceneSequence {
     std::string file;                    ///< file it came from
 };
 
+/// Authored values of the track controller (scenes.json "track"); unset ones keep the controller's own.
+struct TrackTuning {
+    float numEditSpeed = 0.75f;       ///< world units per second per unit of game speed
+    float pointBySpeed = 1.0f;        ///< score per world unit
+    float timeChangeSpeed = 3.0f;     ///< seconds between speed ramp steps
+    float stepSpeedMove = 0.001f;     ///< speed added per ramp step
+    float destanShowMore = 15.0f;     ///< recycle distance behind the hero
+    int maxShowTerrainFront = 4;      ///< segments shown at once
+    int maxShowTerrainBack = 4;       ///< segments placed when a bonus road starts
+};
+
 /// The whole track content.
 struct TrackContent {
+    TrackTuning tuning;                       ///< authored controller values
     std::vector<ObstacleKind> obstacleKinds;  ///< every obstacle kind
     std::vector<ItemKind> itemKinds;          ///< every pick-up kind
     std::vector<SegmentTemplate> templates;   ///< listTypeTerrain

@@ -306,7 +306,27 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
     }
 }
 
+void ReadTuning(const json& root, TrackContent& out, const Reporter& r) {
+    auto t = root.find("track");
+    if (t == root.end()) return;
+    if (!t->is_object()) {
+        r.Error("track", "must be an object");
+        return;
+    }
+    TrackTuning& k = out.tuning;
+    k.numEditSpeed = Num(*t, "numEditSpeed", k.numEditSpeed, r, "track");
+    k.pointBySpeed = Num(*t, "pointBySpeed", k.pointBySpeed, r, "track");
+    k.timeChangeSpeed = Num(*t, "timeChangeSpeed", k.timeChangeSpeed, r, "track");
+    k.stepSpeedMove = Num(*t, "stepSpeedMove", k.stepSpeedMove, r, "track");
+    k.destanShowMore = Num(*t, "destanShowMore", k.destanShowMore, r, "track");
+    k.maxShowTerrainFront = Int(*t, "maxShowTerrainFront", k.maxShowTerrainFront, r, "track");
+    k.maxShowTerrainBack = Int(*t, "maxShowTerrainBack", k.maxShowTerrainBack, r, "track");
+    if (k.numEditSpeed <= 0 || k.timeChangeSpeed <= 0) r.Error("track", "speeds and times must be above 0");
+    if (k.maxShowTerrainFront < 1 || k.maxShowTerrainBack < 1) r.Error("track", "at least one segment must show");
+}
+
 void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
+    ReadTuning(root, out, r);
     auto scenes = root.find("scenes");
     if (scenes == root.end() || !scenes->is_array()) {
         r.Error("scenes", "missing or not a list");
@@ -426,7 +446,8 @@ bool TrackContentLoader::Load(const std::string& dir, TrackContent& out, std::ve
         if (ReadJson(f, j, errors)) ReadSegments(j, out, Reporter{errors, f.filename().string()});
     if (ReadJson(root / "scenes.json", j, errors)) ReadScenes(j, out, Reporter{errors, "scenes.json"});
     if (errors.size() != before) return false;
-    return Validate(out, errors, bonusWindow);
+    // A bonus road places one more segment than the authored count before it turns forward.
+    return Validate(out, errors, std::max(bonusWindow, out.tuning.maxShowTerrainBack + 1));
 }
 
 TrackContent TrackContentLoader::LoadOrFallback(const std::string& dir, int bonusWindow) {
