@@ -219,6 +219,7 @@ void TerrainController::UpdateSpeedBack() {
 
 void TerrainController::ResetTerrain() {
     TakeOrigins();
+    shownScore_ = -1;  // the next frame writes the score text
     Pool();
     CancelInvoke("UpdateSpeedBack");
     CancelInvoke("UpdateSpeedMap");
