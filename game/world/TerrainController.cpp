@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
 #include "world/BarrierController.h"
@@ -245,7 +246,18 @@ void TerrainController::ResetTerrain() {
     if (runCodeTerrain < 0) runCodeTerrain = 0;  // negative means "reverse run done", never a saved index
     HideShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);
+    ApplySceneLook();
     Invoke("UpdateSpeedMap", timeChangeSpeed, [this] { UpdateSpeedMap(); });
+}
+
+void TerrainController::ApplySceneLook() {
+    if (indexScenesNow < 0 || indexScenesNow >= static_cast<int>(listSkyColour.size())) return;
+    auto* look = engine().FindSystem<zv::RenderSettings>();
+    if (!look) return;
+    const glm::vec3 sky(listSkyColour[static_cast<size_t>(indexScenesNow)]);
+    look->fogColor = sky;
+    look->skyBottom = sky;
+    look->skyTop = sky * 0.55f;
 }
 
 void TerrainController::ArmLandingZone() {
@@ -284,6 +296,7 @@ void TerrainController::SetNewScene(int indexScene) {
     listCodeTerrain.clear();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(true);
     ArmLandingZone();
+    ApplySceneLook();
 }
 
 void TerrainController::SetBonusScene() {
@@ -310,6 +323,7 @@ void TerrainController::SetBonusScene() {
     CancelInvoke("UpdateSpeedBack");
     Invoke("UpdateSpeedBack", Modules.timeShowChest, [this] { UpdateSpeedBack(); });
     for (int i = 0; i < maxShowTerrainBack; ++i) AddNewTerrain(true);
+    ApplySceneLook();
 }
 
 void TerrainController::GetListCodeTerrainNow() {

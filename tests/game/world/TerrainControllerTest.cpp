@@ -6,6 +6,7 @@
 #include <set>
 
 #include "WorldFixture.h"
+#include "engine/gfx/RenderSettings.h"
 #include "progress/SaveLoadData.h"
 #include "world/BarrierController.h"
 #include "world/ItemInformation.h"
@@ -411,4 +412,16 @@ TEST(TerrainController, ResumePointCases) {
         EXPECT_EQ(t.track->listShowTerrain.size(), 4u);
         EXPECT_EQ(t.track->runFront, 1);
     }
+}
+
+TEST(TerrainController, EachSceneBringsItsSky) {
+    WorldFixture w;  // the shipped districts
+    auto& look = w.engine.System<zv::RenderSettings>();
+    w.track->ResetTerrain();
+    for (int scene : {1, 2, 0}) {
+        w.track->SetNewScene(scene);
+        EXPECT_EQ(look.fogColor, glm::vec3(w.content.scenes[static_cast<size_t>(scene)].skyColour)) << scene;
+    }
+    w.track->SetBonusScene();
+    EXPECT_EQ(look.fogColor, glm::vec3(w.content.scenes[3].skyColour));
 }
