@@ -171,7 +171,7 @@ TEST(SoundLibrary, BadFilesAreLoggedWithFileAndEntryAndLeftOut) {
 TEST(SoundSet, EveryGameSoundLoads) {
     LogCapture log;
     SoundLibrary lib;
-    lib.LoadDirectory(std::string(ZV_CONTENT_DIR) + "/sounds");
+    int loaded = lib.LoadDirectory(std::string(ZV_CONTENT_DIR) + "/sounds");
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     struct Want {
         const char* name;
@@ -181,8 +181,14 @@ TEST(SoundSet, EveryGameSoundLoads) {
                  {"land", 0.05f, 0.4f},          {"stumble", 0.1f, 0.8f},      {"crash", 0.4f, 2.0f},
                  {"hoverboard_start", 0.3f, 1.5f}, {"magnet_hum", 0.5f, 3.0f}, {"jetpack_loop", 0.5f, 3.0f},
                  {"button", 0.02f, 0.2f},        {"countdown_beep", 0.1f, 0.5f}, {"new_record", 0.8f, 3.0f},
-                 {"mystery_box_open", 0.3f, 2.0f}, {"music_menu", 8.0f, 40.0f}, {"music_run", 8.0f, 40.0f}};
+                 {"mystery_box_open", 0.3f, 2.0f}, {"music_menu", 8.0f, 40.0f}, {"music_run", 8.0f, 40.0f},
+                 {"music_bonus", 8.0f, 40.0f},   {"broken_glass", 0.2f, 1.0f}, {"trampoline", 0.2f, 1.0f},
+                 {"rocket", 0.3f, 1.5f},         {"hoverbike", 0.3f, 1.5f},   {"hoverboard_lost", 0.2f, 1.0f},
+                 {"revive", 0.3f, 1.5f},         {"chaser_near", 0.2f, 1.0f}, {"chaser_far", 0.2f, 1.0f},
+                 {"tap_play", 0.1f, 0.5f},       {"run_start", 0.2f, 1.0f},   {"surprise", 0.2f, 1.0f},
+                 {"bonus_text", 0.1f, 0.5f},     {"show_message", 0.1f, 0.5f}, {"bonus_box", 0.3f, 1.5f}};
     const char* dump = std::getenv("ZV_SOUND_DUMP_DIR");
+    int listed = 0;
     for (const Want& w : wants) {
         AudioClipPtr c = lib.Find(w.name);
         ASSERT_NE(c, nullptr) << w.name;
@@ -197,8 +203,10 @@ TEST(SoundSet, EveryGameSoundLoads) {
         }
         EXPECT_LE(peak, 1.0f) << w.name;
         EXPECT_GT(std::sqrt(sum / c->samples.size()), 0.02) << w.name << " is nearly silent";
+        ++listed;
         if (dump) {
             EXPECT_TRUE(WriteWav(std::string(dump) + "/" + w.name + ".wav", *c));
         }
     }
+    EXPECT_EQ(loaded, listed) << "a recipe in content/sounds is not listed here";
 }
