@@ -151,6 +151,17 @@ TEST(SoundSynth, MusicLoopLengthFollowsTempoStepsAndOrder) {
     EXPECT_EQ(SynthesizeSound(r)->samples, c->samples);
 }
 
+TEST(SoundSynth, MusicTailsWrapToTheLoopStart) {
+    // A note on the last step rings on past the loop's end: its tail is heard at the start.
+    SoundRecipe r = Parse(R"({ "kind": "music", "tempo": 120,
+        "instruments": { "pad": { "wave": "sine", "env": { "attack": 0, "decay": 0, "sustain": 1, "release": 0.5 } } },
+        "patterns": { "A": { "pad": ". . . . . . . A4" } }, "order": ["A"] })");
+    AudioClipPtr c = SynthesizeSound(r);
+    float early = 0;
+    for (size_t i = 0; i < 2000; ++i) early = std::max(early, std::fabs(c->samples[i]));
+    EXPECT_GT(early, 0.1f);
+}
+
 TEST(SoundLibrary, BadFilesAreLoggedWithFileAndEntryAndLeftOut) {
     LogCapture log;
     SoundLibrary lib;
