@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -230,4 +231,25 @@ TEST_F(PrefsTest, KilledWhileWritingLeavesOneCompleteFlush) {
     }
     EXPECT_GT(roundsWithData, kRounds / 2);
     EXPECT_GT(lastSeen, kRounds);  // the children did get many flushes done
+}
+
+TEST(PrefsPath, FollowsXdgDataHomeThenHome) {
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v) setenv(name, v->c_str(), 1);
+        else unsetenv(name);
+    };
+    auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(Prefs::DefaultPath(), "/data/xdg/zorvane/prefs.db");
+    setenv("XDG_DATA_HOME", "", 1);  // empty counts as unset
+    EXPECT_EQ(Prefs::DefaultPath(), "/home/player/.local/share/zorvane/prefs.db");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Prefs::DefaultPath(), "/home/player/.local/share/zorvane/prefs.db");
+    restore("XDG_DATA_HOME", xdg);
+    restore("HOME", home);
 }
