@@ -259,6 +259,11 @@ struct ModulesRecord {
     bool HandleReborn();
     /// Ends the run: banks the coins, stores a new best score, opens the next page.
     void HandleGameOver();
+    /// What CheckFallOutOfWorld found.
+    enum class WorldExit { none, bonusRoadFall, leftWorld };
+    /// The hero's per-frame world check while playing: a fall on the bonus road ends the bonus road;
+    /// below -50 or beyond ±10 sideways ends the run at once, without a save-me offer.
+    WorldExit CheckFallOutOfWorld(const glm::vec3& heroPosition);
     /// Forbids or allows the head start (hoverbike) in tunnels and the tutorial.
     void SetAllowHoverbike(bool allow);
     /// Duration range (s) of a timed power-up, upgrades included.

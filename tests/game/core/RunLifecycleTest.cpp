@@ -325,3 +325,46 @@ TEST(RunHelpers, StartUpValuesOfTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Run, LeavingTheWorldEndsTheRunWithoutSaveMe) {
+    struct Case {
+        glm::vec3 hero;
+        bool bonus;
+        ModulesRecord::WorldExit exit;
+    };
+    using E = ModulesRecord::WorldExit;
+    const std::vector<Case> cases = {
+        {{0, 0, 0}, false, E::none},           {{10, -49.9f, 0}, false, E::none},
+        {{0, -50.1f, 0}, false, E::leftWorld}, {{10.1f, 0, 0}, false, E::leftWorld},
+        {{-10.1f, 0, 0}, false, E::leftWorld}, {{0, -6, 0}, true, E::bonusRoadFall},
+        {{0, -60, 0}, true, E::bonusRoadFall}, {{0, -4, 0}, true, E::none},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        calls.clear();
+        Modules.hooks.bonusRoadFall = [this] { calls.push_back("bonusRoadFall"); };
+        Modules.hooks.resetRoom = [this] { calls.push_back("resetRoom"); };
+        Modules.statusGame = StatusGame::play;
+        Modules.startViewOnline = true;
+        Modules.useBonus = c.bonus;
+        Modules.coinPlayer = 3;
+        EXPECT_EQ(Modules.CheckFallOutOfWorld(c.hero), c.exit) << c.hero.x << "," << c.hero.y;
+        const bool left = c.exit == E::leftWorld;
+        EXPECT_EQ(Modules.statusGame, left ? StatusGame::over : StatusGame::play);
+        EXPECT_EQ(Modules.startViewOnline, !left);
+        EXPECT_EQ(Modules.totalCoin, left ? 3 : 0);  // the run was banked at once
+        if (left) {
+            EXPECT_EQ(calls[0], "resetRoom");
+        }
+        if (c.exit == E::bonusRoadFall) {
+            EXPECT_EQ(calls, std::vector<std::string>{"bonusRoadFall"});
+        }
+        store().DeleteAll();
+    }
+    Modules.statusGame = StatusGame::over;  // only while playing
+    EXPECT_EQ(Modules.CheckFallOutOfWorld({0, -100, 0}), ModulesRecord::WorldExit::none);
+}
+
+}  // namespace
