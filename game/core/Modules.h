@@ -7,7 +7,6 @@
 // resets the per-run fields (ResetGame); the saved fields are overwritten from the profile at start-up
 // (LoadDataSave). Each field's comment gives its unit, who writes it, and whether it is saved.
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
