@@ -96,7 +96,7 @@ protected:
     Image Draw(Engine& e) {
         e.Step(0.0f);
         stats = {};
-        renderer.Render(e, 540, 960, CanvasMapping{540.0f / 480.0f, {0, 0}}, stats);
+        renderer.Render(e, ViewArea{}, CameraPass::All, stats);
         return ReadFramebuffer(540, 960);
     }
     SceneRenderer renderer;
