@@ -7,7 +7,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/IconLibrary.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextShaper.h"
 #include "engine/render/UiRenderer.h"
@@ -29,7 +29,7 @@ public:
     /// window when letterboxing is off).
     ViewArea GameArea(int width, int height) const;
     /// Reads what was drawn (call before the swap).
-    Image Screenshot(int width, int height) const { return ReadFramebuffer(width, height); }
+    PixelImage Screenshot(int width, int height) const { return ReadFramebuffer(width, height); }
     /// Counters of the last frame.
     const RenderStats& Stats() const { return stats_; }
     /// Keep the canvas's 480:800 shape and letterbox the rest (off: fill the window).
