@@ -54,7 +54,8 @@ const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelS
     s.top = face.ft->glyph->bitmap_top;
     if (s.width > 0 && s.height > 0) {
         if (!Place(s.width, s.height, s.x, s.y)) {
-            ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
+            if (!warnedFull_) ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
+            warnedFull_ = true;
             Reset();
             if (!Place(s.width, s.height, s.x, s.y)) return nullptr;
         }

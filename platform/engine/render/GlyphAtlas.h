@@ -45,6 +45,7 @@ private:
     std::unordered_map<uint64_t, GlyphSlot> slots_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint32_t generation_ = 1;
+    bool warnedFull_ = false;
 };
 
 }  // namespace zv
