@@ -72,7 +72,7 @@ TEST_F(Controls, ToggleFlipsOnClickAndShowsItsCheck) {
     EXPECT_TRUE(check->enabled());
     Tap({240, 400});
     EXPECT_FALSE(t->IsOn());
-    EXPECT_FALSE(toggle->IsOn());
+    EXPECT_FALSE(check->enabled());
     Tap({240, 400});
     EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
