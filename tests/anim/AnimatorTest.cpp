@@ -2,6 +2,9 @@
 #include "AnimFixture.h"
 
 #include "engine/anim/Animator.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -153,4 +156,41 @@ TEST_F(AnimatorTest, CallbackStatesAndReEnablingReturnsToTheDefault) {
     EXPECT_FALSE(a->Play("Nowhere"));
     EXPECT_TRUE(a->Play("Idle"));
     EXPECT_TRUE(a->IsCurrentState("Idle"));
+}
+
+TEST_F(AnimatorTest, UiPartsAreAnimatedThroughTheirRectAndGroup) {
+    GameObject* dialog = engine.CreateObject("dialog");
+    auto* rect = dialog->AddComponent<RectTransform>();
+    auto* group = dialog->AddComponent<CanvasGroup>();
+    GameObject* title = engine.CreateObject("title", dialog);
+    auto* label = title->AddComponent<Label>();
+    title->AddComponent<RectTransform>();
+    auto open = std::make_shared<AnimationClip>();
+    open->name = "open";
+    open->length = 0.2f;
+    PartTrack self;  // the dialog: grows from nothing and fades in
+    self.scale = {{0.0f, {0, 0, 1}}, {0.2f, {1, 1, 1}}};
+    self.alpha = {{0.0f, 0.0f}, {0.2f, 1.0f}};
+    self.rotation = {{0.0f, {0, 0, -90}}, {0.2f, {0, 0, 0}}};
+    PartTrack t;  // the title slides in and fades its own colour
+    t.path = "title";
+    t.position = {{0.0f, {-100, 50, 0}}, {0.2f, {0, 50, 0}}};
+    t.alpha = {{0.0f, 0.0f}, {0.2f, 1.0f}};
+    open->tracks = {self, t};
+    auto* a = dialog->AddComponent<Animator>();
+    a->useUnscaledTime = true;
+    a->AddState({"Hidden", nullptr, 1, false, 0, nullptr, "", ""});
+    a->AddState({"Open", open, 1, false, 0, nullptr, "", ""});
+    a->AddTransition({"", "Open", {{"TriOpen", Mode::If, 0}}, false, 1, 0, false});
+    a->SetTrigger("TriOpen");
+    Run(2);  // entered at the first update (time 0), 0.1 s at the second
+    EXPECT_NEAR(rect->scale.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-4f);
+    EXPECT_NEAR(rect->rotation, -45.0f, 1e-2f);
+    EXPECT_NEAR(title->GetComponent<RectTransform>()->anchoredPosition.x, -50.0f, 1e-3f);
+    EXPECT_NEAR(label->color.w, 0.5f, 1e-4f);
+    Run(2);
+    EXPECT_NEAR(rect->scale.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(group->alpha, 1.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(dialog->transform.LocalScale().x, 1.0f);  // the 3D transform is left alone
 }

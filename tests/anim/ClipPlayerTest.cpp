@@ -96,6 +96,11 @@ TEST_F(ClipPlayerTest, EventsReachReceiversAndHandlersOncePerPass) {
     EXPECT_EQ(byName, 6);
     EXPECT_EQ(counter->seen[0], "step@0");
     EXPECT_EQ(counter->seen[1], "step@4");
+    // Rewinding a playing clip and playing it again is a new pass: the event at 0 fires again.
+    p->GetState("step")->time = 0.0f;
+    p->Play("step");
+    Run(1);
+    EXPECT_EQ(byName, 7);
     // A handler that destroys the model mid-event leaves nothing dangling.
     p->events.On("Hit", [&](const AnimationEvent&) { engine.Destroy(model); });
     Run(10);

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/app/Window.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 namespace zvtest {
 
@@ -33,7 +33,7 @@ struct ImageDiff {
     bool sameSize = false;
 };
 
-inline ImageDiff CompareImages(const zv::Image& a, const zv::Image& b, int threshold = 40) {
+inline ImageDiff CompareImages(const zv::PixelImage& a, const zv::PixelImage& b, int threshold = 40) {
     ImageDiff d;
     if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return d;
     d.sameSize = true;
@@ -55,7 +55,7 @@ inline ImageDiff CompareImages(const zv::Image& a, const zv::Image& b, int thres
 
 /// Compares a frame with tests/render/data/<name>.png. With ZV_UPDATE_GOLDEN=1 the golden is rewritten
 /// instead. The frame is always written to the build folder as <name>.actual.png for inspection.
-inline void ExpectMatchesGolden(const zv::Image& frame, const std::string& name) {
+inline void ExpectMatchesGolden(const zv::PixelImage& frame, const std::string& name) {
     std::string golden = std::string(ZV_TEST_DATA_DIR) + "/" + name + ".png";
     zv::SavePng(frame, name + ".actual.png");
     if (const char* u = std::getenv("ZV_UPDATE_GOLDEN"); u && std::string(u) == "1") {
@@ -71,7 +71,7 @@ inline void ExpectMatchesGolden(const zv::Image& frame, const std::string& name)
 }
 
 /// Mean colour of a rectangle of an image (top-left origin).
-inline glm::vec3 MeanColor(const zv::Image& img, int x0, int y0, int w, int h) {
+inline glm::vec3 MeanColor(const zv::PixelImage& img, int x0, int y0, int w, int h) {
     glm::dvec3 s(0.0);
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {

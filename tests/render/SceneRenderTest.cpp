@@ -93,10 +93,10 @@ protected:
         ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
         ASSERT_TRUE(renderer.Init());
     }
-    Image Draw(Engine& e) {
+    PixelImage Draw(Engine& e) {
         e.Step(0.0f);
         stats = {};
-        renderer.Render(e, 540, 960, CanvasMapping{540.0f / 480.0f, {0, 0}}, stats);
+        renderer.Render(e, ViewArea{}, CameraPass::All, stats);
         return ReadFramebuffer(540, 960);
     }
     SceneRenderer renderer;
@@ -106,7 +106,7 @@ protected:
 TEST_F(SceneRenderTest, TestSceneMatchesGolden) {
     Engine e;
     BuildTestScene(e, true);
-    Image img = Draw(e);
+    PixelImage img = Draw(e);
     zvtest::ExpectMatchesGolden(img, "scene_bend");
     // Sky at the top is bluer than red; the road near the camera is lit grey.
     glm::vec3 sky = zvtest::MeanColor(img, 0, 0, 540, 30);
@@ -116,7 +116,7 @@ TEST_F(SceneRenderTest, TestSceneMatchesGolden) {
 TEST_F(SceneRenderTest, FrameIsIdenticalRunToRun) {
     Engine e;
     BuildTestScene(e, true);
-    Image a = Draw(e), b = Draw(e);
+    PixelImage a = Draw(e), b = Draw(e);
     EXPECT_EQ(a.rgba, b.rgba);
 }
 
@@ -148,19 +148,19 @@ TEST_F(SceneRenderTest, BendAndFogChangeTheFarView) {
     Engine flat, bent;
     BuildTestScene(flat, false);
     BuildTestScene(bent, true);
-    Image a = Draw(flat);
-    Image b = Draw(bent);
+    PixelImage a = Draw(flat);
+    PixelImage b = Draw(bent);
     // Near the bottom (close to the camera) the two agree; far up the road they differ.
     zvtest::ImageDiff near = zvtest::CompareImages(
-        Image{540, 100, std::vector<uint8_t>(a.rgba.end() - 540 * 100 * 4, a.rgba.end())},
-        Image{540, 100, std::vector<uint8_t>(b.rgba.end() - 540 * 100 * 4, b.rgba.end())});
+        PixelImage{540, 100, std::vector<uint8_t>(a.rgba.end() - 540 * 100 * 4, a.rgba.end())},
+        PixelImage{540, 100, std::vector<uint8_t>(b.rgba.end() - 540 * 100 * 4, b.rgba.end())});
     EXPECT_LT(near.meanAbs, 2.0);
     EXPECT_GT(zvtest::CompareImages(a, b).badFraction, 0.02);
     // Thick fog turns the whole road into the fog colour.
     flat.System<RenderSettings>().fogStart = 0.0f;
     flat.System<RenderSettings>().fogEnd = 1.0f;
     flat.System<RenderSettings>().fogColor = {1.0f, 0.0f, 1.0f};
-    Image fogged = Draw(flat);
+    PixelImage fogged = Draw(flat);
     glm::vec3 mid = zvtest::MeanColor(fogged, 200, 600, 140, 100);
     EXPECT_GT(mid.x, 240);
     EXPECT_LT(mid.y, 20);
@@ -172,13 +172,13 @@ TEST_F(SceneRenderTest, RenderLayersAndMeshSwap) {
     GameObject* probe = Part(e, MeshShape::Box, Mat({0, 1, 0}), {0, 4, 0}, {2, 2, 2});
     probe->GetComponent<MeshRenderer>()->material.unlit = true;
     probe->layer = 5;
-    Image with = Draw(e);
+    PixelImage with = Draw(e);
     cam->cullingMask = kAllLayers & ~(1u << 5);
-    Image without = Draw(e);
+    PixelImage without = Draw(e);
     EXPECT_GT(zvtest::CompareImages(with, without).badFraction, 0.001);
     cam->cullingMask = kAllLayers;
     probe->GetComponent<MeshRenderer>()->shape = MeshShape::Sphere;
-    Image swapped = Draw(e);
+    PixelImage swapped = Draw(e);
     EXPECT_GT(zvtest::CompareImages(with, swapped).badFraction, 0.0005);
 }
 

@@ -57,7 +57,8 @@ bool ClipPlayer::Play(const std::string& name) {
     autoPlayPending_ = false;
     for (auto& s : states_)
         if (&s != target && s.layer == target->layer) StopState(s);
-    if (!target->playing) target->freshStart = true;
+    // A new pass: from a stop, or a restart after the caller rewound it (events at 0 fire again).
+    if (!target->playing || target->time <= 0.0f) target->freshStart = true;
     target->playing = true;
     target->weight = 1.0f;
     target->fadeTarget = 1.0f;

@@ -20,9 +20,14 @@ void ParticleSystemsSystem::Unregister(ParticleSystem* system) {
 
 std::vector<ParticleSystem*> ParticleSystemsSystem::Systems() const {
     std::vector<ParticleSystem*> out;
+    CollectSystems(out);
+    return out;
+}
+
+void ParticleSystemsSystem::CollectSystems(std::vector<ParticleSystem*>& out) const {
+    out.clear();
     for (const auto& r : systems_)
         if (ParticleSystem* s = r.Get(); s && s->isActiveAndEnabled()) out.push_back(s);
-    return out;
 }
 
 void ParticleSystemsSystem::OnUpdate(float dt) {

@@ -24,6 +24,8 @@ public:
     void Unregister(ParticleSystem* system);
     /// Active particle systems, in the order they became active (the renderer walks them).
     std::vector<ParticleSystem*> Systems() const;
+    /// The same into a list the caller keeps (no allocation once it is big enough).
+    void CollectSystems(std::vector<ParticleSystem*>& out) const;
 
 private:
     Engine& engine_;

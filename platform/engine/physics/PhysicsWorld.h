@@ -83,7 +83,8 @@ public:
     size_t RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
                               float maxDistance = std::numeric_limits<float>::infinity(),
                               uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
-    /// Every collider touching the sphere (triggers included unless asked), in order of creation.
+    /// Every collider touching the sphere (triggers included unless asked; ramps by their wedge), in order
+    /// of creation.
     std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
                                          bool includeTriggers = true) const;
     /// Like OverlapSphere, into a caller's list (cleared first); returns the number found.

@@ -64,6 +64,27 @@ bool RayShape(const glm::vec3& o, const glm::vec3& d, float maxT, const PhysicsW
     return true;
 }
 
+// Squared distance from a point to a shape (0 inside).
+float DistanceSquared(const glm::vec3& c, const PhysicsWorld::Shape& s) {
+    const Bounds& b = s.box;
+    glm::vec3 q = glm::clamp(c, b.min, b.max);
+    if (!s.ramp) return glm::dot(q - c, q - c);
+    // A wedge: the box's nearest point if it lies under the slope, else the nearest point of the slope face.
+    float lowZ = s.rise > 0 ? b.min.z : b.max.z, highZ = s.rise > 0 ? b.max.z : b.min.z;
+    glm::vec2 a(lowZ, b.min.y), e(highZ, b.max.y);
+    auto under = [&](const glm::vec3& p) {
+        float len = highZ - lowZ;
+        float f = len != 0.0f ? (p.z - lowZ) / len : 1.0f;
+        return p.y <= b.min.y + (b.max.y - b.min.y) * std::clamp(f, 0.0f, 1.0f) + 1e-6f;
+    };
+    if (under(q)) return glm::dot(q - c, q - c);
+    glm::vec2 ae = e - a, p(c.z, c.y);
+    float t = glm::dot(ae, ae) > 0.0f ? std::clamp(glm::dot(p - a, ae) / glm::dot(ae, ae), 0.0f, 1.0f) : 0.0f;
+    glm::vec2 onSlope = a + ae * t;
+    float dx = c.x - q.x;
+    return dx * dx + glm::dot(p - onSlope, p - onSlope);
+}
+
 }  // namespace
 
 size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3& direction,
@@ -142,11 +163,7 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius
         const Collider* c = proxies_[m].collider;
         if (!includeTriggers && c->isTrigger) continue;
         if (!LayerInMask(c->layer(), layerMask)) continue;
-        // Sphere against the shape's box (a ramp counts as its box here).
-        Shape s = ShapeOf(m);
-        glm::vec3 q = glm::clamp(center, s.box.min, s.box.max);
-        glm::vec3 diff = q - center;
-        if (glm::dot(diff, diff) <= radius * radius) out.push_back(proxies_[m].collider);
+        if (DistanceSquared(center, ShapeOf(m)) <= radius * radius) out.push_back(proxies_[m].collider);
     }
     return out.size();
 }

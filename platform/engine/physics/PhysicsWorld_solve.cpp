@@ -9,6 +9,7 @@ namespace zv {
 namespace {
 
 constexpr float kEps = 1e-5f;
+constexpr float kTouchSlack = 1e-3f;  // world units of start overlap still read as touching
 constexpr float kInf = std::numeric_limits<float>::infinity();
 using Shape = PhysicsWorld::Shape;
 
@@ -86,8 +87,10 @@ bool Sweep(const Bounds& body, const Bounds& end, const glm::vec3& r, float& toi
         if (e > tEnter) tEnter = e, axis = a;
         tExit = std::min(tExit, x);
     }
-    if (axis < 0 || !(tEnter < tExit) || tEnter < 0.0f || tEnter > 1.0f) return false;
-    toi = tEnter;
+    // Touching at the start counts (a wall that pushed the body last step keeps pushing it).
+    const float touch = axis >= 0 ? kTouchSlack / std::max(std::abs(r[axis]), 1e-9f) : 0.0f;
+    if (axis < 0 || !(tEnter < tExit) || tEnter < -touch || tEnter > 1.0f) return false;
+    toi = std::max(tEnter, 0.0f);
     sign = r[axis] > 0.0f ? 1 : -1;  // moving up into the body means it lies below: the normal points up
     return true;
 }
@@ -254,7 +257,7 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
             glm::vec3 r = c.otherDelta - delta;
             int ax, sg;
             float toi;
-            if (!c.persist && Sweep(end, c.shape.box, r, toi, ax, sg)) {
+            if (Sweep(end, c.shape.box, r, toi, ax, sg)) {
                 // A ramp met at its low edge lifts the body; so does a ledge no higher than a step.
                 if (IsLowEdge(c.shape, ax, sg)) ax = 1, sg = 1;
                 else if (ax != 1 && TopUnder(c.shape, end) - end.min.y <= stepHeight) ax = 1, sg = 1;
@@ -293,6 +296,18 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
             Separations(b, c.shape, sep, side);
             const bool inside = OverlapsOn(sep, -1);
             int ax = c.axis, sg = c.sign;
+            if (c.persist && c.shape.ramp && c.prevNormal.y > 0.5f && !c.resolved && sep[0] < -kEps &&
+                sep[1] < contactOffset) {
+                // Ran off the ramp's high end during the step: the body leaves it at the top.
+                glm::vec3 r = c.otherDelta - delta;
+                bool past = c.shape.rise > 0 ? b.min.z >= c.shape.box.max.z : b.max.z <= c.shape.box.min.z;
+                bool wasOn = b.max.z + r.z > c.shape.box.min.z && b.min.z + r.z < c.shape.box.max.z;
+                if (past && wasOn && b.min.y < c.shape.box.max.y) {
+                    corr.y += c.shape.box.max.y - b.min.y;
+                    c.axis = 1, c.sign = 1, c.resolved = true, moved = true;
+                    continue;
+                }
+            }
             if (c.swept && !c.resolved) {
                 if (!OverlapsOn(sep, ax)) continue;  // slid past on another axis
             } else {
@@ -347,8 +362,11 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
         t.pointCount = Patch(b, c.shape, ax, sg, t.points);
         t.bDelta = c.otherDelta;
         t.relativeVelocity = body.velocity - (dt > 0.0f ? c.otherDelta / dt : glm::vec3(0.0f));
-        float into = glm::dot(body.velocity, t.normal);
-        if (into < 0.0f) body.velocity -= into * t.normal;
+        // Velocity into the face the body was pushed through goes (a slope stops a fall, never slides).
+        glm::vec3 pushDir(0.0f);
+        pushDir[ax] = static_cast<float>(sg);
+        float into = glm::dot(body.velocity, pushDir);
+        if (into < 0.0f) body.velocity -= into * pushDir;
         if (!c.persist) body.WakeUp();
         touches_.push_back(t);
     }

@@ -303,28 +303,25 @@ void SceneRenderer::Collect(Engine& engine) {
     std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void SceneRenderer::Render(Engine& engine, int width, int height, const CanvasMapping& canvas, RenderStats& stats) {
-    RenderDepthRange(engine, width, height, canvas, -1e30f, 1e30f, stats);
-}
-
-void SceneRenderer::RenderDepthRange(Engine& engine, int width, int height, const CanvasMapping& canvas,
-                                     float minDepth, float maxDepth, RenderStats& stats) {
+void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats) {
     if (!ok_) return;
     Collect(engine);
     for (const Camera* cam : cameras_) {
-        if (cam->depth < minDepth || cam->depth > maxDepth) continue;
+        const bool inUi = cam->canvasRect.z > 0.0f;
+        if ((pass == CameraPass::World && inUi) || (pass == CameraPass::InUi && !inUi)) continue;
         int vx, vy, vw, vh;
-        if (cam->canvasRect.z > 0.0f) {
-            vx = static_cast<int>(std::lround(canvas.offset.x + cam->canvasRect.x * canvas.scale));
-            vw = static_cast<int>(std::lround(cam->canvasRect.z * canvas.scale));
-            vh = static_cast<int>(std::lround(cam->canvasRect.w * canvas.scale));
-            int top = static_cast<int>(std::lround(canvas.offset.y + cam->canvasRect.y * canvas.scale));
-            vy = height - top - vh;
+        if (inUi) {
+            // Canvas rectangles are measured from the top-left of the game area.
+            const float s = area.canvasScale;
+            vx = area.x + static_cast<int>(std::lround(cam->canvasRect.x * s));
+            vw = static_cast<int>(std::lround(cam->canvasRect.z * s));
+            vh = static_cast<int>(std::lround(cam->canvasRect.w * s));
+            vy = area.y + area.height - static_cast<int>(std::lround(cam->canvasRect.y * s)) - vh;
         } else {
-            vx = static_cast<int>(std::lround(cam->viewport.x * width));
-            vy = static_cast<int>(std::lround(cam->viewport.y * height));
-            vw = static_cast<int>(std::lround(cam->viewport.z * width));
-            vh = static_cast<int>(std::lround(cam->viewport.w * height));
+            vx = area.x + static_cast<int>(std::lround(cam->viewport.x * area.width));
+            vy = area.y + static_cast<int>(std::lround(cam->viewport.y * area.height));
+            vw = static_cast<int>(std::lround(cam->viewport.z * area.width));
+            vh = static_cast<int>(std::lround(cam->viewport.w * area.height));
         }
         if (vw <= 0 || vh <= 0) continue;
         DrawCamera(engine, *cam, vx, vy, vw, vh, stats);

@@ -31,10 +31,19 @@ struct RenderStats {
     int cameras = 0;        ///< cameras rendered
 };
 
-/// Maps the 480x800 UI canvas onto the window (used for cameras placed in UI rectangles).
-struct CanvasMapping {
-    float scale = 1.0f;       ///< window pixels per canvas unit
-    glm::vec2 offset{0.0f};   ///< window pixels of the canvas's top-left corner (from the top-left)
+/// Where the game is drawn in the target, and how the UI canvas maps onto it (for cameras placed in
+/// UI rectangles).
+struct ViewArea {
+    int x = 0, y = 0;          ///< lower-left corner in the target, pixels
+    int width = 540, height = 960;  ///< size, pixels
+    float canvasScale = 1.125f;     ///< pixels per canvas unit
+};
+
+/// Which cameras a pass draws.
+enum class CameraPass {
+    World,  ///< cameras that fill (part of) the game area, drawn before the UI
+    InUi,   ///< cameras placed in a UI rectangle (canvasRect), drawn over the UI
+    All,    ///< both, in depth order
 };
 
 /// The GL side of the 3D scene. Needs a current GLES 3.0 context.
@@ -44,11 +53,8 @@ public:
     ~SceneRenderer();
     /// Compiles shaders and uploads the shape meshes; false (logged) on failure.
     bool Init();
-    /// Draws every active camera of the engine in depth order into a width x height target.
-    void Render(Engine& engine, int width, int height, const CanvasMapping& canvas, RenderStats& stats);
-    /// Draws only the cameras whose depth lies in [minDepth, maxDepth].
-    void RenderDepthRange(Engine& engine, int width, int height, const CanvasMapping& canvas, float minDepth,
-                          float maxDepth, RenderStats& stats);
+    /// Draws the active cameras of a pass, in depth order, into the area.
+    void Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats);
 
 private:
     struct Item {

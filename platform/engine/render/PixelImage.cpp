@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 
 #include <cstring>
 
@@ -20,8 +20,8 @@
 
 namespace zv {
 
-Image ReadFramebuffer(int width, int height) {
-    Image img;
+PixelImage ReadFramebuffer(int width, int height) {
+    PixelImage img;
     if (width <= 0 || height <= 0) return img;
     img.width = width;
     img.height = height;
@@ -42,7 +42,7 @@ Image ReadFramebuffer(int width, int height) {
     return img;
 }
 
-bool SavePng(const Image& image, const std::string& path) {
+bool SavePng(const PixelImage& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0 ||
         !stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
         ZV_ERROR("render", "cannot write the screenshot %s", path.c_str());
@@ -52,14 +52,14 @@ bool SavePng(const Image& image, const std::string& path) {
     return true;
 }
 
-std::optional<Image> LoadPng(const std::string& path) {
+std::optional<PixelImage> LoadPng(const std::string& path) {
     int w = 0, h = 0, n = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
         ZV_WARN("render", "cannot read the image %s: %s", path.c_str(), stbi_failure_reason());
         return std::nullopt;
     }
-    Image img;
+    PixelImage img;
     img.width = w;
     img.height = h;
     img.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);

@@ -8,7 +8,7 @@
 namespace zv {
 
 /// An RGBA8 image, rows from the top.
-struct Image {
+struct PixelImage {
     int width = 0;              ///< pixels
     int height = 0;             ///< pixels
     std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
@@ -18,10 +18,10 @@ struct Image {
 };
 
 /// Reads the current framebuffer (width x height from the bottom-left) into a top-down image.
-Image ReadFramebuffer(int width, int height);
+PixelImage ReadFramebuffer(int width, int height);
 /// Writes a PNG; false (logged) on failure.
-bool SavePng(const Image& image, const std::string& path);
+bool SavePng(const PixelImage& image, const std::string& path);
 /// Reads a PNG as RGBA8; nothing (logged) when it cannot.
-std::optional<Image> LoadPng(const std::string& path);
+std::optional<PixelImage> LoadPng(const std::string& path);
 
 }  // namespace zv
