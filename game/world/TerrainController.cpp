@@ -261,9 +261,12 @@ void TerrainController::ApplySceneLook() {
 }
 
 void TerrainController::ArmLandingZone() {
-    // Laid out under a running hero (the end of a bonus road): what lies where he lands is decided now,
-    // under the take-off distance rule, rather than spread over the next frames with no such rule.
-    if (Modules.statusGame != StatusGame::play && Modules.statusGame != StatusGame::bonusEffect) return;
+    // Laid out under a hero in the run (the end of a bonus road, a balloon landing): what lies where he
+    // lands is decided now, under the take-off distance rule, rather than spread over the next frames,
+    // by which time the game may be back in play where that rule no longer holds.
+    if (Modules.statusGame != StatusGame::play && Modules.statusGame != StatusGame::bonusEffect &&
+        Modules.statusGame != StatusGame::flyScene)
+        return;
     BarrierController::landingArm = true;
     for (auto& s : listShowTerrain)
         if (TerrainInformation* info = Info(s))

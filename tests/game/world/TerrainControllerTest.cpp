@@ -294,11 +294,14 @@ TEST(TerrainController, NewSceneDrawsAnotherNormalSceneOrKeepsTheOnlyOne) {
 }
 
 TEST(TerrainController, SceneLaidOutUnderARunningHeroClearsTheLandingZone) {
+  for (StatusGame status : {StatusGame::play, StatusGame::bonusEffect, StatusGame::flyScene}) {
     Track t;
     t.track->ResetTerrain();
     t.Play();
+    Modules.statusGame = status;
     t.track->SetNewScene(1);  // south: B A B A, B at z 0
-    t.Run(1);
+    Modules.statusGame = StatusGame::play;  // the hero lands
+    t.Run(10);
     for (size_t i = 0; i < t.track->listShowTerrain.size(); ++i)
         for (auto& d : t.Shown(i)->listDisplays) {
             auto* bc = d->GetComponent<BarrierController>();
@@ -307,6 +310,7 @@ TEST(TerrainController, SceneLaidOutUnderARunningHeroClearsTheLandingZone) {
                 EXPECT_FALSE(d->activeSelf()) << "content at " << nearEnd << " where the hero lands";
             }
         }
+  }
 }
 
 TEST(TerrainController, KnockBackAfterACrashSlidesThreeUnitsOnce) {
