@@ -53,6 +53,8 @@ struct ModulesRecord {
     zv::Ref<zv::GameObject> panelCrackGlass, panelChallenge, panelBGEffectBonus, mesSaveMeBox;  ///< HUD
     /// Allows or forbids the head start.
     void SetAllowHoverbike(bool allow) { allowUseHoverbike = allow; }
+    /// Ends the run.
+    void HandleGameOver() {}
 };
 
 /// The one record.
