@@ -1,0 +1,209 @@
+#include "device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <turbojpeg.h>
+
+#include "Settings.h"
+#include "engine/util/Log.h"
+
+extern char** environ;
+
+namespace zv {
+
+namespace {
+
+// Salt that binds the identifier to this game, so the raw machine id never leaves the machine.
+constexpr const char* kIdSalt = "zorvane.device-id.v1";
+
+std::string ReadFirstLine(const char* path) {
+    std::ifstream in(path);
+    std::string line;
+    if (in) std::getline(in, line);
+    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+bool LocalDateTime::IsValid() const {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return false;
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int days = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day <= days;
+}
+
+DesktopDevice::DesktopDevice(const Settings& settings) {
+    std::string machine = ReadFirstLine("/etc/machine-id");
+    if (machine.empty()) machine = ReadFirstLine("/var/lib/dbus/machine-id");
+    id_ = IdFromMachineId(machine);
+    if (id_.empty()) ZV_WARN("Device", "no machine id; the device has no identifier");
+
+    if (auto lang = settings.Find("device.language")) {
+        language_ = *lang;
+    } else {
+        for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* v = std::getenv(var);
+            if (v && *v) {
+                language_ = LanguageFromLocale(v);
+                break;
+            }
+        }
+    }
+    auto lat = settings.Find("device.latitude");
+    auto lon = settings.Find("device.longitude");
+    if (lat && lon) {
+        latitude_ = settings.GetDouble("device.latitude", 0.0);
+        longitude_ = settings.GetDouble("device.longitude", 0.0);
+        hasLocation_ = true;
+    }
+}
+
+std::string DesktopDevice::IdFromMachineId(const std::string& machineId) {
+    if (machineId.empty()) return "";
+    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    const std::string salt = kIdSalt;
+    if (!HMAC(EVP_sha256(), salt.data(), static_cast<int>(salt.size()),
+              reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), mac, &len))
+        return "";
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < len; ++i) {
+        out += kHex[mac[i] >> 4];
+        out += kHex[mac[i] & 15];
+    }
+    return out;
+}
+
+std::string DesktopDevice::LanguageFromLocale(const std::string& locale) {
+    if (locale.empty() || locale == "C" || locale == "POSIX") return "";
+    std::string lang, region;
+    size_t i = 0;
+    while (i < locale.size() && std::isalpha(static_cast<unsigned char>(locale[i])))
+        lang += static_cast<char>(std::tolower(static_cast<unsigned char>(locale[i++])));
+    if (i < locale.size() && (locale[i] == '_' || locale[i] == '-')) {
+        ++i;
+        while (i < locale.size() && std::isalpha(static_cast<unsigned char>(locale[i])))
+            region += static_cast<char>(std::toupper(static_cast<unsigned char>(locale[i++])));
+    }
+    if (lang == "zh") {
+        if (region == "TW" || region == "HK" || region == "MO" || region == "HANT") return "Traditional Chinese";
+        if (region == "CN" || region == "SG" || region == "HANS") return "Simplified Chinese";
+        return "Chinese";
+    }
+    static const std::map<std::string, std::string> kNames = {
+        {"af", "Afrikaans"}, {"ar", "Arabic"}, {"eu", "Basque"}, {"be", "Belarusian"}, {"bg", "Bulgarian"},
+        {"ca", "Catalan"}, {"cs", "Czech"}, {"da", "Danish"}, {"nl", "Dutch"}, {"en", "English"},
+        {"et", "Estonian"}, {"fo", "Faroese"}, {"fi", "Finnish"}, {"fr", "French"}, {"de", "German"},
+        {"el", "Greek"}, {"he", "Hebrew"}, {"iw", "Hebrew"}, {"hu", "Hungarian"}, {"is", "Icelandic"},
+        {"id", "Indonesian"}, {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"lv", "Latvian"},
+        {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"}, {"no", "Norwegian"},
+        {"pl", "Polish"}, {"pt", "Portuguese"}, {"ro", "Romanian"}, {"ru", "Russian"},
+        {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"}, {"bs", "Serbo-Croatian"}, {"sh", "Serbo-Croatian"},
+        {"sk", "Slovak"}, {"sl", "Slovenian"}, {"es", "Spanish"}, {"sv", "Swedish"}, {"th", "Thai"},
+        {"tr", "Turkish"}, {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+    };
+    auto it = kNames.find(lang);
+    return it == kNames.end() ? "" : it->second;
+}
+
+LocalDateTime DesktopDevice::Now() const {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void DesktopDevice::StartLocation() {
+    locationState_ = hasLocation_ ? LocationStatus::running : LocationStatus::failed;
+}
+
+bool DesktopDevice::LastLocation(double& latitude, double& longitude) const {
+    if (!hasLocation_) return false;
+    latitude = latitude_;
+    longitude = longitude_;
+    return true;
+}
+
+bool DesktopDevice::OpenAddress(const std::string& address) {
+    // Only web addresses, handed to xdg-open as one argument (no shell), so an address cannot run anything.
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    if (!web || address.find_first_of("\r\n") != std::string::npos) {
+        ZV_WARN("Device", "refused to open an address that is not a web address");
+        return false;
+    }
+    std::string prog = "xdg-open";
+    std::string arg = address;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+        ZV_WARN("Device", "could not start xdg-open");
+        return false;
+    }
+    // xdg-open hands over to the browser and exits; reap it off the main thread.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+}
+
+std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality) {
+    std::vector<uint8_t> out;
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.rgba.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 4)
+        return out;
+    tjhandle h = tjInitCompress();
+    if (!h) return out;
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    if (quality < 1) quality = 1;
+    if (quality > 100) quality = 100;
+    if (tjCompress2(h, picture.rgba.data(), picture.width, 0, picture.height, TJPF_RGBA, &buf, &size, TJSAMP_420,
+                    quality, TJFLAG_FASTDCT) == 0)
+        out.assign(buf, buf + size);
+    else
+        ZV_WARN("Device", "JPEG encoding failed: %s", tjGetErrorStr2(h));
+    tjFree(buf);
+    tjDestroy(h);
+    return out;
+}
+
+bool DecodeJpeg(const std::vector<uint8_t>& bytes, Picture& out) {
+    out = Picture{};
+    if (bytes.empty()) return false;
+    tjhandle h = tjInitDecompress();
+    if (!h) return false;
+    int w = 0, ht = 0, sub = 0, cs = 0;
+    bool ok = false;
+    if (tjDecompressHeader3(h, bytes.data(), bytes.size(), &w, &ht, &sub, &cs) == 0 && w > 0 && ht > 0 &&
+        static_cast<long long>(w) * ht <= 16384LL * 16384LL) {
+        out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(ht) * 4);
+        if (tjDecompress2(h, bytes.data(), bytes.size(), out.rgba.data(), w, 0, ht, TJPF_RGBA, 0) == 0) {
+            out.width = w;
+            out.height = ht;
+            ok = true;
+        }
+    }
+    if (!ok) {
+        ZV_WARN("Device", "not a readable JPEG picture");
+        out = Picture{};
+    }
+    tjDestroy(h);
+    return ok;
+}
+
+}  // namespace zv
