@@ -2,7 +2,7 @@
 // Temporary stand-in for the obstacle record of the world (world/BarrierInformation.h), until it lands.
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
-#include "hero/ModulesStandIn.h"
+#include "core/Modules.h"
 
 /// What the hero's contact handling reads from an obstacle part.
 struct BarrierInformation : zv::ComponentT<BarrierInformation> {

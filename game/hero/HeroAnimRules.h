@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "hero/ModulesStandIn.h"
+#include "core/Modules.h"
 
 /// Clip slots of one hero template: each holds clip names (a single slot one, an optional slot zero or
 /// one, a list slot one or more, of which one is drawn at random).

@@ -5,7 +5,7 @@
 
 #include <glm/glm.hpp>
 
-#include "hero/ModulesStandIn.h"
+#include "core/Modules.h"
 
 /// What is known about one contact when it begins.
 struct ContactInput {

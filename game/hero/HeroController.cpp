@@ -97,9 +97,7 @@ void HeroController::SetupShowMenu(int indexValue) {
     }
 }
 
-void HeroController::Sound(const char* name) const {
-    if (links.PlayAudioClipFree) links.PlayAudioClipFree(name);
-}
+void HeroController::Sound(const zv::AudioClipPtr& clip) const { Modules.PlayAudioClipFree(clip, false); }
 
 void HeroController::PushDown(float strength) {
     BodyStop();

@@ -14,7 +14,7 @@
 #include "hero/HeroContactRules.h"
 #include "hero/HeroLinks.h"
 #include "hero/HeroMoveRules.h"
-#include "hero/ModulesStandIn.h"
+#include "core/Modules.h"
 
 namespace zv {
 class Rigidbody;
@@ -250,7 +250,7 @@ private:
     void PlayRunVariant();
     bool Flying() const { return Modules.useRocket || Modules.useJumper || Modules.useCable; }
     float LanePosition() const { return numberLaneOld * moveLeftRight; }
-    void Sound(const char* name) const;
+    void Sound(const zv::AudioClipPtr& clip) const;
     bool started_ = false;
     float jumpCameraFactor_ = 1.0f;     // camera follow factor of the current take-off
     bool jumpCameraPerHeight_ = false;  // ... multiplied by the height while climbing

@@ -79,7 +79,7 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
             break;
         case ContactReaction::crashBackScene: ColliderWithBarrier(TypeFalling::backScene); break;
         case ContactReaction::crashObstacle:
-            Sound("audioColliderDie");
+            Sound(Modules.audioColliderDie);
             ColliderWithBarrier(info->typeFalling);
             break;
         case ContactReaction::stumble: ColliderObjectSlowSpeed(); break;
@@ -111,7 +111,7 @@ void HeroController::ColliderObjectSlowSpeed() {
         Modules.speedAddMoreUse = Modules.speedSlowCollider;
         ScheduleEnemyFar();
     }
-    Sound("audioCollider");
+    Sound(Modules.audioCollider);
 }
 
 void HeroController::RemoveSpeedSlow() {
@@ -236,7 +236,7 @@ void HeroController::ShowPanelCrack() {
     if (crackShown) return;
     crackShown = true;
     if (zv::GameObject* panel = Modules.panelCrackGlass.Get()) panel->SetActive(true);
-    Sound("audioBrokenGlass");
+    Sound(Modules.audioBrokenGlass);
     if (links.ResetTimeFollow) links.ResetTimeFollow();
 }
 

@@ -54,7 +54,7 @@ void HeroController::StartSideStep(int dir) {
     const bool tutorial = Modules.gameGuide == "YES";
     if (numberLaneOld == dir && (tutorial || Modules.useBonus || Flying())) return;
     if (tutorial && links.GuideStep) links.GuideStep(MoveName(dir));
-    Sound("audioSwipeMove");
+    Sound(Modules.audioSwipeMove);
     StartMove(dir);
     if ((!mesStartJump || Flying()) && !checkFalling) PlayChoice(HeroAnimRules::Side(*this, typeAniRun, dir < 0));
 }
@@ -109,7 +109,7 @@ void HeroController::MoveUp(bool checkMoreMove) {
         return;
     }
     if (Modules.gameGuide == "YES" && links.GuideStep) links.GuideStep("up");
-    Sound("audioSwipeUp");
+    Sound(Modules.audioSwipeUp);
     StartJump();
     PlayChoice(HeroAnimRules::Jump(*this, typeAniRun, Modules.usePower));
     statusHero = StatusHero::jump;
@@ -151,7 +151,9 @@ void HeroController::StartJump() {
     jumpCameraFactor_ = plan.cameraFactor;
     jumpCameraPerHeight_ = plan.cameraPerHeight;
     timeLerpJump = plan.cameraPerHeight ? plan.cameraFactor * p.y : plan.cameraFactor;
-    if (!plan.sound.empty()) Sound(plan.sound.c_str());
+    if (plan.sound == "audioTrapoline") Sound(Modules.audioTrapoline);
+    else if (plan.sound == "audioRocket") Sound(Modules.audioRocket);
+    else if (plan.sound == "audioCable") Sound(Modules.audioCable);
     switch (plan.kind) {
         case JumpCase::bonusEntry:
             Modules.startBonusRoad = false;
@@ -231,7 +233,7 @@ void HeroController::MoveDown(bool checkMoreMove) {
         return;
     }
     if (Modules.gameGuide == "YES" && links.GuideStep) links.GuideStep("down");
-    Sound("audioSwipeDown");
+    Sound(Modules.audioSwipeDown);
     BodyMode(false, true, true);
     PushDown(20.0f);
     PlayChoice(HeroAnimRules::Down(*this, typeAniRun));

@@ -7,8 +7,6 @@
 
 /// The hero's outgoing calls, by the name of the routine they reach.
 struct HeroLinks {
-    /// Plays a sound cue of the global record by its field name ("audioSwipeMove", ...).
-    std::function<void(const std::string&)> PlayAudioClipFree;
     /// Camera: follow the hero again with the default factor.
     std::function<void()> ResetTimeFollow;
     /// Camera: set the follow factor.

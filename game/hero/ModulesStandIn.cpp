@@ -1,4 +1,0 @@
-// Temporary stand-in for the global record (see ModulesStandIn.h).
-#include "hero/ModulesStandIn.h"
-
-ModulesRecord Modules;
