@@ -1,6 +1,7 @@
 #include "hero/HeroAttach.h"
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/util/Log.h"
 #include "hero/ItemAddHero.h"
 
@@ -58,4 +59,8 @@ void HeroAttach::SetLayer(zv::GameObject& parent, const std::string& layerName, 
     parent.layer = layer;
     if (!includeChildren) return;
     for (size_t i = 0; i < parent.ChildCount(); ++i) SetLayer(*parent.Child(i), layerName, true);
+}
+
+void HeroAttach::SetAllRenderer(zv::GameObject& obj, bool visible) {
+    for (zv::MeshRenderer* r : obj.GetComponentsInChildren<zv::MeshRenderer>(true)) r->visible = visible;
 }

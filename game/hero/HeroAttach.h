@@ -17,6 +17,8 @@ struct HeroAttach {
     static void RemoveModelUseItem(zv::GameObject& hero, const std::string& nameItem);
     /// Hides the first descendant named nameItem and returns it (nullptr if none).
     static zv::GameObject* HideModelUseItem(zv::GameObject& hero, const std::string& nameItem);
+    /// Shows or hides every mesh drawn in the tree of obj.
+    static void SetAllRenderer(zv::GameObject& obj, bool visible);
     /// Puts parent (and with includeChildren every descendant) on the named layer; unknown names log once.
     static void SetLayer(zv::GameObject& parent, const std::string& layerName, bool includeChildren);
 };

@@ -88,3 +88,52 @@ TEST_F(AttachFixture, SetLayerOnTreeOrRootOnly) {
 }
 
 }  // namespace
+
+#include "core/Modules.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "hero/ChangeMeshHoverboard.h"
+
+namespace {
+
+TEST(ChangeMeshHoverboard, TakesTheSelectedLookWhenShown) {
+    zv::Engine engine;
+    Modules = {};
+    zv::GameObject* board = engine.CreateObject("Board");
+    auto* mesh = board->AddComponent<zv::MeshRenderer>();
+    mesh->material.color = {1, 1, 1, 1};
+    zv::GameObject* look = engine.CreateObject("Look", board);
+    look->SetActive(false);
+    auto* change = look->AddComponent<ChangeMeshHoverboard>();
+    SetupMeshHoverboard a{"001", zv::MeshShape::Box, {}};
+    a.material.color = {1, 0, 0, 1};
+    SetupMeshHoverboard b{"002", zv::MeshShape::Capsule, {}};
+    b.material.color = {0, 0, 1, 1};
+    change->listHoverboard = {a, b};
+    Modules.codeSkisUse = "002";
+    look->SetActive(true);
+    EXPECT_EQ(mesh->shape, zv::MeshShape::Capsule);
+    EXPECT_EQ(mesh->material.color, glm::vec4(0, 0, 1, 1));
+    // No entry for the code: nothing changes.
+    look->SetActive(false);
+    Modules.codeSkisUse = "009";
+    mesh->shape = zv::MeshShape::Sphere;
+    look->SetActive(true);
+    EXPECT_EQ(mesh->shape, zv::MeshShape::Sphere);
+    // SetAllRenderer hides the whole tree.
+    HeroAttach::SetAllRenderer(*board, false);
+    EXPECT_FALSE(mesh->visible);
+    Modules = {};
+}
+
+TEST(ChangeMeshHoverboard, AddOnIsCreatedOnStart) {
+    zv::Engine engine;
+    zv::GameObject* tpl = engine.CreateObject("Fins");
+    tpl->MakeTemplate();
+    zv::GameObject* board = engine.CreateObject("Board");
+    board->AddComponent<AddChangeMesh>()->objectCheck = tpl;
+    engine.Step(0.02f);
+    ASSERT_EQ(board->ChildCount(), 1u);
+    EXPECT_EQ(board->Child(0)->name, "Fins(Clone)");
+}
+
+}  // namespace
