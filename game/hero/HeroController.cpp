@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/util/Log.h"
 
 void HeroController::Start() {
@@ -19,6 +20,7 @@ void HeroController::Start() {
 void HeroController::FixedUpdate() {
     if (onlyShowMenu >= 1 || Modules.statusGame == StatusGame::stop) return;
     const float dt = engine().time.deltaTime;
+    HoldDepth();
     ReturnRunBasic();
     StepLaneChange(dt);
     StepJump(dt);
@@ -26,6 +28,16 @@ void HeroController::FixedUpdate() {
     if (links.RunFlyBalloon && mesFlyBalloon) links.RunFlyBalloon();
     BodyWake();
     FellOutOfWorld();
+}
+
+void HeroController::HoldDepth() {
+    // The hero never moves along the track: what the solver pushes along depth is taken back.
+    glm::vec3 p = transform().Position();
+    if (p.z != 0.0f) {
+        p.z = 0.0f;
+        transform().SetPosition(p);
+    }
+    if (zv::Rigidbody* b = Body()) b->velocity.z = 0.0f;
 }
 
 void HeroController::FellOutOfWorld() {

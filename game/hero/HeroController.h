@@ -228,10 +228,6 @@ public:
     /// True when the collider bounds of an object contain a world point.
     bool BoundsContain(const zv::GameObject& object, const glm::vec3& point) const;
 
-    /// Layer names the hero uses.
-    static constexpr const char* kLayerGround = "Ground";   ///< walkable surfaces
-    static constexpr const char* kLayerBarrier = "Barrier"; ///< obstacles
-
 private:
     void StepLaneChange(float dt);
     void StepJump(float dt);
@@ -243,6 +239,7 @@ private:
     void StartFalling();
     void Landing();
     void FellOutOfWorld();
+    void HoldDepth();
     void ScheduleEnemyFar();
     void CeilingCheck();
     void CallAniNew(const std::vector<std::string>& clip, TypeAniRun typeAni, bool loopAni, float speedMore,

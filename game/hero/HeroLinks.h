@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+namespace zv {
+class GameObject;
+}
+
 /// The hero's outgoing calls, by the name of the routine they reach.
 struct HeroLinks {
     /// Camera: follow the hero again with the default factor.
@@ -47,6 +51,10 @@ struct HeroLinks {
     std::function<void()> LeaveBonusRoad;
     /// Bonus road: ends by falling (height below -5).
     std::function<void()> BonusFallEnd;
+    /// Bonus road: the object is a drop of the bonus road.
+    std::function<bool(const zv::GameObject&)> IsBonusDrop;
+    /// Bonus road: the drop is open (the hero falls through it).
+    std::function<bool(const zv::GameObject&)> IsOpenBonusDrop;
     /// Chaser: moves to the catch position.
     std::function<void()> ChaserCatch;
     /// Dialogs: opens the save-me offer.
