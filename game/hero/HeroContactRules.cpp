@@ -11,7 +11,7 @@ TypeCollider HeroContactRules::Classify(const ContactInput& in) {
         if (l.y < lowLimit) {
             side = TypeCollider::bottom;
             if (in.hasRecord && in.typeBarrier != TypeBarrier::neverFall &&
-                in.worldPoint.y < in.objectScaleY * 0.5f + in.objectPosition.y - 1.5f)
+                in.worldPoint.y < in.objectTop - 1.5f)
                 side = TypeCollider::front;
         } else if (l.x < -0.05f || l.x > 0.05f) {
             side = l.x < 0.0f ? TypeCollider::left : TypeCollider::right;

@@ -17,8 +17,8 @@ struct ContactInput {
     TypeBarrier typeBarrier = TypeBarrier::normal;  ///< the record's behaviour
     bool isWallLeft = false;        ///< the record marks a left wall
     bool isWallRight = false;       ///< the record marks a right wall
-    glm::vec3 objectPosition{0.0f}; ///< world position of the touched object
-    float objectScaleY = 1.0f;      ///< height scale of the touched object
+    glm::vec3 objectPosition{0.0f}; ///< world position of the touched object (centre of its collider)
+    float objectTop = 0.5f;         ///< world height of the touched object's top (a unit box: y + scale.y / 2)
     float heroDepth = 0.0f;         ///< hero's depth
     float oldPointX = 0.0f;         ///< sideways position of the lane the hero came from
 };

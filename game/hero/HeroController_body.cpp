@@ -2,7 +2,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "hero/BarrierInformationStandIn.h"
+#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 #include "hero/HeroLayers.h"
 

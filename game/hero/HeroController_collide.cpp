@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "engine/util/Log.h"
-#include "hero/BarrierInformationStandIn.h"
+#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 
 namespace {
@@ -42,8 +43,15 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
         in.isWallLeft = info->isWallLeft;
         in.isWallRight = info->isWallRight;
     }
+    // The object's place and top as its collider reports them (for a scaled unit box: its position and
+    // y + scale.y / 2; track pieces size their colliders instead of scaling their objects).
     in.objectPosition = other.transform.Position();
-    in.objectScaleY = other.transform.LocalScale().y;
+    in.objectTop = in.objectPosition.y + other.transform.LossyScale().y * 0.5f;
+    if (const zv::Collider* col = c.collider ? c.collider : other.GetComponent<zv::Collider>()) {
+        const zv::Bounds b = col->bounds();
+        in.objectPosition = {b.center().x, in.objectPosition.y, b.center().z};
+        in.objectTop = b.max.y;
+    }
     in.heroDepth = transform().Position().z;
     in.oldPointX = oldPointBefore.x;
     typeCollider = HeroContactRules::Classify(in);

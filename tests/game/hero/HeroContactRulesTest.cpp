@@ -16,7 +16,7 @@ ContactInput Touch(glm::vec3 local, glm::vec3 world, glm::vec3 objectPos, float 
     c.localPoint = local;
     c.worldPoint = world;
     c.objectPosition = objectPos;
-    c.objectScaleY = scaleY;
+    c.objectTop = objectPos.y + scaleY * 0.5f;
     c.hasRecord = true;
     return c;
 }

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "hero/BarrierInformationStandIn.h"
+#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFactory.h"
 #include "hero/HeroLayers.h"

@@ -13,7 +13,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RampCollider.h"
-#include "hero/BarrierInformationStandIn.h"
+#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFactory.h"
 #include "hero/HeroInput.h"
