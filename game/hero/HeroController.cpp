@@ -15,6 +15,16 @@ void HeroController::Start() {
     }
     oldPointBefore = transform().Position();
     started_ = true;
+    // The run's hero answers the save-me routines of the global record.
+    if (onlyShowMenu < 1 && Modules.mainCharacter == &gameObject()) {
+        zv::Ref<HeroController> self(this);
+        Modules.hooks.restartHeroMovement = [self] {
+            if (HeroController* h = self.Get()) h->ReStart();
+        };
+        Modules.hooks.setHeroRun = [self] {
+            if (HeroController* h = self.Get()) h->statusHero = StatusHero::run;
+        };
+    }
 }
 
 void HeroController::FixedUpdate() {

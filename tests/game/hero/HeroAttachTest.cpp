@@ -137,3 +137,31 @@ TEST(ChangeMeshHoverboard, AddOnIsCreatedOnStart) {
 }
 
 }  // namespace
+
+#include "engine/anim/Animator.h"
+#include "hero/CallAniRandom.h"
+
+namespace {
+
+TEST(CallAniRandom, TriggersOnlyWhileTheMainPageShows) {
+    zv::Engine engine;
+    Modules = {};
+    zv::GameObject* page = engine.CreateObject("MainPage");
+    Modules.containMainGame = page;
+    zv::GameObject* holder = engine.CreateObject("Menu");
+    zv::GameObject* model = engine.CreateObject("Hero", holder);
+    auto* animator = model->AddComponent<zv::Animator>();
+    auto* call = model->AddComponent<CallAniRandom>();
+    call->myAnimator = animator;
+    call->timeRandom = {1.0f, 1.0f};
+    page->SetActive(false);
+    for (int i = 0; i < 60; ++i) engine.Step(0.02f);
+    EXPECT_FALSE(animator->GetTrigger("TriPlay")) << "page hidden";
+    EXPECT_TRUE(call->IsInvoking("PlayAnimation")) << "always schedules the next one";
+    page->SetActive(true);
+    for (int i = 0; i < 55; ++i) engine.Step(0.02f);
+    EXPECT_TRUE(animator->GetTrigger("TriPlay"));
+    Modules = {};
+}
+
+}  // namespace

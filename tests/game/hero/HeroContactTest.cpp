@@ -214,3 +214,22 @@ TEST_F(HeroContacts, OnlineRaceStopFreezesTheHero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroContacts, SaveMeRevivesTheHeroInTheMiddleLane) {
+    hero->MoveRight(true);
+    Steps(2);
+    FrontHit(TypeFalling::front);
+    ASSERT_EQ(Modules.statusGame, StatusGame::over);
+    Modules.totalKey = 5;
+    ASSERT_TRUE(Modules.HandleReborn());
+    EXPECT_EQ(Modules.statusGame, StatusGame::play);
+    EXPECT_EQ(hero->statusHero, StatusHero::run);
+    EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::runNormal);
+    EXPECT_EQ(Pos().x, 0.0f);
+    Steps(60);
+    EXPECT_EQ(saveMeOffers, 0) << "the pending offer was cancelled";
+}
+
+}  // namespace
