@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/util/Log.h"
@@ -236,8 +237,12 @@ void HeroController::ShowBoxSaveMe() {
         return;
     }
     if (Modules.statusGame != StatusGame::over) return;
-    if (links.OpenSaveMe) links.OpenSaveMe();
-    else if (zv::GameObject* box = Modules.mesSaveMeBox.Get()) box->SetActive(true);
+    if (links.OpenSaveMe) {
+        links.OpenSaveMe();
+    } else if (zv::GameObject* box = Modules.mesSaveMeBox.Get()) {
+        box->SetActive(true);
+        if (zv::Animator* a = box->GetComponent<zv::Animator>()) a->SetTrigger("TriOpen");
+    }
 }
 
 void HeroController::ShowPanelCrack() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/ui/UiSystem.h"
 #include "hero/HeroController.h"
 
 void HeroInput::Awake() {
@@ -41,7 +42,9 @@ void HeroInput::Update() {
     const glm::vec2 screen(static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight()));
     swipe.reference = Modules.KTCScenes;
     swipe.Tick(e.time.time, e.time.timeScale == 0.0f);
-    const bool overUi = pointerOverUi && pointerOverUi();
+    bool overUi = false;
+    if (pointerOverUi) overUi = pointerOverUi();
+    else if (const zv::UiSystem* ui = e.FindSystem<zv::UiSystem>()) overUi = ui->PointerOverUi();
     if (in.PointerDownThisFrame() && !overUi) Apply(swipe.PointerDown(in.PointerPosition(), screen, e.time.time));
     if (in.PointerHeld()) Apply(swipe.PointerHeld(in.PointerPosition(), screen));
     if (in.PointerUpThisFrame()) {

@@ -15,7 +15,7 @@ struct HeroInput : zv::ComponentT<HeroInput> {
     SwipeDetector swipe;
     /// Starting thresholds, remembered when the page is created.
     float originSwipeDistX = 40.0f, originSwipeDistY = 40.0f;
-    /// True while the UI took the pointer (set by the page from the UI system); swipes are ignored.
+    /// True while the UI took the pointer (default: the UI system's answer); swipes are then ignored.
     std::function<bool()> pointerOverUi;
     /// True while a dialog is open (the back key then does nothing).
     std::function<bool()> dialogOpen;

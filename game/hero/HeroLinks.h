@@ -19,8 +19,6 @@ struct HeroLinks {
     std::function<void(float)> LowerPitch;
     /// Tutorial: the player made this move ("left", "right", "up", "down"); advances a matching step.
     std::function<void(const std::string&)> GuideStep;
-    /// True while the tutorial waits for that move.
-    std::function<bool(const std::string&)> GuideWaits;
     /// Power-ups: a jetpack or hoverbike timer is still running (the hero stays at the top).
     std::function<bool()> FlightTimerRunning;
     /// Power-ups: the trampoline, jetpack or hoverbike ends at the end of its flight.

@@ -233,3 +233,40 @@ TEST_F(HeroContacts, SaveMeRevivesTheHeroInTheMiddleLane) {
 }
 
 }  // namespace
+
+namespace {
+
+// Track pieces size their colliders on unscaled objects (the object sits on the road at the lane).
+struct TrackShapedObstacle : HeroContacts {
+    BarrierInformation* Train(glm::vec3 at, glm::vec3 size) {
+        zv::GameObject* o = engine.CreateObject("Collider0");
+        o->layer = engine.layers.NameToLayer(HeroLayers::kBarrier);
+        o->transform.SetPosition(at);
+        auto* c = o->AddComponent<zv::BoxCollider>();
+        c->SetCenter({0, size.y * 0.5f, 0});
+        c->SetSize(size);
+        return o->AddComponent<BarrierInformation>();
+    }
+};
+
+TEST_F(TrackShapedObstacle, LowFrontContactIsAHeadOnCrash) {
+    BarrierInformation* train = Train({0, 0, 12}, {3, 3.5f, 20});
+    train->typeFalling = TypeFalling::front;
+    zv::Collision c = ContactAt(train->gameObject(), Pos() + glm::vec3(0, 0.05f, 0.4f));  // near the feet
+    c.collider = train->gameObject().GetComponent<zv::Collider>();
+    hero->OnCollisionEnter(c);
+    EXPECT_EQ(hero->typeCollider, TypeCollider::front);
+    EXPECT_EQ(hero->statusHero, StatusHero::fallA);
+}
+
+TEST_F(TrackShapedObstacle, ContactOnItsRoofIsALanding) {
+    BarrierInformation* train = Train({0, 0, 0}, {3, 3.5f, 20});
+    heroObject->transform.SetPosition({0, 3.5f, 0});
+    hero->checkFalling = true;
+    hero->OnCollisionEnter(ContactAt(train->gameObject(), {0, 3.5f, 0}));
+    EXPECT_EQ(hero->typeCollider, TypeCollider::bottom);
+    EXPECT_FALSE(hero->checkFalling) << "landed";
+    EXPECT_EQ(hero->checkEnterExitCol, train->gameObject().HandleIndex());
+}
+
+}  // namespace
