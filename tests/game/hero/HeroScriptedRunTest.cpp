@@ -96,17 +96,32 @@ struct ScriptedRun : ::testing::Test {
 
     float Z(const char* name) const { return engine.Find(name)->transform.Position().z; }
 
+    static const char* StatusName(StatusHero s) {
+        static const char* const n[] = {"idle", "run", "jump", "down", "left", "right", "fall", "fallA", "fallB", "fallC"};
+        return n[static_cast<int>(s)];
+    }
+    static const char* GameName(StatusGame g) {
+        static const char* const n[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
+        return n[static_cast<int>(g)];
+    }
+    void Event(const char* what) {
+        char line[200];
+        std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f -- %s", engine.time.time, hero->transform().Position().y,
+                      hero->transform().Position().x, what);
+        log.push_back(line);
+    }
+
     void Note() {
         const glm::vec3 p = hero->transform().Position();
         char buf[200];
-        std::snprintf(buf, sizeof buf, "statusHero=%d ani=%s side=%s down=%d lane=%d", static_cast<int>(hero->statusHero),
+        std::snprintf(buf, sizeof buf, "statusHero=%s ani=%s side=%s down=%d lane=%d", StatusName(hero->statusHero),
                       HeroAnimRules::KindName(hero->mesAniRunNow), HeroContactRules::SideName(hero->typeCollider),
                       hero->isDown ? 1 : 0, hero->numberLaneOld);
         if (buf != last) {
             last = buf;
             char line[300];
-            std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f %s game=%d", engine.time.time, p.y, p.x, buf,
-                          static_cast<int>(Modules.statusGame));
+            std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f %s game=%s", engine.time.time, p.y, p.x, buf,
+                          GameName(Modules.statusGame));
             log.push_back(line);
         }
     }
@@ -139,10 +154,12 @@ TEST_F(ScriptedRun, RampRoofRollStumbleCrash) {
     // Up the ramp onto roof A without a jump.
     ASSERT_TRUE(RunUntil([&] { return Z("RoofA") < 0.0f; }));
     EXPECT_NEAR(hero->transform().Position().y, 3.0f, 0.1f) << "the ramp lifted the hero onto the roof";
+    Event("on roof A, up the ramp");
     EXPECT_EQ(hero->statusHero, StatusHero::run);
 
     // Jump from roof A onto roof B.
     ASSERT_TRUE(RunUntil([&] { return Z("RoofB") - 12.5f < 6.0f; }));
+    Event("swipe up");
     Swipe(0, -150);
     EXPECT_EQ(hero->statusHero, StatusHero::jump);
     bool sawFalling = false;
@@ -153,6 +170,7 @@ TEST_F(ScriptedRun, RampRoofRollStumbleCrash) {
     EXPECT_EQ(hero->typeCollider, TypeCollider::bottom);
     EXPECT_EQ(hero->statusHero, StatusHero::run) << "landed";
     EXPECT_NEAR(hero->transform().Position().y, 3.0f, 0.1f) << "on roof B";
+    Event("landed on roof B");
     EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::runNormal);
 
     // Off the end of roof B back to the ground (a short drop is no fall).
@@ -161,22 +179,27 @@ TEST_F(ScriptedRun, RampRoofRollStumbleCrash) {
 
     // Roll under the bar.
     ASSERT_TRUE(RunUntil([&] { return Z("Bar") < 3.0f; }));
+    Event("swipe down before the bar");
     Swipe(0, 150);
     EXPECT_TRUE(hero->isDown);
     EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::downNormal);
     ASSERT_TRUE(RunUntil([&] { return Z("Bar") < -3.0f; }));
     EXPECT_EQ(Modules.statusGame, StatusGame::play) << "passed under the bar";
+    Event("the bar is behind");
 
     // Side hit on the wall in the left lane: stumble and bounce back.
     ASSERT_TRUE(RunUntil([&] { return Z("SideWall") < 0.0f && !hero->isDown; }));
+    Event("swipe left into the wall");
     Swipe(-150, 0);
     ASSERT_TRUE(RunUntil([&] { return hero->mesStartBack || hero->typeCollider == TypeCollider::left; }, 60));
     EXPECT_EQ(hero->typeCollider, TypeCollider::left);
     EXPECT_EQ(Modules.distanceEnemy, 1) << "the chaser came closer";
     EXPECT_EQ(Modules.speedAddMoreUse, 0.0f) << "the track stands still";
+    Event("stumble: chaser 2 -> 1, track stopped, bouncing back");
     ASSERT_TRUE(RunUntil([&] { return hero->doneBackHero; }, 120));
     EXPECT_NEAR(hero->transform().Position().x, 0.0f, 1e-4f) << "back in the middle lane";
     EXPECT_EQ(Modules.speedAddMoreUse, 1.0f) << "slow-down lifted";
+    Event("bounce ended in the middle lane, track moving");
     EXPECT_EQ(Modules.statusGame, StatusGame::play);
 
     // Head-on into the box.
@@ -187,6 +210,7 @@ TEST_F(ScriptedRun, RampRoofRollStumbleCrash) {
     const float crashAt = static_cast<float>(engine.time.time);
     ASSERT_TRUE(RunUntil([&] { return saveMeAt >= 0.0f; }, 100));
     EXPECT_NEAR(saveMeAt - crashAt, 1.0f, 0.03f) << "save-me offered after the front crash's delay";
+    Event("save-me offered");
 
     for (const auto& l : log) std::printf("  %s\n", l.c_str());
 }
