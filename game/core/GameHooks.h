@@ -33,6 +33,10 @@ struct GameHooks {
     std::function<void()> buildTerrainPool;
     /// Build progress of the segment pool, 0..1.
     std::function<float()> terrainPoolProgress;
+    /// Ends the bonus road through its fall transition (balloon and bonus road).
+    std::function<void()> bonusRoadFall;
+    /// Leaves and resets the online room (rooms).
+    std::function<void()> resetRoom;
     // Hero and chaser on save-me.
     /// Clears the hero's power-ups.
     std::function<void()> clearHeroPowerUps;

@@ -40,6 +40,8 @@ void ApplySettings(const zv::Settings& settings) {
 
 }  // namespace
 
+const zv::Settings& LoadDataGame::AppSettings() { return Services().settings; }
+
 void LoadDataGame::Awake() {
     if (!Modules.engine) Modules.engine = &engine();
     if (!Modules.device || !Modules.http) {

@@ -5,6 +5,10 @@
 // Main thread only.
 #include "engine/scene/Component.h"
 
+namespace zv {
+class Settings;
+}
+
 /// Start-up data loader.
 class LoadDataGame : public zv::ComponentT<LoadDataGame> {
 public:
@@ -14,6 +18,8 @@ public:
     void Awake() override;
     void VisitRefs(zv::RefVisitor& v) override { v(listResources); }
 
+    /// The settings of the outside services (zorvane.toml and the environment), read once.
+    static const zv::Settings& AppSettings();
     /// Counts the launch, stamps the timers on the first launch and loads the profile.
     static void LoadAll();
 };

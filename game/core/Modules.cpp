@@ -143,6 +143,22 @@ void ModulesRecord::HandleGameOver() {
     }
 }
 
+ModulesRecord::WorldExit ModulesRecord::CheckFallOutOfWorld(const glm::vec3& heroPosition) {
+    if (statusGame != StatusGame::play) return WorldExit::none;
+    if (useBonus && heroPosition.y < -5.0f) {
+        CallHook(hooks.bonusRoadFall);
+        return WorldExit::bonusRoadFall;
+    }
+    if (heroPosition.y < -50.0f || heroPosition.x > 10.0f || heroPosition.x < -10.0f) {
+        startViewOnline = false;
+        CallHook(hooks.resetRoom);
+        statusGame = StatusGame::over;
+        HandleGameOver();
+        return WorldExit::leftWorld;
+    }
+    return WorldExit::none;
+}
+
 void ModulesRecord::SetAllowHoverbike(bool allow) {
     if (allowUseHoverbike == allow) return;
     allowUseHoverbike = allow;

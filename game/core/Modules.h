@@ -7,7 +7,6 @@
 // resets the per-run fields (ResetGame); the saved fields are overwritten from the profile at start-up
 // (LoadDataSave). Each field's comment gives its unit, who writes it, and whether it is saved.
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -259,6 +258,11 @@ struct ModulesRecord {
     bool HandleReborn();
     /// Ends the run: banks the coins, stores a new best score, opens the next page.
     void HandleGameOver();
+    /// What CheckFallOutOfWorld found.
+    enum class WorldExit { none, bonusRoadFall, leftWorld };
+    /// The hero's per-frame world check while playing: a fall on the bonus road ends the bonus road;
+    /// below -50 or beyond ±10 sideways ends the run at once, without a save-me offer.
+    WorldExit CheckFallOutOfWorld(const glm::vec3& heroPosition);
     /// Forbids or allows the head start (hoverbike) in tunnels and the tutorial.
     void SetAllowHoverbike(bool allow);
     /// Duration range (s) of a timed power-up, upgrades included.

@@ -106,7 +106,11 @@ namespace {
 
 zv::Prefs* StoreOrLog() {
     zv::Prefs* store = SaveLoadData::Store();
-    if (!store) ZV_ERROR("SaveLoadData", "no settings store; the value is not kept");
+    static bool reported = false;
+    if (!store && !reported) {
+        ZV_ERROR("SaveLoadData", "no settings store; values are neither kept nor read");
+        reported = true;
+    }
     return store;
 }
 

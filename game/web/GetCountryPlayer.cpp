@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 
+#include "Settings.h"
+#include "core/LoadDataGame.h"
 #include "core/Modules.h"
 #include "device.h"
 #include "engine/util/Log.h"
@@ -51,6 +53,10 @@ std::string GetCountryPlayer::CountryFromGeocodeXml(const std::string& body) {
 }
 
 void GetCountryPlayer::Start() {
+    if (geocodeAddress.empty()) {
+        geocodeAddress = LoadDataGame::AppSettings().GetString("geocode.address");
+        if (geocodeKey.empty()) geocodeKey = LoadDataGame::AppSettings().GetString("geocode.key");
+    }
     const std::string stored = SaveLoadData::LoadData(nameVarCodeCountry, true);
     if (stored.empty() || stored == "Null") {
         const std::string language = Modules.device ? Modules.device->SystemLanguage() : "";

@@ -2,13 +2,18 @@
 // of a clip.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/util/Log.h"
 
 using namespace zv;
 
@@ -120,4 +125,32 @@ TEST(OpenALDefault, OpensADeviceOrFallsBackToSilent) {
     VoiceId v = backend->CreateVoice();
     EXPECT_NE(v, 0u);
     backend->DestroyVoice(v);
+}
+
+// With no usable device the backend is the silent one, announced by exactly one log line. OpenAL reads
+// its driver list once per process, so this runs in a fresh copy of the test program.
+TEST(OpenALDefault, NoDeviceFallsBackToSilentWithOneLogLine) {
+    if (std::getenv("ZV_AUDIO_NO_DEVICE_CHILD")) {
+        std::vector<std::string> lines;
+        Log::SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+        auto backend = OpenALBackend::Create();
+        Log::SetSink(nullptr);
+        ASSERT_STREQ(backend->Name(), "silent");
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_NE(lines[0].find("runs silent"), std::string::npos);
+        return;
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("ZV_AUDIO_NO_DEVICE_CHILD", "1", 1);
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        execl("/proc/self/exe", "audio_tests", "--gtest_filter=OpenALDefault.NoDeviceFallsBackToSilentWithOneLogLine",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

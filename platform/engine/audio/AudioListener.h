@@ -11,7 +11,9 @@ public:
     /// Linear master volume in [0, 1].
     float volume = 1.0f;
 
+    /// Becomes the scene's listener (the first enabled one counts).
     void OnEnable() override;
+    /// Stops counting.
     void OnDisable() override;
 };
 

@@ -45,8 +45,11 @@ public:
     /// Moves the play position (seconds of the clip).
     void SetTime(float seconds);
 
+    /// Registers with the sound system; plays when playOnAwake is set.
     void OnEnable() override;
+    /// Stops the sound.
     void OnDisable() override;
+    /// Frees the voice.
     void OnDestroy() override;
 
     // Bookkeeping used by AudioSystem.

@@ -21,7 +21,6 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     // Voices belong to the old backend; sources get new ones on their next Play.
     backend_ = std::move(backend);
     ++generation_;
-    ZV_LOG("audio", "sound output: %s", backend_->Name());
 }
 
 float AudioSystem::MasterVolume() const {

@@ -27,7 +27,9 @@ public:
     /// Master volume: the first enabled listener's volume, or 1 without a listener.
     float MasterVolume() const;
 
+    /// Advances the backend by real time and hands every source's changes to it.
     void OnUpdate(float dt) override;
+    /// Runs after the other systems' updates.
     int Order() const override { return 100; }
 
     // Bookkeeping used by AudioSource and AudioListener.

@@ -10,6 +10,7 @@ namespace zv {
 /// Silent voices that keep time.
 class SilentAudioBackend : public AudioBackend {
 public:
+    // The AudioBackend contract (see AudioBackend.h).
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;
     void SetClip(VoiceId voice, AudioClipPtr clip) override;

@@ -197,6 +197,7 @@ private:
     void DestroyTreeCallbacks(GameObject* o);
     void DestroyComponentCallbacks(Component* c);
     void BuildScene(const std::string& name);
+    std::unique_ptr<GameObject> DetachFromTree(GameObject* o);
     GameObject* CloneTree(const GameObject& src, std::unordered_map<uint32_t, RefBase>& map,
                           std::vector<Component*>& comps);
 
@@ -224,6 +225,7 @@ private:
     std::unique_ptr<Prefs> prefs_;
     std::string prefsPath_;
     bool prefsPathSet_ = false;
+    bool inStep_ = false;
 };
 
 }  // namespace zv

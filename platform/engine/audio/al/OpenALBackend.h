@@ -24,6 +24,7 @@ public:
     OpenALBackend(const OpenALBackend&) = delete;
     OpenALBackend& operator=(const OpenALBackend&) = delete;
 
+    // The AudioBackend contract (see AudioBackend.h).
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;
     void SetClip(VoiceId voice, AudioClipPtr clip) override;

@@ -1,0 +1,153 @@
+// The libcurl client against a local server, and the fake client's replies.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "fakes/FakeHttp.h"
+#include "http.h"
+
+namespace {
+
+// A tiny HTTP/1.0 server on loopback: "/hello?who=X" answers "hi X", POST "/form" echoes its body,
+// anything else is 404. One connection at a time, closed after each answer.
+struct LocalServer : ::testing::Test {
+    int listener = -1;
+    int port = 0;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    void SetUp() override {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(listen(listener, 8), 0);
+        socklen_t len = sizeof addr;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+        thread = std::thread([this] { Serve(); });
+    }
+    void TearDown() override { Shutdown(); }
+    void Shutdown() {
+        stop = true;
+        if (thread.joinable()) thread.join();
+        if (listener >= 0) close(listener);
+        listener = -1;
+    }
+    void Serve() {
+        while (!stop) {
+            pollfd p{listener, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int c = accept(listener, nullptr, nullptr);
+            if (c < 0) continue;
+            std::string req;
+            char buf[4096];
+            size_t need = std::string::npos;
+            while (true) {
+                ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, static_cast<size_t>(n));
+                size_t head = req.find("\r\n\r\n");
+                if (head == std::string::npos) continue;
+                if (need == std::string::npos) {
+                    size_t cl = req.find("Content-Length: ");
+                    need = head + 4 + (cl == std::string::npos ? 0 : std::stoul(req.substr(cl + 16)));
+                }
+                if (req.size() >= need) break;
+            }
+            std::string target = req.substr(req.find(' ') + 1);
+            target = target.substr(0, target.find(' '));
+            std::string body = req.substr(req.find("\r\n\r\n") + 4);
+            std::string status = "200 OK", out;
+            if (target.rfind("/hello?who=", 0) == 0) out = "hi " + target.substr(11);
+            else if (target == "/form") out = body;
+            else status = "404 Not Found";
+            std::string answer = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(out.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + out;
+            send(c, answer.data(), answer.size(), 0);
+            close(c);
+        }
+    }
+    std::string Url(const std::string& path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    static void Wait(zv::Http& http, const zv::HttpRequestPtr& r) {
+        for (int i = 0; i < 1000 && !r->isDone; ++i) {
+            http.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
+
+TEST_F(LocalServer, GetAndFormPostCompleteThroughPolling) {
+    zv::CurlHttp http(5);
+    auto get = http.Get(Url("/hello?who=you"));
+    auto post = http.PostForm(Url("/form"), {{"name", "A&B = c"}, {"score", "12;-3"}});
+    EXPECT_FALSE(get->isDone);  // nothing moves until polled
+    EXPECT_EQ(http.Pending(), 2u);
+    Wait(http, get);
+    Wait(http, post);
+    ASSERT_TRUE(get->isDone);
+    EXPECT_EQ(get->error, "");
+    EXPECT_EQ(get->statusCode, 200);
+    EXPECT_EQ(get->text(), "hi you");
+    ASSERT_TRUE(post->isDone);
+    EXPECT_EQ(post->text(), "name=A%26B%20%3D%20c&score=12%3B-3");
+    EXPECT_EQ(http.Pending(), 0u);
+}
+
+TEST_F(LocalServer, ErrorsAreReportedNotSuccess) {
+    zv::CurlHttp http(5);
+    auto missing = http.Get(Url("/missing"));
+    Wait(http, missing);
+    ASSERT_TRUE(missing->isDone);
+    EXPECT_EQ(missing->statusCode, 404);
+    EXPECT_EQ(missing->error, "HTTP 404");
+
+    Shutdown();
+    auto refused = http.Get(Url("/hello"));
+    Wait(http, refused);
+    ASSERT_TRUE(refused->isDone);
+    EXPECT_FALSE(refused->error.empty());
+
+    auto other = http.Get("file:///etc/hostname");  // only http and https
+    Wait(http, other);
+    ASSERT_TRUE(other->isDone);
+    EXPECT_FALSE(other->error.empty());
+    EXPECT_TRUE(other->data.empty());
+}
+
+TEST(FakeHttp, AnswersByPrefixAfterThePollsAndRecordsRequests) {
+    zv::FakeHttp http;
+    http.Answer("https://a.example/x", "body", 2);
+    http.Fail("https://b.example", "timeout");
+    auto a = http.Get("https://a.example/x?q=1");
+    auto b = http.PostForm("https://b.example/post", {{"k", "v"}});
+    auto c = http.Get("https://c.example/");
+    http.Poll();
+    EXPECT_FALSE(a->isDone);
+    EXPECT_TRUE(b->isDone);
+    EXPECT_EQ(b->error, "timeout");
+    EXPECT_TRUE(c->isDone);
+    EXPECT_FALSE(c->error.empty());
+    http.Poll();
+    EXPECT_TRUE(a->isDone);
+    EXPECT_EQ(a->text(), "body");
+    ASSERT_EQ(http.sent.size(), 3u);
+    EXPECT_TRUE(http.sent[1].post);
+    EXPECT_EQ(http.sent[1].form[0].second, "v");
+}
+
+TEST(CurlHttp, EscapeEncodesEverythingButUnreservedCharacters) {
+    EXPECT_EQ(zv::CurlHttp::Escape("a-z_0.9~"), "a-z_0.9~");
+    EXPECT_EQ(zv::CurlHttp::Escape("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
+}
+
+}  // namespace
