@@ -51,19 +51,8 @@ void HeroController::HoldDepth() {
 }
 
 void HeroController::FellOutOfWorld() {
-    if (Modules.statusGame != StatusGame::play) return;
-    const glm::vec3 p = transform().Position();
-    if (Modules.useBonus && p.y < -5.0f) {
-        if (links.BonusFallEnd) links.BonusFallEnd();
-        return;
-    }
-    if (p.y < -50.0f || p.x > 10.0f || p.x < -10.0f) {
-        ZV_LOG("hero", "fell out of the world at (%.1f, %.1f): the run ends", p.x, p.y);
-        Modules.startViewOnline = false;
-        if (links.LeaveRoom) links.LeaveRoom();
-        Modules.statusGame = StatusGame::over;
-        Modules.HandleGameOver();
-    }
+    if (Modules.CheckFallOutOfWorld(transform().Position()) == ModulesRecord::WorldExit::leftWorld)
+        ZV_LOG("hero", "fell out of the world: the run ends");
 }
 
 void HeroController::ReStart() {

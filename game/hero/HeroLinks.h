@@ -47,8 +47,6 @@ struct HeroLinks {
     std::function<void()> OpenBonusEffect;
     /// Bonus road: the hero leaves it (crash on the bonus road), polled end every 0.1 s.
     std::function<void()> LeaveBonusRoad;
-    /// Bonus road: ends by falling (height below -5).
-    std::function<void()> BonusFallEnd;
     /// Bonus road: the object is a drop of the bonus road.
     std::function<bool(const zv::GameObject&)> IsBonusDrop;
     /// Bonus road: the drop is open (the hero falls through it).

@@ -182,3 +182,15 @@ TEST_F(HeroMovement, DisplayCopyHasNoBodyAndIgnoresTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroMovement, LeavingTheWorldEndsTheRunWithoutSaveMe) {
+    heroObject->transform.SetPosition({-10.5f, 0, 0});
+    Steps(1);
+    EXPECT_EQ(Modules.statusGame, StatusGame::over);
+    Steps(200);
+    EXPECT_EQ(saveMeOffers, 0);
+}
+
+}  // namespace
