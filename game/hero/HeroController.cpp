@@ -14,17 +14,17 @@ void HeroController::Start() {
         originPointY = col->transform.LocalPosition().y;
     }
     oldPointBefore = transform().Position();
-    started_ = true;
-    // The run's hero answers the save-me routines of the global record.
-    if (onlyShowMenu < 1 && Modules.mainCharacter == &gameObject()) {
-        zv::Ref<HeroController> self(this);
-        Modules.hooks.restartHeroMovement = [self] {
-            if (HeroController* h = self.Get()) h->ReStart();
-        };
-        Modules.hooks.setHeroRun = [self] {
-            if (HeroController* h = self.Get()) h->statusHero = StatusHero::run;
-        };
-    }
+    if (onlyShowMenu < 1 && Modules.mainCharacter == &gameObject()) ConnectRunHooks();
+}
+
+void HeroController::ConnectRunHooks() {
+    zv::Ref<HeroController> self(this);
+    Modules.hooks.restartHeroMovement = [self] {
+        if (HeroController* h = self.Get()) h->ReStart();
+    };
+    Modules.hooks.setHeroRun = [self] {
+        if (HeroController* h = self.Get()) h->statusHero = StatusHero::run;
+    };
 }
 
 void HeroController::FixedUpdate() {

@@ -120,6 +120,8 @@ public:
     void MoveDown(bool checkMoreMove);
     /// Puts the hero back into the centre lane, running.
     void ReStart();
+    /// Lets the global record's save-me routines restart this hero (done at start for Modules.mainCharacter).
+    void ConnectRunHooks();
     /// Makes this model a playable hero (0) or a display-only copy (>= 1).
     void SetupShowMenu(int indexValue);
     /// Height of the walkable surface below the ray point in the centre lane.
@@ -248,7 +250,5 @@ private:
     bool Flying() const { return Modules.useRocket || Modules.useJumper || Modules.useCable; }
     float LanePosition() const { return numberLaneOld * moveLeftRight; }
     void Sound(const zv::AudioClipPtr& clip) const;
-    bool started_ = false;
     float jumpCameraFactor_ = 1.0f;     // camera follow factor of the current take-off
-    bool jumpCameraPerHeight_ = false;  // ... multiplied by the height while climbing
 };

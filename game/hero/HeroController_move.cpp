@@ -149,7 +149,6 @@ void HeroController::StartJump() {
     maxHeightJump = plan.maxHeightJump;
     if (plan.kinematic) BodyMode(true, false, false);
     jumpCameraFactor_ = plan.cameraFactor;
-    jumpCameraPerHeight_ = plan.cameraPerHeight;
     timeLerpJump = plan.cameraPerHeight ? plan.cameraFactor * p.y : plan.cameraFactor;
     if (plan.sound == "audioTrapoline") Sound(Modules.audioTrapoline);
     else if (plan.sound == "audioRocket") Sound(Modules.audioRocket);
