@@ -147,9 +147,9 @@ void HeroController::StartJump() {
     const JumpPlan plan = HeroMoveRules::PlanJump(in, t);
     speedJump = plan.speedJump;
     maxHeightJump = plan.maxHeightJump;
-    if (plan.kinematic) BodyMode(true, false, false);
     jumpCameraFactor_ = plan.cameraFactor;
-    timeLerpJump = plan.cameraPerHeight ? plan.cameraFactor * p.y : plan.cameraFactor;
+    // Flights start with the factor for their full height; the climb then scales it by the height reached.
+    timeLerpJump = plan.cameraPerHeight ? plan.cameraFactor * plan.maxHeightJump : plan.cameraFactor;
     if (plan.sound == "audioTrapoline") Sound(Modules.audioTrapoline);
     else if (plan.sound == "audioRocket") Sound(Modules.audioRocket);
     else if (plan.sound == "audioCable") Sound(Modules.audioCable);
@@ -163,7 +163,7 @@ void HeroController::StartJump() {
         default: break;
     }
     doneJumpHero = false;
-    BodyMode(plan.kinematic, false, false);
+    BodyMode(plan.kinematic, false, false);  // kinematic by case; gravity and interpolation off
     mesStartJump = true;
     addMoreMove = 0;
     timeBeginJump = 1.0f;

@@ -194,3 +194,38 @@ TEST_F(HeroMovement, LeavingTheWorldEndsTheRunWithoutSaveMe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroMovement, JetpackClimbHoldsWhileItsTimerRuns) {
+    bool timer = true;
+    int removed = 0;
+    hero->links.FlightTimerRunning = [&] { return timer; };
+    hero->links.RemoveFlight = [&] { ++removed; Modules.useRocket = false; };
+    Modules.useRocket = true;
+    hero->StartJump();
+    EXPECT_TRUE(hero->Body()->isKinematic());
+    EXPECT_FLOAT_EQ(hero->maxHeightJump, 20.0f);
+    ASSERT_TRUE(StepUntil([&] { return Pos().y >= 20.0f; }));
+    Steps(100);
+    EXPECT_FLOAT_EQ(Pos().y, 20.0f) << "stays at the top";
+    EXPECT_FALSE(hero->checkFalling);
+    timer = false;
+    ASSERT_TRUE(StepUntil([&] { return hero->checkFalling; }, 20));
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(hero->Body()->isKinematic());
+}
+
+TEST_F(HeroMovement, TrampolineHangsTwoSecondsThenTheNormalHang) {
+    Modules.useJumper = true;
+    hero->StartJump();
+    ASSERT_TRUE(StepUntil([&] { return Pos().y >= 20.0f; }));
+    int steps = 0;
+    while (!hero->checkFalling && steps < 300) {
+        engine.Step(0.02f);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 110) << "100 steps of 2.0 s and 10 of 0.2 s, counted in fixed steps";
+}
+
+}  // namespace
