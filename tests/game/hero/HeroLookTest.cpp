@@ -10,7 +10,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Light.h"
 #include "engine/gfx/MeshRenderer.h"
-#include "engine/render/Image.h"
+#include "engine/render/PixelImage.h"
 #include "engine/render/SceneRenderer.h"
 #include "hero/HeroAttach.h"
 #include "hero/HeroContent.h"
@@ -68,23 +68,23 @@ TEST(HeroLook, SevenCharactersInPoses) {
     }
     e.Step(0.0f);
     zv::RenderStats stats;
-    renderer.Render(e, 540, 960, zv::CanvasMapping{540.0f / 480.0f, {0, 0}}, stats);
-    zv::Image img = zv::ReadFramebuffer(540, 960);
+    renderer.Render(e, zv::ViewArea{0, 0, 540, 960, 540.0f / 480.0f}, zv::CameraPass::All, stats);
+    zv::PixelImage img = zv::ReadFramebuffer(540, 960);
     zv::SavePng(img, "hero_lineup.actual.png");
     EXPECT_GT(stats.drawCalls, 0);
 
     // Each figure alone: it covers a fair part of the frame, and its colours differ from every other's.
     auto draw = [&] {
         e.Step(0.0f);
-        renderer.Render(e, 540, 960, zv::CanvasMapping{540.0f / 480.0f, {0, 0}}, stats);
+        renderer.Render(e, zv::ViewArea{0, 0, 540, 960, 540.0f / 480.0f}, zv::CameraPass::All, stats);
         return zv::ReadFramebuffer(540, 960);
     };
     for (auto* h : heroes) h->SetActive(false);
-    const zv::Image empty = draw();
+    const zv::PixelImage empty = draw();
     std::vector<glm::vec3> means;
     for (auto* h : heroes) {
         h->SetActive(true);
-        const zv::Image one = draw();
+        const zv::PixelImage one = draw();
         h->SetActive(false);
         glm::dvec3 sum(0.0);
         long count = 0;
