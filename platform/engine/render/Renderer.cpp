@@ -49,7 +49,7 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene_.Render(engine, area, CameraPass::World, stats_);
+    scene_.Render(engine, area, CameraPass::World, stats_, true);
     glViewport(0, 0, width, height);
     if (UiSystem* ui = engine.FindSystem<UiSystem>()) {
         ui_.Begin(width, height, glm::vec2(area.x, area.y));

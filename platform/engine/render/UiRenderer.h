@@ -90,7 +90,6 @@ private:
     const IconLibrary& icons_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
-    size_t vboCapacity_ = 0;
     uint32_t atlasGeneration_ = 0;
     std::vector<Vertex> vertices_;
     struct PictureTex {
