@@ -216,3 +216,31 @@ TEST_F(Controls, TextInputTypesWithinItsLimitAndEndsEdit) {
     EXPECT_EQ(ended.size(), 2u);
     EXPECT_EQ(ui().FocusedInput(), nullptr);
 }
+
+TEST_F(Controls, CopiesOfATemplateDialogPointAtTheirOwnParts) {
+    // A template row: a toggle with its check, and a slider with its fill.
+    RectTransform* row = Element(nullptr, "row", {0.5f, 0.5f}, {0, 0}, {200, 40});
+    RectTransform* tRect = Element(&row->gameObject(), "toggle", {0, 0.5f}, {20, 0}, {40, 40});
+    tRect->gameObject().AddComponent<Image>();
+    Image* check = Element(&tRect->gameObject(), "check", {0.5f, 0.5f}, {0, 0}, {20, 20})->gameObject().AddComponent<Image>();
+    check->raycastTarget = false;
+    auto* toggle = tRect->gameObject().AddComponent<Toggle>();
+    toggle->graphic = check;
+    std::vector<float> changes;
+    Slider* slider = MakeSlider(*this, &changes);
+    slider->gameObject().SetParent(&row->gameObject(), false);
+    row->gameObject().MakeTemplate();
+
+    GameObject* copy = engine.Instantiate(row->gameObject(), canvasObject);
+    auto* copyToggle = copy->FindDeep("toggle")->GetComponent<Toggle>();
+    auto* copySlider = copy->FindDeep("slider")->GetComponent<Slider>();
+    ASSERT_NE(copyToggle, toggle);
+    EXPECT_EQ(copyToggle->graphic.Get(), copy->FindDeep("check")->GetComponent<Image>());
+    EXPECT_EQ(copySlider->fillRect.Get(), copy->FindDeep("fill")->GetComponent<RectTransform>());
+    copyToggle->SetIsOn(true);
+    EXPECT_TRUE(copyToggle->graphic->enabled());
+    EXPECT_FALSE(toggle->IsOn());
+    copySlider->SetValueWithoutNotify(0.5f);
+    EXPECT_NEAR(copySlider->fillRect->anchorMax.x, 0.5f, 1e-6f);
+    EXPECT_NEAR(slider->fillRect->anchorMax.x, 0.0f, 1e-6f);
+}

@@ -82,6 +82,8 @@ TEST_F(PointerRouting, AClickNeedsDownAndUpOverTheSameButton) {
 
 TEST_F(PointerRouting, GameSeesWhichTouchesTheUiTook) {
     MakeButton(nullptr, "pause", {0, 300}, {60, 60}, nullptr);
+    // A hint text in the middle of the screen does not take touches (labels let them through by default).
+    Element(nullptr, "hint", {0.5f, 0.5f}, {0, -300}, {400, 100})->gameObject().AddComponent<Label>()->text = "Swipe";
     // A component that asks during its Update, before the UI has routed the frame.
     struct Probe : ComponentT<Probe> {
         std::vector<bool>* seen = nullptr;

@@ -31,6 +31,7 @@ Engine::~Engine() {
 
 void Engine::Step(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;  // also catches NaN
+    inStep_ = true;
     // 1. platform events -> input state
     if (eventHook) eventHook();
     float clamped = std::min(dt, time.maximumDeltaTime);
@@ -81,6 +82,7 @@ void Engine::Step(float dt) {
     // 7. render
     if (renderHook) renderHook();
     ++time.frameCount;
+    inStep_ = false;
 }
 
 void Engine::ProcessStarts() {

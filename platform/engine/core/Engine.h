@@ -224,6 +224,7 @@ private:
     std::unique_ptr<Prefs> prefs_;
     std::string prefsPath_;
     bool prefsPathSet_ = false;
+    bool inStep_ = false;
 };
 
 }  // namespace zv

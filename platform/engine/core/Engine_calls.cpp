@@ -108,7 +108,8 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
     }
     Routine::Handle h = routine.Release();
     RoutineId id = nextRoutineId_++;
-    routines_.push_back({Ref<Component>(owner), owner, id, h, time.frameCount, false});
+    // Started inside a frame: its next step is next frame. Started between frames: the coming one.
+    routines_.push_back({Ref<Component>(owner), owner, id, h, inStep_ ? time.frameCount : -1, false});
     h.resume();  // runs to its first wait now
     for (auto it = routines_.rbegin(); it != routines_.rend(); ++it) {
         if (it->id != id) continue;

@@ -114,15 +114,26 @@ void Prefs::Load() {
 
 void Prefs::MoveAsideAndRecreate(const char* why) {
     std::error_code ec;
-    std::string aside = path_ + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    if (fs::exists(path_, ec)) fs::rename(path_, aside, ec);
-    for (const char* suffix : {"-wal", "-shm"}) {
-        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
+    if (fs::exists(path_, ec)) {
+        // Keep every broken store: a second failure in the same second gets its own name.
+        std::string stamp = path_ + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+        std::string aside = stamp;
+        for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) aside = stamp + "-" + std::to_string(n);
+        fs::rename(path_, aside, ec);
+        if (ec) {
+            ZV_ERROR("prefs", "settings store %s %s and cannot be moved aside (%s)", path_.c_str(), why,
+                     ec.message().c_str());
+        } else {
+            for (const char* suffix : {"-wal", "-shm"}) {
+                std::error_code e2;
+                if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, aside + suffix, e2);
+            }
+            ZV_ERROR("prefs", "settings store %s %s; moved aside to %s and started a new one", path_.c_str(), why,
+                     aside.c_str());
+        }
     }
-    ZV_ERROR("prefs", "settings store %s %s; moved aside to %s and started a new one", path_.c_str(), why,
-             aside.c_str());
     values_.clear();
-    if (!Open()) {
+    if (ec || !Open()) {
         ZV_ERROR("prefs", "cannot create %s; settings are kept in memory only", path_.c_str());
         db_ = nullptr;
     }

@@ -15,7 +15,8 @@ Transform* Transform::Parent() const {
 void Transform::MarkDirty() {
     ++version_;
     dirty_ = true;
-    for (size_t i = 0; i < owner_->ChildCount(); ++i) owner_->Child(i)->transform.MarkDirty();
+    const size_t n = owner_->ChildCount();
+    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -24,7 +25,8 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    float len2 = glm::dot(q, q);
+    localRotation_ = std::fabs(len2 - 1.0f) < 1e-5f ? q : glm::normalize(q);
     MarkDirty();
 }
 
@@ -110,11 +112,18 @@ void Transform::CopyLocalFrom(const Transform& other) {
 }
 
 glm::quat EulerToQuat(const glm::vec3& degrees) {
-    glm::vec3 r = glm::radians(degrees);
-    glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz;
+    // qy * qx * qz written out, from the half-angle sines and cosines.
+    glm::vec3 h = glm::radians(degrees) * 0.5f;
+    float sx, cx, sy, cy, sz, cz;
+    sincosf(h.x, &sx, &cx);
+    sincosf(h.y, &sy, &cy);
+    sincosf(h.z, &sz, &cz);
+    glm::quat q;
+    q.w = cy * cx * cz + sy * sx * sz;
+    q.x = cy * sx * cz + sy * cx * sz;
+    q.y = sy * cx * cz - cy * sx * sz;
+    q.z = cy * cx * sz - sy * sx * cz;
+    return q;
 }
 
 namespace {

@@ -10,7 +10,8 @@ namespace zv {
 /// A push button.
 class Button : public ComponentT<Button, Selectable> {
 public:
-    /// Listeners run on each click, in the order added.
+    /// Listeners run on each click, in the order added. Instantiate copies them as they are (still aimed
+    /// at whatever they captured), so wire a copy's listeners after making it.
     std::vector<std::function<void()>> onClick;
 
     /// Adds a listener.

@@ -22,9 +22,11 @@ struct TextGradient {
     glm::vec4 endColor{0.0f, 0.0f, 0.0f, 1.0f};    ///< bottom (or left) colour
 };
 
-/// A text element.
+/// A text element. Unlike images, labels let pointers through unless raycastTarget is set: HUD texts over
+/// the track must not swallow the player's swipes.
 class Label : public ComponentT<Label, Graphic> {
 public:
+    Label() { raycastTarget = false; }
     /// The text, UTF-8.
     std::string text;
     /// Font id (resolved by the renderer; "" = the default font).

@@ -18,7 +18,7 @@ RectTransform* ScrollView::Viewport() const {
     return gameObject().GetComponent<RectTransform>();
 }
 
-void ScrollView::Awake() {
+void ScrollView::EnsureMask() {
     RectTransform* v = Viewport();
     if (v && !v->gameObject().GetComponent<RectMask>()) v->gameObject().AddComponent<RectMask>();
 }

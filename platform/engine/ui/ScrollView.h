@@ -43,7 +43,8 @@ public:
     /// The viewport's rectangle in its local units.
     UiRect ViewRect() const;
 
-    void Awake() override;
+    void Awake() override { EnsureMask(); }
+    void Start() override { EnsureMask(); }
     void LateUpdate() override;
     bool TakesDrag() const override { return true; }
     void OnBeginDrag(const PointerEvent& e) override;
@@ -53,6 +54,7 @@ public:
 
 private:
     RectTransform* Viewport() const;
+    void EnsureMask();
     /// Offset (viewport units) that brings the content back inside the clamps.
     glm::vec2 ClampOffset() const;
     /// Moves the content by an offset in viewport units.

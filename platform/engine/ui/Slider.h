@@ -42,6 +42,7 @@ public:
     void SetNormalizedValue(float n);
 
     void Awake() override { UpdateVisuals(); }
+    void Start() override { UpdateVisuals(); }
     bool TakesDrag() const override { return true; }
     void OnPointerDown(const PointerEvent& e) override { SetFromPointer(e.position); }
     void OnPointerMove(const PointerEvent& e) override { SetFromPointer(e.position); }

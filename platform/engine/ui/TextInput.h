@@ -39,6 +39,7 @@ public:
     void ApplyTyping(const std::string& typed, int backspaces, bool enter);
 
     void Awake() override { UpdateLabels(); }
+    void Start() override { UpdateLabels(); }
     void OnDisable() override;
     void OnPointerClick(const PointerEvent&) override {
         if (IsInteractable()) Focus();

@@ -23,6 +23,7 @@ public:
     void SetIsOnWithoutNotify(bool on);
     void OnPointerClick(const PointerEvent&) override;
     void Awake() override { UpdateGraphic(); }
+    void Start() override { UpdateGraphic(); }
     void VisitRefs(RefVisitor& v) override {
         Selectable::VisitRefs(v);
         v(graphic);

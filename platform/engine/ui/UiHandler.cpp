@@ -8,8 +8,10 @@ namespace zv {
 bool UiHandler::IsInteractable() const {
     if (!isActiveAndEnabled()) return false;
     for (const GameObject* o = &gameObject(); o; o = o->Parent())
-        for (const CanvasGroup* g : o->GetComponents<CanvasGroup>())
-            if (g->enabled() && !g->interactable) return false;
+        for (const auto& c : o->Components()) {
+            const auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            if (g && !g->IsDestroyed() && g->enabled() && !g->interactable) return false;
+        }
     return true;
 }
 

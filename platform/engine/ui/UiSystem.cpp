@@ -42,10 +42,12 @@ void WalkObject(const GameObject& o, const Node& parent, bool isRoot, Visit& vis
             n.rect = rt->LocalRect();
         }
     }
-    for (const CanvasGroup* g : o.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
-        n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-        n.blocks = n.blocks && g->blocksRaycasts;
+    for (const auto& c : o.Components()) {
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+            n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+            n.blocks = n.blocks && g->blocksRaycasts;
+        }
     }
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->enabled()) continue;
@@ -109,8 +111,9 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
                     canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-    std::vector<Canvas*> out;
+const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
+    std::vector<Canvas*>& out = canvasScratch_;
+    out.clear();
     for (const auto& c : canvases_)
         if (Canvas* p = c.Get(); p && p->isActiveAndEnabled()) out.push_back(p);
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -120,7 +123,7 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
 std::vector<Canvas*> UiSystem::Canvases() const { return SortedCanvases(); }
 
 Graphic* UiSystem::Raycast(const glm::vec2& screen) const {
-    std::vector<Canvas*> canvases = SortedCanvases();
+    const std::vector<Canvas*>& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Graphic* hit = nullptr;
         auto visit = [&](const Graphic& g, const Node& n) {
@@ -133,7 +136,7 @@ Graphic* UiSystem::Raycast(const glm::vec2& screen) const {
 }
 
 const std::vector<UiCanvasDraw>& UiSystem::BuildDrawList() {
-    std::vector<Canvas*> canvases = SortedCanvases();
+    const std::vector<Canvas*>& canvases = SortedCanvases();
     drawList_.resize(canvases.size());
     for (size_t k = 0; k < canvases.size(); ++k) {
         UiCanvasDraw& d = drawList_[k];
@@ -148,8 +151,10 @@ const std::vector<UiCanvasDraw>& UiSystem::BuildDrawList() {
             TransformRectCorners(n.toScreen, n.rect, item.corners);
             item.rect = TransformRectBounds(n.toScreen, n.rect);
             glm::vec4 tint{1.0f};
-            for (const Selectable* s : g.gameObject().GetComponents<Selectable>())
-                if (s->enabled() && s->TintedGraphic() == &g) tint *= s->CurrentTint();
+            for (const auto& c : g.gameObject().Components()) {
+                const auto* s = dynamic_cast<const Selectable*>(c.get());
+                if (s && !s->IsDestroyed() && s->enabled() && s->TintedGraphic() == &g) tint *= s->CurrentTint();
+            }
             item.color = g.color * tint;
             item.color.w *= n.alpha;
             item.pixelScale = glm::length(glm::vec2(n.toScreen[0]));

@@ -97,7 +97,7 @@ private:
     void Move(PointerState& s, const glm::vec2& pos, const glm::vec2& delta);
     void Release(PointerState& s, const glm::vec2& pos, bool canceled);
     void RouteTyping();
-    std::vector<Canvas*> SortedCanvases() const;
+    const std::vector<Canvas*>& SortedCanvases() const;
 
     Engine& engine_;
     std::vector<Ref<Canvas>> canvases_;
@@ -106,6 +106,7 @@ private:
     std::vector<int> live_;
     Ref<TextInput> focus_;
     std::vector<UiCanvasDraw> drawList_;
+    mutable std::vector<Canvas*> canvasScratch_;
 };
 
 }  // namespace zv

@@ -1,0 +1,67 @@
+#include "engine/audio/SoundLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/audio/SoundRecipe.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/util/Log.h"
+
+namespace zv {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::uintmax_t kMaxRecipeBytes = 1 << 20;
+}
+
+int SoundLibrary::LoadDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    if (ec) {
+        ZV_ERROR("audio", "cannot read the sound folder %s: %s", dir.c_str(), ec.message().c_str());
+        return 0;
+    }
+    std::sort(files.begin(), files.end());
+    int loaded = 0;
+    for (const fs::path& f : files) loaded += LoadFile(f.string()) != nullptr;
+    return loaded;
+}
+
+AudioClipPtr SoundLibrary::LoadFile(const std::string& path) {
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    if (ec || size > kMaxRecipeBytes) {
+        ZV_ERROR("audio", "%s: %s; the sound is left out", path.c_str(),
+                 ec ? ec.message().c_str() : "file too large for a sound recipe");
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        ZV_ERROR("audio", "%s: cannot be read; the sound is left out", path.c_str());
+        return nullptr;
+    }
+    std::string name = fs::path(path).stem().string();
+    std::string error;
+    auto recipe = ParseSoundRecipe(text.str(), name, error);
+    if (!recipe) {
+        ZV_ERROR("audio", "%s: %s; the sound is left out", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    AudioClipPtr clip = SynthesizeSound(*recipe);
+    clips_[name] = clip;
+    return clip;
+}
+
+AudioClipPtr SoundLibrary::Find(const std::string& name) const {
+    auto it = clips_.find(name);
+    return it == clips_.end() ? nullptr : it->second;
+}
+
+}  // namespace zv
