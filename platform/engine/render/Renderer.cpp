@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/Billboards.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
@@ -59,6 +60,7 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     }
     scene_.Render(engine, area, CameraPass::InUi, stats_);
     glViewport(0, 0, width, height);
+    if (Billboards* bb = engine.FindSystem<Billboards>(); bb && !bb->persistent) bb->items.clear();
 }
 
 }  // namespace zv

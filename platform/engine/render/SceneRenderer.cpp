@@ -12,6 +12,8 @@
 #include "engine/gfx/Light.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/RenderSettings.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemsSystem.h"
 #include "engine/util/Log.h"
 
 namespace zv {
@@ -317,6 +319,18 @@ void SceneRenderer::Collect(Engine& engine) {
     lightColor_ = glm::vec3(1.0f);
     ambient_ = glm::vec3(0.4f);
     for (GameObject* r : engine.Roots()) CollectTree(*r);
+    // Sprites: what emitters handed over, and every live particle of the active particle systems.
+    sprites_.clear();
+    if (Billboards* bb = engine.FindSystem<Billboards>()) sprites_.insert(sprites_.end(), bb->items.begin(), bb->items.end());
+    if (ParticleSystemsSystem* ps = engine.FindSystem<ParticleSystemsSystem>()) {
+        ps->CollectSystems(particleSystems_);
+        for (ParticleSystem* sys : particleSystems_) {
+            const bool additive = sys->blend == ParticleBlend::Additive;
+            const int layer = sys->gameObject().layer;
+            for (int i = 0; i < sys->ParticleCount(); ++i)
+                sprites_.push_back({sys->ParticleWorldPosition(i), sys->ParticleSize(i), sys->ParticleColor(i), additive, layer});
+        }
+    }
     std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
@@ -542,10 +556,10 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     }
 
     // Billboards (particles): blended ones first, then additive ones.
-    if (Billboards* bb = engine.FindSystem<Billboards>()) {
+    {
         for (int pass = 0; pass < 2; ++pass) {
             scratch_.clear();
-            for (const Billboard& b : bb->items) {
+            for (const Billboard& b : sprites_) {
                 if (b.additive != (pass == 1) || !LayerInMask(b.layer, cam.cullingMask)) continue;
                 glm::vec3 vc = glm::vec3(view * glm::vec4(b.position, 1.0f));
                 if (bend) vc = BendPoint(vc, bendU);

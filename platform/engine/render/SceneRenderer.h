@@ -10,6 +10,7 @@
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>
 
+#include "engine/gfx/Billboards.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshShape.h"
 #include "engine/render/GlProgram.h"
@@ -20,6 +21,7 @@ class Engine;
 class GameObject;
 struct Camera;
 struct BlobShadow;
+class ParticleSystem;
 class RenderSettings;
 
 /// Counters of the last frame.
@@ -111,6 +113,8 @@ private:
     std::vector<Batch*> order_;
     std::vector<float> scratch_;
     std::vector<Instance> staging_;
+    std::vector<Billboard> sprites_;  // this frame's particles and billboards
+    std::vector<ParticleSystem*> particleSystems_;
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
