@@ -1,10 +1,16 @@
 // The UI canvas on screen: a test page with one line in each of the eleven languages, colour tags,
 // icons, fills and a mask, checked against a golden image and by pixel probes.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
 #include "engine/core/Engine.h"
+#include "engine/app/App.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/util/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -185,6 +191,95 @@ TEST_F(UiRenderTest, RadialFillCoversOnlyItsShare) {
     glm::vec3 left = zvtest::MeanColor(img, cx - 28, cy - 8, 16, 16);
     EXPECT_GT(right.x, 200);
     EXPECT_LT(left.x, 60);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zv;
+
+TEST_F(UiRenderTest, ModelCameraDrawsInsideItsUiRectangle) {
+    Engine e;
+    BuildPage(e);
+    PixelImage before = Draw(e);
+    // A second camera shows a green ball in a 100x100 canvas rectangle at (300, 560) from the top-left.
+    GameObject* ball = e.CreateObject("Ball");
+    ball->layer = 7;
+    ball->transform.SetLocalPosition({0, 0, 100});
+    Material m;
+    m.color = {0.1f, 0.9f, 0.2f, 1.0f};
+    m.unlit = true;
+    ball->AddComponent<MeshRenderer>(MeshShape::Sphere, m);
+    GameObject* camObj = e.CreateObject("ModelCamera");
+    camObj->transform.SetLocalPosition({0, 0, 97});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->clear = CameraClear::DepthOnly;
+    cam->cullingMask = 1u << 7;
+    cam->canvasRect = {300, 560, 100, 100};
+    cam->depth = 1;
+    PixelImage after = Draw(e);
+    // Centre of the rectangle in window pixels: x 350 * 1.125, y 30 + 610 * 1.125.
+    glm::vec3 c = zvtest::MeanColor(after, 388, 712, 10, 10);
+    EXPECT_GT(c.y, 200);
+    EXPECT_LT(c.x, 60);
+    // Outside the rectangle the page is unchanged.
+    EXPECT_EQ(zvtest::MeanColor(after, 20, 100, 200, 200), zvtest::MeanColor(before, 20, 100, 200, 200));
+    EXPECT_EQ(zvtest::MeanColor(after, 300, 730, 40, 80), zvtest::MeanColor(before, 300, 730, 40, 80));
+}
+
+TEST(IconLibrary, BadIconFilesAreSkippedWithTheirShape) {
+    struct Case {
+        const char* text;
+        const char* mention;
+    } cases[] = {
+        {"nonsense", "JSON object"},
+        {R"({"shapes": []})", "shapes"},
+        {R"({"shapes": [{"type": "blob", "color": "#fff"}]})", "shape 0: unknown type"},
+        {R"({"shapes": [{"type": "circle", "center": [1, 2], "radius": 3, "color": "#fff"},
+                        {"type": "circle", "center": [1], "radius": 3, "color": "#fff"}]})", "shape 1"},
+        {R"({"shapes": [{"type": "poly", "points": [[0, 0], [1, 1]], "color": "#fff"}]})", "three"},
+        {R"({"shapes": [{"type": "ring", "center": [5, 5], "radius": 3, "color": "bad"}]})", "color"},
+        {R"({"shapes": [{"type": "star", "center": [5, 5], "outer": 3, "inner": 1, "points": 99, "color": "#fff"}]})",
+         "3..24"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        Log::SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+        EXPECT_FALSE(IconLibrary::Parse(c.text, "bad", "icons/bad.json").has_value()) << c.text;
+        Log::SetSink(nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("icons/bad.json"), std::string::npos);
+        EXPECT_NE(lines[0].find(c.mention), std::string::npos) << lines[0];
+    }
+}
+
+TEST(AppLoop, ShotOptionSavesTheFrameAndStops) {
+    ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
+    std::string path = ::testing::TempDir() + "/zorvane_shot.png";
+    std::remove(path.c_str());
+    Engine e;
+    BuildPage(e);
+    AppOptions o;
+    o.window.hidden = true;
+    o.window.width = 300;
+    o.window.height = 600;
+    o.contentDir = ZV_CONTENT_DIR;
+    o.shotFile = path;
+    o.shotFrame = 3;
+    o.quitAfterShot = true;
+    e.time.targetFrameRate = 0;
+    App app(e);
+    ASSERT_TRUE(app.Open(o));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(e.time.frameCount, 3);
+    auto shot = LoadPng(path);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->width, 300);
+    EXPECT_EQ(shot->height, 600);
+    // The game saw only its letterboxed area as the screen.
+    EXPECT_EQ(e.input.ScreenWidth(), 300);
+    EXPECT_EQ(e.input.ScreenHeight(), 500);
 }
 
 }  // namespace
