@@ -283,3 +283,44 @@ TEST(AppLoop, ShotOptionSavesTheFrameAndStops) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zv;
+
+TEST_F(UiRenderTest, PicturesShowTheirPixelsAndFollowChanges) {
+    Engine e;
+    UiPage p(e);
+    p.Img("", 0, 0, 480, 800, {0, 0, 0, 1});
+    Image* img = p.Img("", 40, 40, 200, 100);
+    auto pic = std::make_shared<UiPicture>();
+    pic->width = 2;
+    pic->height = 1;
+    pic->rgba = {255, 0, 0, 255, 0, 0, 255, 255};  // red | blue
+    pic->version = 1;
+    img->picture = pic;
+    PixelImage a = Draw(e);
+    // The rectangle spans x 45..270, y 75..187 in window pixels.
+    EXPECT_GT(zvtest::MeanColor(a, 60, 120, 20, 20).x, 200);
+    EXPECT_GT(zvtest::MeanColor(a, 235, 120, 20, 20).z, 200);
+    // New pixels with a new version are shown in the next frame.
+    pic->rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    pic->version = 2;
+    PixelImage b = Draw(e);
+    EXPECT_GT(zvtest::MeanColor(b, 60, 120, 20, 20).y, 200);
+    // Keeping the aspect leaves the sides of the rectangle empty.
+    img->preserveAspect = true;
+    pic->width = 1;
+    pic->rgba.resize(4);
+    pic->version = 3;
+    PixelImage c = Draw(e);
+    EXPECT_LT(zvtest::MeanColor(c, 60, 120, 20, 20).y, 10);
+    EXPECT_GT(zvtest::MeanColor(c, 150, 120, 20, 20).y, 200);
+    // A broken picture is skipped, not read past its end.
+    pic->width = 64;
+    pic->version = 4;
+    PixelImage d = Draw(e);
+    EXPECT_LT(zvtest::MeanColor(d, 150, 120, 20, 20).y, 10);
+}
+
+}  // namespace
