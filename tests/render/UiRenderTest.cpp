@@ -45,7 +45,7 @@ const Line kLines[] = {
 
 const char* kItemIcons[] = {"coin",   "key",        "hoverboard", "head_start", "score_booster", "magnet", "sneakers",
                             "jetpack", "multiplier", "mystery_box", "trophy",    "pause",         "play",   "settings",
-                            "shop_cart", "back",     "close",      "star",       "lock"};
+                            "shop_cart", "back",     "close",      "star",       "lock", "trampoline", "hoverbike", "balloon"};
 
 class UiPage {
 public:
@@ -155,10 +155,10 @@ TEST_F(UiRenderTest, IconSheetMatchesGolden) {
     p.Img("", 0, 0, 480, 800, {0.85f, 0.88f, 0.92f, 1.0f});
     std::vector<std::string> names(std::begin(kItemIcons), std::end(kItemIcons));
     for (const Line& l : kLines) names.push_back(l.flag);
-    ASSERT_EQ(names.size(), 30u);
+    ASSERT_EQ(names.size(), 33u);
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_NE(renderer->Icons().Find(names[i]), nullptr) << names[i];
-        p.Img(names[i].c_str(), 10 + (i % 5) * 94.0f, 10 + (i / 5) * 110.0f, 90, 90);
+        p.Img(names[i].c_str(), 10 + (i % 5) * 94.0f, 10 + (i / 5) * 112.0f, 88, 88);
     }
     zvtest::ExpectMatchesGolden(Draw(e), "icon_sheet");
 }
