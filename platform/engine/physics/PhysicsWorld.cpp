@@ -202,6 +202,8 @@ void PhysicsWorld::RemeasureProxy(int idx) {
     float len = glm::length(dir);
     p.rampDir = len > 0.0f ? dir / len : glm::vec3(0, 0, 1);
     p.key = p.tf->Version() - g.anchor->transform.Version();
+    if (p.scanSlot >= 0 && p.scanSlot < static_cast<int>(g.scanProxy.size()) && g.scanProxy[p.scanSlot] == idx)
+        g.scanKey[p.scanSlot] = p.key;
     p.stale = false;
     float moved = glm::length(local.center() - p.prevLocalCenter);
     if (moved > teleportDistance) {
@@ -259,6 +261,15 @@ void PhysicsWorld::RebuildGroup(Group& g) {
         return b.max[ax] - b.min[ax] <= kBigExtent;
     });
     (void)s;
+    g.scanTf.clear();
+    g.scanKey.clear();
+    g.scanProxy.clear();
+    for (int m : g.members) {
+        proxies_[m].scanSlot = static_cast<int>(g.scanProxy.size());
+        g.scanTf.push_back(proxies_[m].tf);
+        g.scanKey.push_back(proxies_[m].key);
+        g.scanProxy.push_back(m);
+    }
     g.dirty = false;
 }
 
@@ -300,8 +311,11 @@ void PhysicsWorld::RefreshGroups() {
         }
         g.maxLocalMove = 0.0f;
         const uint32_t av = g.anchor->transform.Version();
-        for (size_t k = 0; k < g.members.size(); ++k) {
-            int m = g.members[k];
+        const bool packed = !g.dirty;  // the packed arrays list exactly the members while nothing changed
+        const size_t count = packed ? g.scanTf.size() : g.members.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (packed && g.scanTf[k]->Version() - av == g.scanKey[k]) continue;
+            int m = packed ? g.scanProxy[k] : g.members[k];
             Proxy& p = proxies_[m];
             if (!p.alive || p.group != static_cast<int>(gi)) continue;
             if (!p.stale && p.tf->Version() - av == p.key) continue;
@@ -346,6 +360,7 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
     Bounds q = start;
     q.Encapsulate(end);
     q = q.Expanded(contactOffset);
+    bool anyDirty = false;
     for (size_t gi = 0; gi < groups_.size(); ++gi) {
         const Group& g = groups_[gi];
         if (!g.alive || static_cast<int>(gi) == skipGroup) continue;
@@ -355,9 +370,14 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
         else lq.Encapsulate(TransformBounds(g.inv, start));
         lq = lq.Expanded(contactOffset + (swept ? g.maxLocalMove : 0.0f));
         GatherInGroup(static_cast<int>(gi), lq, out);
+        anyDirty = anyDirty || g.dirty;
     }
-    std::sort(out.begin(), out.end(), [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    // Groups come in a fixed order and members in their sorted order, so the result is deterministic; a
+    // group changed since the last step may list a member twice.
+    if (anyDirty) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
 }
 
 void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out) const {

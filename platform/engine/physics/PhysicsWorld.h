@@ -133,6 +133,7 @@ private:
         glm::vec3 prevLocalCenter{0.0f};
         glm::vec3 rampDir{0.0f, 0.0f, 1.0f};  ///< ramp's rising direction in the group top's space
         long movedStep = -1;
+        int scanSlot = -1;  ///< index in its group's scan arrays
     };
     struct Group {
         Ref<GameObject> anchorRef;
@@ -141,6 +142,9 @@ private:
         std::vector<int> members;  ///< sorted by local min along axis (small ones)
         std::vector<float> sortedMin;
         std::vector<int> big;  ///< long members, tested one by one
+        std::vector<const Transform*> scanTf;  ///< members' transforms, packed for the per-step move check
+        std::vector<uint32_t> scanKey;         ///< their keys (see Proxy::key)
+        std::vector<int> scanProxy;
         int axis = 2;
         float maxSmall = 0.0f;
         bool dirty = true;

@@ -165,6 +165,9 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius
         if (!LayerInMask(c->layer(), layerMask)) continue;
         if (DistanceSquared(center, ShapeOf(m)) <= radius * radius) out.push_back(proxies_[m].collider);
     }
+    std::sort(out.begin(), out.end(), [&](const Collider* a, const Collider* b) {
+        return proxies_[a->proxy_].serial < proxies_[b->proxy_].serial;
+    });
     return out.size();
 }
 

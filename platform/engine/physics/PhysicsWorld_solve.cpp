@@ -169,6 +169,9 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     body.pendingForce_ = glm::vec3(0.0f);
     body.pendingAccel_ = glm::vec3(0.0f);
 
+    // A body that has only ever been kinematic (a track piece) pushes others but looks for nothing itself.
+    if (!dynamic && !body.detectsContacts()) return;
+
     int gi = -1;
     if (auto it = groupOf_.find(&body.gameObject()); it != groupOf_.end() && groups_[it->second].alive &&
                                                      groups_[it->second].body == &body)
