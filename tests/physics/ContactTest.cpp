@@ -270,3 +270,58 @@ TEST(Contacts, ForcesImpulsesAndSleep) {
     s.Frame();
     EXPECT_EQ(s.hero->transform.Position(), at) << "kinematic: scripts alone move it";
 }
+
+TEST(Contacts, CarDrivingInsideAMovingPieceHitsTheFrontOnce) {
+    // The piece moves 12 per step and the car 6 more inside it: 18 units of relative motion per step.
+    PhysicsScene s;
+    GameObject* piece = s.AddPiece("ground2", {0, -5, 0}, {1, 1, 1}, 60.0f);
+    GameObject* car = s.engine.CreateObject("car", piece);
+    auto* box = car->AddComponent<BoxCollider>();
+    box->SetCenter({0, 1.5f, 0});
+    box->SetSize({3, 3, 1});
+    int hits = 0;
+    for (int step = 0; step < 6; ++step) {
+        car->transform.SetLocalPosition(car->transform.LocalPosition() + glm::vec3(0, 0, -6.0f));
+        size_t before = s.events.size();
+        s.Frame({{piece, {0, 0, kTrack}}});
+        for (size_t k = before; k < s.events.size(); ++k)
+            if (s.events[k].kind == "enter" && s.events[k].other == "car") {
+                ++hits;
+                EXPECT_EQ(s.events[k].side, "front");
+            }
+        if (hits) {
+            EXPECT_LE(s.heroBox->bounds().max.z, box->bounds().min.z + 1e-4f);
+        }
+    }
+    EXPECT_EQ(hits, 1);
+}
+
+TEST(Contacts, RecycledPieceJumpingAheadIsPlacedNotSwept) {
+    // A pool moves a piece from behind the hero to far ahead in one frame: nothing in between is hit.
+    PhysicsScene s;
+    GameObject* piece = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 1}, -40.0f);
+    s.Frame();
+    s.Frame({{piece, {0, 0, 200.0f}}});
+    EXPECT_TRUE(s.Of("enter").size() == 1 && s.Of("enter")[0].other == "ground");
+    EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-6f);
+}
+
+TEST(Contacts, InstantiatedPieceAndResizedColliderCollideAsBuilt) {
+    PhysicsScene s;
+    GameObject* tmpl = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 1}, 30.0f);
+    tmpl->MakeTemplate();
+    GameObject* copy = s.engine.Instantiate(*tmpl);
+    EXPECT_EQ(s.world.ColliderCount(), 3u) << "ground, hero, the copy's wall (the template is hidden)";
+    // Flying: the hero's collider object doubles its width; a wall beside the lane is touched at once.
+    GameObject* side = s.AddPiece("side", {1.25f, 1.5f, 0}, {0.5f, 3, 10}, 0.0f);
+    s.heroCollider->transform.SetLocalScale({2, 2, 1});
+    s.Frame();
+    ASSERT_FALSE(s.Of("enter").empty());
+    bool sideHit = false;
+    for (const auto& e : s.Of("enter")) sideHit = sideHit || (e.other == "side" && e.side == "right");
+    EXPECT_TRUE(sideHit);
+    for (int i = 0; i < 4; ++i) s.Frame({{copy, {0, 0, kTrack}}, {side, {0, 0, 100}}});
+    bool wallHit = false;
+    for (const auto& e : s.Of("enter")) wallHit = wallHit || (e.other == "wall" && e.side == "front");
+    EXPECT_TRUE(wallHit);
+}
