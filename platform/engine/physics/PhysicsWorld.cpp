@@ -156,13 +156,17 @@ void PhysicsWorld::AttachToGroup(int idx) {
     g.body = body;
     g.members.push_back(idx);
     g.dirty = true;
+    g.membersChanged = true;
     p.group = gi;
     p.stale = true;
 }
 
 void PhysicsWorld::DetachFromGroup(int idx) {
     Proxy& p = proxies_[idx];
-    if (p.group >= 0) groups_[p.group].dirty = true;  // the member list drops it at the next rebuild
+    if (p.group >= 0) {  // the member list drops it at the next rebuild
+        groups_[p.group].dirty = true;
+        groups_[p.group].membersChanged = true;
+    }
     p.group = -1;
 }
 
@@ -216,61 +220,61 @@ void PhysicsWorld::RemeasureProxy(int idx) {
 
 void PhysicsWorld::RebuildGroup(Group& g) {
     const int gi = static_cast<int>(&g - groups_.data());
-    // Drop members that left, keeping the order (nearly sorted from last time), without duplicates.
-    size_t w = 0;
-    for (size_t r = 0; r < g.members.size(); ++r) {
-        int m = g.members[r];
-        Proxy& p = proxies_[m];
-        if (!p.alive || p.group != gi) continue;
-        g.members[w++] = m;
+    if (g.membersChanged) {
+        // Drop members that left, and duplicates of members that left and came back.
+        size_t w = 0;
+        for (int m : g.members)
+            if (proxies_[m].alive && proxies_[m].group == gi) g.members[w++] = m;
+        g.members.resize(w);
+        std::sort(g.members.begin(), g.members.end());
+        g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
     }
-    g.members.resize(w);
-    std::sort(g.members.begin(), g.members.end());
-    g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
     // Main axis: the longest side of the group.
     Bounds lb{glm::vec3(0.0f), glm::vec3(0.0f)};
-    bool any = false;
-    for (int m : g.members) {
-        if (!any) lb = proxies_[m].local, any = true;
-        else lb.Encapsulate(proxies_[m].local);
+    for (size_t k = 0; k < g.members.size(); ++k) {
+        if (k == 0) lb = proxies_[g.members[k]].local;
+        else lb.Encapsulate(proxies_[g.members[k]].local);
     }
     g.localBounds = lb;
     glm::vec3 ext = lb.size();
-    g.axis = ext.z >= ext.x && ext.z >= ext.y ? 2 : (ext.x >= ext.y ? 0 : 1);
-    const int ax = g.axis;
-    std::stable_sort(g.members.begin(), g.members.end(),
-                     [&](int a, int b) { return proxies_[a].local.min[ax] < proxies_[b].local.min[ax]; });
-    g.big.clear();
-    g.sortedMin.clear();
-    size_t s = 0;
-    g.maxSmall = 0.0f;
-    for (int m : g.members) {
-        const Bounds& b = proxies_[m].local;
-        float e = b.max[ax] - b.min[ax];
-        if (e > kBigExtent) {
-            g.big.push_back(m);
-        } else {
-            g.maxSmall = std::max(g.maxSmall, e);
-            g.sortedMin.push_back(b.min[ax]);
-            ++s;
-        }
+    const int axis = ext.z >= ext.x && ext.z >= ext.y ? 2 : (ext.x >= ext.y ? 0 : 1);
+    auto less = [&](int a, int b) {
+        float x = proxies_[a].local.min[axis], y = proxies_[b].local.min[axis];
+        return x != y ? x < y : proxies_[a].serial < proxies_[b].serial;
+    };
+    if (g.membersChanged || axis != g.axis) {
+        std::sort(g.members.begin(), g.members.end(), less);
+    } else {
+        // Only moves since the last sort: the list is nearly in order.
+        for (size_t i = 1; i < g.members.size(); ++i)
+            for (size_t j = i; j > 0 && less(g.members[j], g.members[j - 1]); --j)
+                std::swap(g.members[j], g.members[j - 1]);
     }
-    // Small members first in the list, in the sorted order; big ones after (kept for the next rebuild).
-    std::stable_partition(g.members.begin(), g.members.end(), [&](int m) {
-        const Bounds& b = proxies_[m].local;
-        return b.max[ax] - b.min[ax] <= kBigExtent;
-    });
-    (void)s;
+    g.axis = axis;
+    g.small.clear();
+    g.sortedMin.clear();
+    g.big.clear();
+    g.maxSmall = 0.0f;
     g.scanTf.clear();
     g.scanKey.clear();
     g.scanProxy.clear();
     for (int m : g.members) {
-        proxies_[m].scanSlot = static_cast<int>(g.scanProxy.size());
-        g.scanTf.push_back(proxies_[m].tf);
-        g.scanKey.push_back(proxies_[m].key);
+        Proxy& p = proxies_[m];
+        float e = p.local.max[axis] - p.local.min[axis];
+        if (e > kBigExtent) {
+            g.big.push_back(m);
+        } else {
+            g.maxSmall = std::max(g.maxSmall, e);
+            g.small.push_back(m);
+            g.sortedMin.push_back(p.local.min[axis]);
+        }
+        p.scanSlot = static_cast<int>(g.scanProxy.size());
+        g.scanTf.push_back(p.tf);
+        g.scanKey.push_back(p.key);
         g.scanProxy.push_back(m);
     }
     g.dirty = false;
+    g.membersChanged = false;
 }
 
 void PhysicsWorld::RefreshGroups() {
@@ -394,7 +398,7 @@ void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out
     auto it = std::lower_bound(g.sortedMin.begin(), g.sortedMin.end(), lq.min[ax] - g.maxSmall);
     for (size_t k = static_cast<size_t>(it - g.sortedMin.begin()); k < g.sortedMin.size(); ++k) {
         if (g.sortedMin[k] > lq.max[ax]) break;
-        consider(g.members[k]);
+        consider(g.small[k]);
     }
     for (int m : g.big) consider(m);
 }

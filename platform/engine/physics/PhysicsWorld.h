@@ -139,15 +139,17 @@ private:
         Ref<GameObject> anchorRef;
         GameObject* anchor = nullptr;
         Rigidbody* body = nullptr;
-        std::vector<int> members;  ///< sorted by local min along axis (small ones)
-        std::vector<float> sortedMin;
-        std::vector<int> big;  ///< long members, tested one by one
+        std::vector<int> members;    ///< every member, sorted by local min along axis
+        std::vector<int> small;      ///< members no longer than kBigExtent along axis, in that order
+        std::vector<float> sortedMin;  ///< their local min along axis
+        std::vector<int> big;          ///< long members, tested one by one
         std::vector<const Transform*> scanTf;  ///< members' transforms, packed for the per-step move check
         std::vector<uint32_t> scanKey;         ///< their keys (see Proxy::key)
         std::vector<int> scanProxy;
         int axis = 2;
         float maxSmall = 0.0f;
-        bool dirty = true;
+        bool dirty = true;           ///< members moved or changed: re-sort before the sorted search is used
+        bool membersChanged = true;  ///< members joined or left
         bool alive = false;
         bool hasPrev = false;
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
