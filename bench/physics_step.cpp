@@ -28,12 +28,13 @@ struct Track {
     std::vector<RaycastHit> hits;
     std::vector<Collider*> found;
 
-    Track() {
+    explicit Track(bool piecesHaveBodies = true) {
         world.gravity = {0, -30, 0};
+        GameObject* pool = piecesHaveBodies ? nullptr : engine.CreateObject("pool");
         for (int p = 0; p < kPieces; ++p) {
-            GameObject* piece = engine.CreateObject("piece");
+            GameObject* piece = engine.CreateObject("piece", pool);
             piece->transform.SetPosition({0, 0, -100.0f + kPieceLength * static_cast<float>(p)});
-            piece->AddComponent<Rigidbody>()->SetKinematic(true);
+            if (piecesHaveBodies) piece->AddComponent<Rigidbody>()->SetKinematic(true);
             auto add = [&](auto* collider, glm::vec3 c, glm::vec3 s, int layer, bool trigger) {
                 collider->SetCenter(c);
                 collider->SetSize(s);
@@ -121,6 +122,19 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(t.world.ColliderCount());
 }
 BENCHMARK(BM_PhysicsStep)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The same track with plain pieces (no bodies) under one pool object: each piece is still one group.
+void BM_PhysicsStepPiecesWithoutBodies(benchmark::State& state) {
+    Track t(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.MoveTrack();
+        state.ResumeTiming();
+        t.world.Simulate(0.02f);
+        t.Queries();
+    }
+}
+BENCHMARK(BM_PhysicsStepPiecesWithoutBodies)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

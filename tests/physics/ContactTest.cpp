@@ -164,11 +164,14 @@ TEST(Contacts, HeroClassifiesEachTouchBySide) {
 }
 
 TEST(Contacts, ThinWallAtTrackSpeedNeverPassesThrough) {
-    // Every phase of a 0.2 deep wall moving 12 units per step meets the hero's front face exactly once.
+    // Every phase of a 0.2 deep wall moving 12 units per step meets the hero's front face exactly once,
+    // whether its piece is a kinematic body or a plain object in a pool.
+    for (int pooled = 0; pooled < 2; ++pooled)
     for (float start = 30.0f; start < 42.0f; start += 0.75f) {
-        SCOPED_TRACE(start);
+        SCOPED_TRACE(start + 1000.0f * pooled);
         PhysicsScene s;
-        GameObject* p = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 0.2f}, start);
+        GameObject* pool = pooled ? s.engine.CreateObject("pool") : nullptr;
+        GameObject* p = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 0.2f}, start, false, pool);
         int hits = 0;
         for (int step = 0; step < 6; ++step) {
             size_t before = s.events.size();
@@ -324,4 +327,21 @@ TEST(Contacts, InstantiatedPieceAndResizedColliderCollideAsBuilt) {
     bool wallHit = false;
     for (const auto& e : s.Of("enter")) wallHit = wallHit || (e.other == "wall" && e.side == "front");
     EXPECT_TRUE(wallHit);
+}
+
+TEST(Contacts, FlushFloorPiecesRunningUnderTheHeroNeverReadAsWalls) {
+    // Floor pieces 10 long, end to end, at track speed: the hero stands on them without a front touch.
+    PhysicsScene s(false, 0.0f);
+    std::vector<std::pair<GameObject*, glm::vec3>> moves;
+    for (int k = 0; k < 20; ++k) {
+        GameObject* p = s.AddPiece("floor" + std::to_string(k), {0, -0.5f, 0}, {3, 1, 10}, -5.0f + 10.0f * k);
+        moves.push_back({p, {0, 0, kTrack}});
+    }
+    for (int step = 0; step < 15; ++step) {
+        s.Frame(moves);
+        EXPECT_NEAR(s.Feet(), 0.0f, 0.02f) << "step " << step;
+        EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-5f) << "step " << step;
+    }
+    for (const auto& e : s.Of("enter")) EXPECT_EQ(e.side, "bottom") << e.other;
+    EXPECT_GE(s.Of("enter").size(), 10u) << "each piece is stood on in turn";
 }

@@ -113,8 +113,12 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
 // ---------------------------------------------------------------- groups
 
 GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
+    // The nearest body; without one, the child of the scene root the collider sits under (a track piece
+    // in a pool), or the root itself for colliders on a root or its direct children.
     GameObject* top = &c->gameObject();
+    GameObject* belowTop = nullptr;
     for (GameObject* o = top; o; o = o->Parent()) {
+        belowTop = top != o ? top : nullptr;
         top = o;
         for (const auto& comp : o->Components()) {
             if (comp->IsDestroyed()) continue;
@@ -125,6 +129,7 @@ GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
         }
     }
     *body = nullptr;
+    if (belowTop && belowTop != &c->gameObject()) return belowTop;
     return top;
 }
 
@@ -427,7 +432,7 @@ PhysicsWorld::Shape PhysicsWorld::ShapeOf(int idx) const {
         } else if (!warnedTurnedRamp_) {
             ZV_WARN("physics", "ramp \"%s\" does not slope along depth; it is treated as a box",
                     p.collider->gameObject().name.c_str());
-            const_cast<PhysicsWorld*>(this)->warnedTurnedRamp_ = true;
+            warnedTurnedRamp_ = true;
         }
     }
     return s;

@@ -13,9 +13,10 @@
 //      the trigger's object and on the other collider's object (and on their bodies' objects)
 //
 // Moving colliders: colliders are kept in groups, one per body (the nearest Rigidbody on the collider's
-// object or above it) or, without a body, one per scene root. Moving a group's top object costs nothing
-// per collider; a collider that moves inside its group is re-measured on the next step. So a track made of
-// pieces that each carry a kinematic Rigidbody moves thousands of colliders cheaply.
+// object or above it) or, without a body, one per child of a scene root (a root and its direct children
+// form one group). Moving a group's top object costs nothing per collider; a collider that moves inside its
+// group is re-measured on the next step. So a track of pieces (each a kinematic body, or each a child of
+// one pool object) moves thousands of colliders cheaply; pieces nested deeper without bodies do not.
 //
 // Shapes are axis-aligned in the world: a collider turned by other than quarter turns counts as its bounds.
 // The solver is frictionless (a body standing on a moving surface is carried up and down with it, never
@@ -168,7 +169,6 @@ private:
         glm::vec3 relativeVelocity{0.0f};
         glm::vec3 points[5];
         int pointCount = 0;
-        glm::vec3 bDelta{0.0f};  ///< b's movement during the step
     };
     /// A solid collider a body may touch in this step.
     struct Candidate {
@@ -219,8 +219,7 @@ private:
     mutable std::vector<int> scratch_;
     std::vector<Candidate> candidates_;
     std::vector<int> own_;
-    std::vector<Ref<Component>> callScratch_;
-    bool warnedTurnedRamp_ = false;
+    mutable bool warnedTurnedRamp_ = false;
 };
 
 }  // namespace zv

@@ -363,7 +363,6 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
         t.b = Ref<Collider>(proxies_[c.other].collider);
         t.normal = FaceNormal(c.shape, ax, sg);
         t.pointCount = Patch(b, c.shape, ax, sg, t.points);
-        t.bDelta = c.otherDelta;
         t.relativeVelocity = body.velocity - (dt > 0.0f ? c.otherDelta / dt : glm::vec3(0.0f));
         // Velocity into the face the body was pushed through goes (a slope stops a fall, never slides).
         glm::vec3 pushDir(0.0f);

@@ -38,9 +38,9 @@ public:
 
     /// True while scripts alone move the body.
     bool isKinematic() const { return isKinematic_; }
-    /// Switches between kinematic and dynamic. A body that has been dynamic in a fixed step keeps seeing
-    /// triggers while kinematic (a hero lifted by a script still collects pick-ups); a body that has only
-    /// ever been kinematic (a moving track piece) only pushes, which keeps big moving tracks cheap.
+    /// Switches between kinematic and dynamic. A body that has been dynamic (switched to it, or found so by
+    /// a fixed step) keeps seeing triggers while kinematic (a hero lifted by a script still collects
+    /// pick-ups); a body only ever kinematic (a moving track piece) only pushes, so big tracks stay cheap.
     void SetKinematic(bool value);
     /// Adds a force (see ForceMode); wakes the body.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
@@ -63,7 +63,7 @@ public:
     PhysicsWorld* world_ = nullptr;
     int bodyIndex_ = -1;
     unsigned serial_ = 0;
-    bool everDynamic_ = false;  ///< set by the world when a fixed step finds the body dynamic
+    bool everDynamic_ = false;  ///< set when the body is made dynamic or a fixed step finds it so
 
 private:
     bool isKinematic_ = false;
