@@ -24,7 +24,6 @@ PhysicsWorld::~PhysicsWorld() {
         }
     for (Rigidbody* b : bodies_) {
         b->world_ = nullptr;
-        b->bodyIndex_ = -1;
     }
 }
 

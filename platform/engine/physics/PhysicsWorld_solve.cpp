@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/util/Log.h"
 
 namespace zv {
 namespace {
@@ -145,6 +146,10 @@ const PhysicsWorld::Touch* PhysicsWorld::FindPrevious(unsigned a, unsigned b) co
 }
 
 void PhysicsWorld::Simulate(float dt) {
+    if (!(dt >= 0.0f) || !std::isfinite(dt)) {
+        ZV_WARN("physics", "step of %g seconds ignored; stepping 0 instead", static_cast<double>(dt));
+        dt = 0.0f;
+    }
     ++step_;
     RefreshGroups();
     touches_.clear();
@@ -160,6 +165,14 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     if (dynamic) body.everDynamic_ = true;
     body.angularVelocity = glm::vec3(0.0f);
     const bool awake = dynamic && !body.IsSleeping();
+    if (!std::isfinite(body.velocity.x + body.velocity.y + body.velocity.z) ||
+        !std::isfinite(body.pendingForce_.x + body.pendingForce_.y + body.pendingForce_.z) ||
+        !std::isfinite(body.pendingAccel_.x + body.pendingAccel_.y + body.pendingAccel_.z)) {
+        ZV_WARN("physics", "body \"%s\" had a non-finite velocity or force; it is stopped",
+                body.gameObject().name.c_str());
+        body.velocity = glm::vec3(0.0f);
+        body.pendingForce_ = body.pendingAccel_ = glm::vec3(0.0f);
+    }
     if (awake) {
         float m = body.mass > 1e-6f ? body.mass : 1e-6f;
         glm::vec3 accel = body.pendingForce_ / m + body.pendingAccel_;

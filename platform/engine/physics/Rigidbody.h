@@ -53,16 +53,18 @@ public:
     /// True if the body looks for triggers and contacts itself (dynamic now or ever).
     bool detectsContacts() const { return !isKinematic_ || everDynamic_; }
 
+    /// Joins the world; the colliders on and below the object become the body's.
     void OnEnable() override;
+    /// Leaves the world; its colliders become static ones.
     void OnDisable() override;
+    /// Leaves the world.
     void OnDestroy() override;
 
     // Physics bookkeeping.
-    glm::vec3 pendingForce_{0.0f};      ///< continuous force for the next step (Force mode, divided by mass later)
-    glm::vec3 pendingAccel_{0.0f};      ///< continuous acceleration for the next step
-    PhysicsWorld* world_ = nullptr;
-    int bodyIndex_ = -1;
-    unsigned serial_ = 0;
+    glm::vec3 pendingForce_{0.0f};   ///< continuous force for the next step (divided by mass then)
+    glm::vec3 pendingAccel_{0.0f};   ///< continuous acceleration for the next step
+    PhysicsWorld* world_ = nullptr;  ///< the world while registered
+    unsigned serial_ = 0;            ///< order of registration
     bool everDynamic_ = false;  ///< set when the body is made dynamic or a fixed step finds it so
 
 private:
