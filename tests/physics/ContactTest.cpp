@@ -345,3 +345,35 @@ TEST(Contacts, FlushFloorPiecesRunningUnderTheHeroNeverReadAsWalls) {
     for (const auto& e : s.Of("enter")) EXPECT_EQ(e.side, "bottom") << e.other;
     EXPECT_GE(s.Of("enter").size(), 10u) << "each piece is stood on in turn";
 }
+
+TEST(Contacts, BodyAddedOrRemovedLaterTakesOrReleasesItsColliders) {
+    PhysicsScene s;
+    GameObject* crate = s.engine.CreateObject("crate");
+    crate->transform.SetPosition({5, 5, 10});
+    GameObject* part = s.engine.CreateObject("cratePart", crate);
+    part->AddComponent<BoxCollider>();
+    std::vector<PhysicsEvent> log;
+    crate->AddComponent<EventRecorder>()->log = &log;
+    s.Frame();
+    EXPECT_EQ(crate->transform.Position().y, 5.0f) << "static without a body";
+    std::vector<PhysicsEvent> groundLog;
+    s.engine.Find("ground")->AddComponent<EventRecorder>()->log = &groundLog;
+    Rigidbody* rb = crate->AddComponent<Rigidbody>();
+    for (int i = 0; i < 60; ++i) s.Frame();
+    // The static side is told too, with the normal pointing from the body to it.
+    ASSERT_EQ(groundLog.size(), 1u);
+    EXPECT_EQ(groundLog[0].other, "cratePart");
+    EXPECT_EQ(groundLog[0].normal, glm::vec3(0, -1, 0));
+    EXPECT_NEAR(part->GetComponent<BoxCollider>()->bounds().min.y, 0.0f, 1e-4f) << "fell onto the ground";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].other, "ground");
+    s.engine.Destroy(rb);
+    crate->transform.SetPosition({5, 3, 10});
+    for (int i = 0; i < 5; ++i) s.Frame();
+    EXPECT_EQ(crate->transform.Position().y, 3.0f) << "static again";
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast({5, 10, 10}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, part);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-5f);
+}

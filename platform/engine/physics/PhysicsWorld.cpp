@@ -97,7 +97,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->world_ = this;
     b->serial_ = nextSerial_++;
     bodies_.push_back(b);
-    regroupAll_ = true;
+    regroupUnder_.push_back(Ref<GameObject>(&b->gameObject()));
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -106,7 +106,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->world_ = nullptr;
     for (Group& g : groups_)
         if (g.body == b) g.body = nullptr;
-    regroupAll_ = true;
+    regroupUnder_.push_back(Ref<GameObject>(&b->gameObject()));
 }
 
 // ---------------------------------------------------------------- groups
@@ -282,14 +282,17 @@ void PhysicsWorld::RebuildGroup(Group& g) {
 }
 
 void PhysicsWorld::RefreshGroups() {
-    if (regroupAll_) {
-        regroupAll_ = false;
-        for (size_t i = 0; i < proxies_.size(); ++i)
-            if (proxies_[i].alive) {
-                DetachFromGroup(static_cast<int>(i));
-                AttachToGroup(static_cast<int>(i));
-            }
+    // Colliders under a body that came or went belong to another group now.
+    for (Ref<GameObject>& r : regroupUnder_) {
+        GameObject* o = r.Get();
+        if (!o) continue;  // destroyed with its colliders
+        for (Collider* c : o->GetComponentsInChildren<Collider>(true)) {
+            if (c->world_ != this || c->proxy_ < 0) continue;
+            DetachFromGroup(c->proxy_);
+            AttachToGroup(c->proxy_);
+        }
     }
+    regroupUnder_.clear();
     // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
     for (size_t gi = 0; gi < groups_.size(); ++gi) {
         Group& g = groups_[gi];

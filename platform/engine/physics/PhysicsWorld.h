@@ -212,7 +212,7 @@ private:
     std::vector<int> freeGroups_;
     std::unordered_map<const GameObject*, int> groupOf_;
     std::vector<Rigidbody*> bodies_;
-    bool regroupAll_ = false;
+    std::vector<Ref<GameObject>> regroupUnder_;  ///< objects whose colliders changed body since the last step
     uint32_t ignore_[32] = {};
     long step_ = 0;
     std::vector<Touch> touches_, previous_;
