@@ -21,7 +21,9 @@ Engine::~Engine() {
     SweepRoutines();
     graveyardComponents_.clear();
     graveyardObjects_.clear();
-    invokes_.clear();
+    invokeHeap_.clear();
+    invokeFree_.clear();
+    invokeStore_.clear();
     if (prefs_) prefs_->Flush();
     systemOrder_.clear();
     systems_.clear();

@@ -209,8 +209,15 @@ private:
     bool listDirty_[kListCount] = {};
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Component>> startScratch_;
-    std::vector<std::unique_ptr<InvokeEntry>> invokes_;
-    std::vector<std::unique_ptr<InvokeEntry>> invokePool_;
+    void RecycleInvoke(InvokeEntry* e);
+    void PurgeCancelledInvokes();
+    // Named calls: entries live in invokeStore_ for the engine's life and are recycled through
+    // invokeFree_; invokeHeap_ is a min-heap on (due, seq) holding every scheduled entry (cancelled ones
+    // stay until they surface or a purge drops them).
+    std::vector<std::unique_ptr<InvokeEntry>> invokeStore_;
+    std::vector<InvokeEntry*> invokeFree_;
+    std::vector<InvokeEntry*> invokeHeap_;
+    size_t cancelledInHeap_ = 0;
     std::vector<InvokeEntry*> dueScratch_;
     uint64_t invokeSeq_ = 0;
     std::vector<RoutineEntry> routines_;

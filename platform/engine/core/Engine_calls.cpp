@@ -11,6 +11,16 @@ constexpr double kTimeEps = 1e-5;
 
 // ---------------------------------------------------------------- named calls
 
+namespace {
+// Heap order: the entry due first (then scheduled first) on top.
+struct LaterInvoke {
+    template <class E>
+    bool operator()(const E* a, const E* b) const {
+        return a->due != b->due ? a->due > b->due : a->seq > b->seq;
+    }
+};
+}  // namespace
+
 void Engine::ScheduleInvoke(Component* owner, const std::string& name, float delay, float rate, bool repeat,
                             std::function<void()> fn) {
     if (!owner || owner->IsDestroyed() || !fn) return;
@@ -18,12 +28,13 @@ void Engine::ScheduleInvoke(Component* owner, const std::string& name, float del
         ZV_WARN("engine", "InvokeRepeating \"%s\" with rate %g: called once", name.c_str(), rate);
         repeat = false;
     }
-    std::unique_ptr<InvokeEntry> e;
-    if (!invokePool_.empty()) {
-        e = std::move(invokePool_.back());
-        invokePool_.pop_back();
+    InvokeEntry* e;
+    if (!invokeFree_.empty()) {
+        e = invokeFree_.back();
+        invokeFree_.pop_back();
     } else {
-        e = std::make_unique<InvokeEntry>();
+        invokeStore_.push_back(std::make_unique<InvokeEntry>());
+        e = invokeStore_.back().get();
     }
     e->owner = Ref<Component>(owner);
     e->ownerPtr = owner;
@@ -34,63 +45,87 @@ void Engine::ScheduleInvoke(Component* owner, const std::string& name, float del
     e->cancelled = false;
     e->seq = ++invokeSeq_;
     e->fn = std::move(fn);
-    invokes_.push_back(std::move(e));
+    invokeHeap_.push_back(e);
+    std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), LaterInvoke{});
+}
+
+void Engine::RecycleInvoke(InvokeEntry* e) {
+    e->fn = nullptr;  // releases what the call captured
+    e->owner.Reset();
+    e->ownerPtr = nullptr;
+    e->cancelled = true;
+    invokeFree_.push_back(e);
 }
 
 void Engine::CancelInvokes(const Component* owner, const std::string* name) {
-    for (auto& e : invokes_)
+    for (InvokeEntry* e : invokeHeap_)
+        if (!e->cancelled && e->ownerPtr == owner && (!name || e->name == *name)) {
+            e->cancelled = true;
+            ++cancelledInHeap_;
+        }
+    for (InvokeEntry* e : dueScratch_)  // calls of this frame not run yet
         if (!e->cancelled && e->ownerPtr == owner && (!name || e->name == *name)) e->cancelled = true;
+    if (cancelledInHeap_ > 64 && cancelledInHeap_ * 2 > invokeHeap_.size()) PurgeCancelledInvokes();
+}
+
+void Engine::PurgeCancelledInvokes() {
+    size_t w = 0;
+    for (InvokeEntry* e : invokeHeap_) {
+        if (e->cancelled)
+            RecycleInvoke(e);
+        else
+            invokeHeap_[w++] = e;
+    }
+    invokeHeap_.resize(w);
+    std::make_heap(invokeHeap_.begin(), invokeHeap_.end(), LaterInvoke{});
+    cancelledInHeap_ = 0;
 }
 
 bool Engine::HasInvoke(const Component* owner, const std::string* name) const {
-    for (const auto& e : invokes_)
+    for (const InvokeEntry* e : invokeHeap_)
         if (!e->cancelled && e->ownerPtr == owner && e->owner && (!name || e->name == *name)) return true;
+    for (const InvokeEntry* e : dueScratch_)
+        if (!e->cancelled && e->repeat && e->ownerPtr == owner && e->owner && (!name || e->name == *name))
+            return true;
     return false;
 }
 
 size_t Engine::PendingInvokeCount() const {
     size_t n = 0;
-    for (const auto& e : invokes_)
+    for (const InvokeEntry* e : invokeHeap_)
         if (!e->cancelled && e->owner) ++n;
     return n;
 }
 
 void Engine::ProcessInvokes() {
     const double now = time.time + kTimeEps;
+    // Take every call due now off the heap first: calls scheduled while these run wait for a later pass.
     dueScratch_.clear();
-    for (auto& e : invokes_)
-        if (!e->cancelled && e->due <= now) dueScratch_.push_back(e.get());
-    if (!dueScratch_.empty()) {
-        std::sort(dueScratch_.begin(), dueScratch_.end(), [](const InvokeEntry* a, const InvokeEntry* b) {
-            return a->due != b->due ? a->due < b->due : a->seq < b->seq;
-        });
-        // Entries are heap-stable: calls may schedule or cancel others while we walk.
-        for (InvokeEntry* e : dueScratch_) {
-            if (e->cancelled) continue;
-            if (!e->owner) {
-                e->cancelled = true;
-                continue;
-            }
-            if (e->repeat)
-                e->due += e->rate;
-            else
-                e->cancelled = true;
+    while (!invokeHeap_.empty() && invokeHeap_.front()->due <= now) {
+        std::pop_heap(invokeHeap_.begin(), invokeHeap_.end(), LaterInvoke{});
+        InvokeEntry* e = invokeHeap_.back();
+        invokeHeap_.pop_back();
+        if (e->cancelled) {
+            if (cancelledInHeap_ > 0) --cancelledInHeap_;
+            RecycleInvoke(e);
+            continue;
+        }
+        dueScratch_.push_back(e);
+    }
+    for (size_t i = 0; i < dueScratch_.size(); ++i) {
+        InvokeEntry* e = dueScratch_[i];
+        if (!e->cancelled && e->owner) {
+            if (e->repeat) e->due += e->rate;
             e->fn();
         }
-    }
-    // Sweep cancelled entries into the pool (keeps steady-state runs free of allocation).
-    size_t w = 0;
-    for (size_t r = 0; r < invokes_.size(); ++r) {
-        if (invokes_[r]->cancelled || !invokes_[r]->owner) {
-            invokes_[r]->fn = nullptr;
-            invokes_[r]->owner.Reset();
-            invokePool_.push_back(std::move(invokes_[r]));
+        if (e->repeat && !e->cancelled && e->owner) {
+            invokeHeap_.push_back(e);
+            std::push_heap(invokeHeap_.begin(), invokeHeap_.end(), LaterInvoke{});
         } else {
-            if (w != r) invokes_[w] = std::move(invokes_[r]);
-            ++w;
+            RecycleInvoke(e);
         }
     }
-    invokes_.resize(w);
+    dueScratch_.clear();
 }
 
 // ---------------------------------------------------------------- routines
