@@ -210,3 +210,25 @@ TEST(Routines, StopOnDeactivationAndDestroyButNotOnDisable) {
     e.Step(0.02f);
     EXPECT_EQ(e.RoutineCount(), 0u);
 }
+
+TEST(NamedCalls, CancelFromInsideAndManyCancelledCallsLeaveTheRestIntact) {
+    Engine e;
+    auto* p = e.CreateObject("g")->AddComponent<Plain>();
+    int self = 0;
+    p->InvokeRepeating("Self", 0.02f, 0.02f, [&] {
+        ++self;
+        EXPECT_TRUE(p->IsInvoking("Self"));  // still pending while it runs
+        if (self == 3) p->CancelInvoke("Self");
+    });
+    // Many long calls cancelled at once (the store compacts them), a few kept.
+    int kept = 0;
+    for (int i = 0; i < 500; ++i) p->Invoke("Drop" + std::to_string(i % 5), 100.0f, [] { FAIL(); });
+    for (int i = 0; i < 3; ++i) p->Invoke("Keep", 0.1f, [&] { ++kept; });
+    for (int i = 0; i < 5; ++i) p->CancelInvoke("Drop" + std::to_string(i));
+    EXPECT_EQ(e.PendingInvokeCount(), 4u);
+    for (int i = 0; i < 10; ++i) e.Step(0.02f);
+    EXPECT_EQ(self, 3);
+    EXPECT_FALSE(p->IsInvoking("Self"));
+    EXPECT_EQ(kept, 3);
+    EXPECT_EQ(e.PendingInvokeCount(), 0u);
+}
