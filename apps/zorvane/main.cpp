@@ -12,6 +12,8 @@
 
 #include "DemoScene.h"
 #include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
 
@@ -82,7 +84,8 @@ int main(int argc, char** argv) {
     }
     zv::Engine engine;
     engine.random.Seed(opt.seed);
-    if (opt.demo) {
+    // Until the game scene lands, a window shows the renderer's demo road.
+    if (opt.demo || (!opt.headless && opt.shot.empty())) {
         engine.RegisterScene("Demo", [&opt](zv::Engine& e) { BuildDemoScene(e, opt.content); });
         engine.LoadScene("Demo");
         engine.Step(0.0f);
@@ -114,6 +117,18 @@ int main(int argc, char** argv) {
         app.shotFile = opt.shot;
         app.shotFrame = opt.shotFrame;
         app.quitAfterShot = true;
+    }
+    if (opt.shot.empty()) {
+        // No display to show a window on: say how to play without one instead of running unseen.
+        auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+        if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+            std::fprintf(stderr,
+                         "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                         "  Run without a window:  zorvane --headless --seconds 60\n"
+                         "  Or take a screenshot:  zorvane --shot shot.png --shot-frame 120\n");
+            return 1;
+        }
+        engine.System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
     }
     zv::App window(engine);
     if (!window.Open(app)) {
