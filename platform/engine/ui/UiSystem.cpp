@@ -39,7 +39,7 @@ void WalkObject(const GameObject& o, const Node& parent, bool isRoot, Visit& vis
         if (const Canvas* nested = o.GetComponent<Canvas>(); nested && nested->enabled()) return;  // its own root
         if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
             n.toScreen = parent.toScreen * rt->LocalToParent(parent.rect);
-            n.rect = rt->LocalRect();
+            n.rect = rt->LocalRectIn(parent.rect);
         }
     }
     for (const auto& c : o.Components()) {
