@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         else { std::fprintf(stderr, "zorvane: bad option %s\n", a.c_str()); Usage(); return 2; }
     }
     zv::Engine engine;
-    engine.random.Seed(opt.seed);
+    engine.SeedRandom(opt.seed);
     // Until the game scene lands, a window shows the renderer's demo road.
     if (opt.demo || (!opt.headless && opt.shot.empty())) {
         engine.RegisterScene("Demo", [&opt](zv::Engine& e) { BuildDemoScene(e, opt.content); });

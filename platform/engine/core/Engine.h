@@ -73,8 +73,15 @@ public:
     Input input;
     /// Layer names.
     Layers layers;
-    /// The one random source.
+    /// The random source of game logic (seedable: the same seed gives the same runs).
     Random random;
+    /// A second stream for cosmetic effects (particles), so effect settings never shift game draws.
+    Random effectsRandom{0x5eedeffec7ull};
+    /// Seeds both streams from one seed.
+    void SeedRandom(uint64_t seed) {
+        random.Seed(seed);
+        effectsRandom.Seed(seed ^ 0x9e3779b97f4a7c15ull);
+    }
 
     // Objects.
     /// A new active object at the root of the current scene, or under parent.

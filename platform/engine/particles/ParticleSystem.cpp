@@ -56,7 +56,7 @@ bool ParticleSystem::IsEmitting() const { return emitting_ && delayLeft_ <= 0.0f
 
 void ParticleSystem::Emit(int count) {
     EnsurePool();
-    Random& r = engine().random;
+    Random& r = engine().effectsRandom;  // cosmetic: never shifts the game's draws
     for (int i = 0; i < count && alive_ < static_cast<int>(particles_.size()); ++i) EmitOne(r);
 }
 
