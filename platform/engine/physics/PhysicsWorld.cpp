@@ -1,0 +1,419 @@
+// Registration, the grouped broad phase, and bringing moved colliders up to date.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/util/Log.h"
+
+namespace zv {
+namespace {
+// A member longer than this along its group's main axis (local units) is tested on its own rather than
+// through the sorted list (ground pieces), so the sorted search window stays short.
+constexpr float kBigExtent = 12.0f;
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Proxy& p : proxies_)
+        if (p.alive && p.collider) {
+            p.collider->world_ = nullptr;
+            p.collider->proxy_ = -1;
+        }
+    for (Rigidbody* b : bodies_) {
+        b->world_ = nullptr;
+        b->bodyIndex_ = -1;
+    }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        ZV_WARN("physics", "IgnoreLayerCollision: layer out of range (%d, %d)", a, b);
+        return;
+    }
+    if (ignore) {
+        ignore_[a] |= 1u << b;
+        ignore_[b] |= 1u << a;
+    } else {
+        ignore_[a] &= ~(1u << b);
+        ignore_[b] &= ~(1u << a);
+    }
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (ignore_[a] >> b) & 1u;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->world_ == this && c->proxy_ >= 0) return;
+    int idx;
+    if (!freeProxies_.empty()) {
+        idx = freeProxies_.back();
+        freeProxies_.pop_back();
+    } else {
+        idx = static_cast<int>(proxies_.size());
+        proxies_.emplace_back();
+    }
+    Proxy& p = proxies_[idx];
+    p = Proxy{};
+    p.collider = c;
+    p.tf = &c->transform();
+    p.alive = true;
+    p.serial = nextSerial_++;
+    c->proxy_ = idx;
+    c->world_ = this;
+    ++liveProxies_;
+    AttachToGroup(idx);
+    RemeasureProxy(idx);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (c->world_ != this || c->proxy_ < 0) return;
+    int idx = c->proxy_;
+    DetachFromGroup(idx);
+    Proxy& p = proxies_[idx];
+    p.alive = false;
+    p.collider = nullptr;
+    p.tf = nullptr;
+    pendingFree_.push_back(idx);  // reused only after the groups drop it
+    c->proxy_ = -1;
+    c->world_ = nullptr;
+    --liveProxies_;
+}
+
+void PhysicsWorld::MarkColliderChanged(Collider* c) {
+    if (c->world_ == this && c->proxy_ >= 0) {
+        proxies_[c->proxy_].stale = true;
+        RemeasureProxy(c->proxy_);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    if (b->world_ == this) return;
+    b->world_ = this;
+    b->serial_ = nextSerial_++;
+    bodies_.push_back(b);
+    regroupAll_ = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (b->world_ != this) return;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
+    b->world_ = nullptr;
+    for (Group& g : groups_)
+        if (g.body == b) g.body = nullptr;
+    regroupAll_ = true;
+}
+
+// ---------------------------------------------------------------- groups
+
+GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
+    GameObject* top = &c->gameObject();
+    for (GameObject* o = top; o; o = o->Parent()) {
+        top = o;
+        for (const auto& comp : o->Components()) {
+            if (comp->IsDestroyed()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) {
+                *body = rb;
+                return o;
+            }
+        }
+    }
+    *body = nullptr;
+    return top;
+}
+
+void PhysicsWorld::AttachToGroup(int idx) {
+    Proxy& p = proxies_[idx];
+    Rigidbody* body = nullptr;
+    GameObject* anchor = FindAnchor(p.collider, &body);
+    int gi;
+    auto it = groupOf_.find(anchor);
+    if (it != groupOf_.end() && groups_[it->second].alive && groups_[it->second].anchorRef.Get() == anchor) {
+        gi = it->second;
+    } else {
+        if (!freeGroups_.empty()) {
+            gi = freeGroups_.back();
+            freeGroups_.pop_back();
+        } else {
+            gi = static_cast<int>(groups_.size());
+            groups_.emplace_back();
+        }
+        Group& g = groups_[gi];
+        g = Group{};
+        g.anchor = anchor;
+        g.anchorRef = Ref<GameObject>(anchor);
+        g.alive = true;
+        RefreshGroupMatrix(g, false);  // no previous pose yet: the first step does not sweep it
+        groupOf_[anchor] = gi;
+    }
+    Group& g = groups_[gi];
+    g.body = body;
+    g.members.push_back(idx);
+    g.dirty = true;
+    p.group = gi;
+    p.stale = true;
+}
+
+void PhysicsWorld::DetachFromGroup(int idx) {
+    Proxy& p = proxies_[idx];
+    if (p.group >= 0) groups_[p.group].dirty = true;  // the member list drops it at the next rebuild
+    p.group = -1;
+}
+
+void PhysicsWorld::RefreshGroupMatrix(Group& g, bool newStep) {
+    const Transform& t = g.anchor->transform;
+    if (newStep) {
+        glm::mat4 now = t.LocalToWorld();
+        if (!g.hasPrev || t.Version() != g.anchorVersion || now != g.cur) {
+            g.cur = now;
+            g.inv = glm::affineInverse(now);
+        }
+        g.prev = g.hasPrev ? g.atStep : g.cur;
+        g.prevInv = g.hasPrev ? g.atStepInv : g.inv;
+        g.atStep = g.cur;
+        g.atStepInv = g.inv;
+        g.hasPrev = true;
+    } else if (!g.hasPrev || t.Version() != g.anchorVersion) {
+        g.cur = t.LocalToWorld();
+        g.inv = glm::affineInverse(g.cur);
+    }
+    g.anchorVersion = t.Version();
+}
+
+void PhysicsWorld::RemeasureProxy(int idx) {
+    Proxy& p = proxies_[idx];
+    if (!p.alive || p.group < 0) return;
+    Group& g = groups_[p.group];
+    RefreshGroupMatrix(g, false);
+    glm::mat4 rel = g.inv * p.tf->LocalToWorld();
+    Bounds local =
+        TransformBounds(rel, Bounds::FromCenterSize(p.collider->center(), p.collider->size()));
+    if (p.movedStep != step_) p.prevLocalCenter = p.measured ? p.local.center() : local.center();
+    p.measured = true;
+    p.movedStep = step_;
+    p.local = local;
+    glm::vec3 dir = glm::mat3(rel) * glm::vec3(0, 0, 1);
+    float len = glm::length(dir);
+    p.rampDir = len > 0.0f ? dir / len : glm::vec3(0, 0, 1);
+    p.key = p.tf->Version() - g.anchor->transform.Version();
+    p.stale = false;
+    float moved = glm::length(local.center() - p.prevLocalCenter);
+    if (moved > teleportDistance) {
+        p.prevLocalCenter = local.center();  // a jump, not a motion: nothing is swept
+        moved = 0.0f;
+    }
+    g.maxLocalMove = std::max(g.maxLocalMove, moved);
+    g.dirty = true;
+}
+
+void PhysicsWorld::RebuildGroup(Group& g) {
+    const int gi = static_cast<int>(&g - groups_.data());
+    // Drop members that left, keeping the order (nearly sorted from last time), without duplicates.
+    size_t w = 0;
+    for (size_t r = 0; r < g.members.size(); ++r) {
+        int m = g.members[r];
+        Proxy& p = proxies_[m];
+        if (!p.alive || p.group != gi) continue;
+        g.members[w++] = m;
+    }
+    g.members.resize(w);
+    std::sort(g.members.begin(), g.members.end());
+    g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
+    // Main axis: the longest side of the group.
+    Bounds lb{glm::vec3(0.0f), glm::vec3(0.0f)};
+    bool any = false;
+    for (int m : g.members) {
+        if (!any) lb = proxies_[m].local, any = true;
+        else lb.Encapsulate(proxies_[m].local);
+    }
+    g.localBounds = lb;
+    glm::vec3 ext = lb.size();
+    g.axis = ext.z >= ext.x && ext.z >= ext.y ? 2 : (ext.x >= ext.y ? 0 : 1);
+    const int ax = g.axis;
+    std::stable_sort(g.members.begin(), g.members.end(),
+                     [&](int a, int b) { return proxies_[a].local.min[ax] < proxies_[b].local.min[ax]; });
+    g.big.clear();
+    g.sortedMin.clear();
+    size_t s = 0;
+    g.maxSmall = 0.0f;
+    for (int m : g.members) {
+        const Bounds& b = proxies_[m].local;
+        float e = b.max[ax] - b.min[ax];
+        if (e > kBigExtent) {
+            g.big.push_back(m);
+        } else {
+            g.maxSmall = std::max(g.maxSmall, e);
+            g.sortedMin.push_back(b.min[ax]);
+            ++s;
+        }
+    }
+    // Small members first in the list, in the sorted order; big ones after (kept for the next rebuild).
+    std::stable_partition(g.members.begin(), g.members.end(), [&](int m) {
+        const Bounds& b = proxies_[m].local;
+        return b.max[ax] - b.min[ax] <= kBigExtent;
+    });
+    (void)s;
+    g.dirty = false;
+}
+
+void PhysicsWorld::RefreshGroups() {
+    if (regroupAll_) {
+        regroupAll_ = false;
+        for (size_t i = 0; i < proxies_.size(); ++i)
+            if (proxies_[i].alive) {
+                DetachFromGroup(static_cast<int>(i));
+                AttachToGroup(static_cast<int>(i));
+            }
+    }
+    // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+        Group& g = groups_[gi];
+        if (!g.alive) continue;
+        GameObject* a = g.anchorRef.Get();
+        if (a == g.anchor && !a->IsDestroyed()) continue;
+        g.alive = false;
+        if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(gi)) groupOf_.erase(g.anchor);
+        std::vector<int> orphans;
+        for (int m : g.members)
+            if (proxies_[m].alive && proxies_[m].group == static_cast<int>(gi)) orphans.push_back(m);
+        g.members.clear();
+        freeGroups_.push_back(static_cast<int>(gi));
+        for (int m : orphans) {
+            proxies_[m].group = -1;
+            AttachToGroup(m);
+        }
+    }
+    // Members that moved inside their group (or were re-parented) are measured again.
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+        Group& g = groups_[gi];
+        if (!g.alive) continue;
+        RefreshGroupMatrix(g, true);
+        if (glm::length(glm::vec3(g.cur[3]) - glm::vec3(g.prev[3])) > teleportDistance) {
+            g.prev = g.cur;  // placed somewhere else (a recycled track piece): not swept
+            g.prevInv = g.inv;
+        }
+        g.maxLocalMove = 0.0f;
+        const uint32_t av = g.anchor->transform.Version();
+        for (size_t k = 0; k < g.members.size(); ++k) {
+            int m = g.members[k];
+            Proxy& p = proxies_[m];
+            if (!p.alive || p.group != static_cast<int>(gi)) continue;
+            if (!p.stale && p.tf->Version() - av == p.key) continue;
+            Rigidbody* body = nullptr;
+            if (FindAnchor(p.collider, &body) != g.anchor) {
+                DetachFromGroup(m);
+                AttachToGroup(m);  // measured below when its group comes up, or right now if earlier
+                if (p.group < static_cast<int>(gi)) {
+                    RefreshGroupMatrix(groups_[p.group], false);
+                    RemeasureProxy(m);
+                }
+                continue;
+            }
+            RemeasureProxy(m);
+        }
+    }
+    for (Group& g : groups_) {
+        if (!g.alive) continue;
+        if (g.dirty) RebuildGroup(g);
+        if (g.members.empty()) {
+            g.alive = false;
+            if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(&g - groups_.data()))
+                groupOf_.erase(g.anchor);
+            freeGroups_.push_back(static_cast<int>(&g - groups_.data()));
+            continue;
+        }
+        g.worldBounds = TransformBounds(g.cur, g.localBounds);
+        g.sweptBounds = g.worldBounds;
+        g.sweptBounds.Encapsulate(TransformBounds(g.prev, g.localBounds));
+        g.sweptBounds = g.sweptBounds.Expanded(g.maxLocalMove + contactOffset);
+    }
+    // Proxy slots freed since the last step can be reused now that no group lists them.
+    for (int i : pendingFree_) freeProxies_.push_back(i);
+    pendingFree_.clear();
+}
+
+// ---------------------------------------------------------------- broad phase
+
+void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup,
+                          std::vector<int>& out) const {
+    out.clear();
+    Bounds q = start;
+    q.Encapsulate(end);
+    q = q.Expanded(contactOffset);
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+        const Group& g = groups_[gi];
+        if (!g.alive || static_cast<int>(gi) == skipGroup) continue;
+        if (!g.dirty && !q.Intersects(swept ? g.sweptBounds : g.worldBounds)) continue;
+        Bounds lq = TransformBounds(g.inv, end);
+        if (swept) lq.Encapsulate(TransformBounds(g.prevInv, start));
+        else lq.Encapsulate(TransformBounds(g.inv, start));
+        lq = lq.Expanded(contactOffset + (swept ? g.maxLocalMove : 0.0f));
+        GatherInGroup(static_cast<int>(gi), lq, out);
+    }
+    std::sort(out.begin(), out.end(), [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out) const {
+    const Group& g = groups_[gi];
+    auto consider = [&](int m) {
+        const Proxy& p = proxies_[m];
+        if (p.alive && p.group == gi && p.local.Intersects(lq)) out.push_back(m);
+    };
+    if (g.dirty) {  // changed since the last step: not sorted yet
+        for (int m : g.members) consider(m);
+        return;
+    }
+    const int ax = g.axis;
+    auto it = std::lower_bound(g.sortedMin.begin(), g.sortedMin.end(), lq.min[ax] - g.maxSmall);
+    for (size_t k = static_cast<size_t>(it - g.sortedMin.begin()); k < g.sortedMin.size(); ++k) {
+        if (g.sortedMin[k] > lq.max[ax]) break;
+        consider(g.members[k]);
+    }
+    for (int m : g.big) consider(m);
+}
+
+void PhysicsWorld::SyncMatrices() const {
+    auto* self = const_cast<PhysicsWorld*>(this);  // queries bring the groups' placement up to date
+    for (Group& g : self->groups_) {
+        if (!g.alive || g.anchorRef.Get() != g.anchor) continue;
+        if (g.anchor->transform.Version() == g.anchorVersion) continue;
+        self->RefreshGroupMatrix(g, false);
+        if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);
+    }
+}
+
+PhysicsWorld::Shape PhysicsWorld::ShapeOf(int idx) const {
+    const Proxy& p = proxies_[idx];
+    const Group& g = groups_[p.group];
+    Shape s;
+    s.box = TransformBounds(g.cur, p.local);
+    if (p.collider->shape() == ColliderShape::Ramp) {
+        glm::vec3 d = glm::mat3(g.cur) * p.rampDir;
+        float len = glm::length(d);
+        if (len > 0.0f && std::abs(d.z) >= 0.7f * len) {
+            s.ramp = true;
+            s.rise = d.z > 0.0f ? 1 : -1;
+        } else if (!warnedTurnedRamp_) {
+            ZV_WARN("physics", "ramp \"%s\" does not slope along depth; it is treated as a box",
+                    p.collider->gameObject().name.c_str());
+            const_cast<PhysicsWorld*>(this)->warnedTurnedRamp_ = true;
+        }
+    }
+    return s;
+}
+
+glm::vec3 PhysicsWorld::DisplacementOf(int idx) const {
+    const Proxy& p = proxies_[idx];
+    const Group& g = groups_[p.group];
+    glm::vec3 before = p.movedStep == step_ ? p.prevLocalCenter : p.local.center();
+    return glm::vec3(g.cur * glm::vec4(p.local.center(), 1.0f)) - glm::vec3(g.prev * glm::vec4(before, 1.0f));
+}
+
+}  // namespace zv
