@@ -1,0 +1,59 @@
+#pragma once
+// Samples clips onto the parts of an animated object and blends them by weight (rotations as
+// quaternions), then writes the result: Transform parts get local position, rotation and scale; UI parts
+// (with a RectTransform) get anchored position, z rotation and scale, and alpha. Channels that no clip
+// keys are left alone. Storage is reused, so a steady animation allocates nothing.
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Ref.h"
+
+namespace zv {
+
+class GameObject;
+
+/// The resolved parts of one clip on one object.
+struct ClipBinding {
+    const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
+    std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
+
+    ClipBinding() = default;
+    /// Copies start unresolved (a copied object has its own parts).
+    ClipBinding(const ClipBinding&) {}
+    ClipBinding& operator=(const ClipBinding&) {
+        clip = nullptr;
+        targets.clear();
+        return *this;
+    }
+    /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
+    void Bind(GameObject& root, const AnimationClip& clip);
+};
+
+/// Weighted pose accumulation for one update.
+class PoseMixer {
+public:
+    /// Starts a new pose.
+    void Begin() { used_ = 0; }
+    /// Adds a clip sampled at time with a weight.
+    void Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight);
+    /// Writes the blended pose to the parts.
+    void Apply();
+
+private:
+    struct Entry {
+        GameObject* target = nullptr;
+        glm::vec3 position{0.0f};
+        glm::vec4 rotation{0.0f};  // weighted quaternion sum (x, y, z, w)
+        glm::vec3 scale{0.0f};
+        float alpha = 0.0f;
+        float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
+    };
+    Entry& EntryFor(GameObject* target);
+    std::vector<Entry> entries_;
+    size_t used_ = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,145 @@
+// The clip player: play by name, stop the others, speed, time, wrap, events, cross-fade.
+#include "AnimFixture.h"
+
+#include "engine/anim/ClipPlayer.h"
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+// Counts events on the model, as a game component would.
+struct HitCounter : ComponentT<HitCounter>, AnimationEventReceiver {
+    std::vector<std::string> seen;
+    bool OnAnimationEvent(const AnimationEvent& e) override {
+        if (e.function != "Hit") return false;
+        seen.push_back(e.stringParameter + "@" + std::to_string(static_cast<int>(e.floatParameter * 10)));
+        return true;
+    }
+};
+}  // namespace
+
+using ClipPlayerTest = AnimFixture;
+
+TEST_F(ClipPlayerTest, PlaySamplesTheModelAndStopsTheOthers) {
+    auto* p = model->AddComponent<ClipPlayer>();
+    p->AddClip(MoveClip("run", 1.0f, 10.0f, {}, WrapMode::Loop));
+    p->AddClip(MoveClip("jump", 0.5f, -5.0f));
+    EXPECT_FALSE(p->Play("missing"));
+    EXPECT_FALSE(p->IsPlaying());
+    ASSERT_TRUE(p->Play("run"));
+    Run(3);  // 0.3 s
+    EXPECT_NEAR(ArmX(), 3.0f, 1e-4f);
+    EXPECT_TRUE(p->IsPlaying("run"));
+    p->Play("jump");
+    EXPECT_FALSE(p->IsPlaying("run"));
+    EXPECT_FLOAT_EQ(p->GetState("run")->time, 0.0f);  // stopping rewinds
+    Run(2);
+    EXPECT_NEAR(ArmX(), -2.0f, 1e-4f);  // 0.2 of 0.5 s towards -5
+}
+
+TEST_F(ClipPlayerTest, LoopWrapsOnceStopsAtItsEndLeavingThePose) {
+    auto* p = model->AddComponent<ClipPlayer>();
+    p->AddClip(MoveClip("loop", 1.0f, 10.0f, {}, WrapMode::Loop));
+    p->AddClip(MoveClip("once", 1.0f, 10.0f));
+    p->Play("loop");
+    Run(13);  // 1.3 s
+    EXPECT_TRUE(p->IsPlaying("loop"));
+    EXPECT_NEAR(p->GetState("loop")->time, 0.3f, 1e-4f);
+    EXPECT_NEAR(ArmX(), 3.0f, 1e-3f);
+    p->Play("once");
+    Run(9);
+    EXPECT_TRUE(p->IsPlaying());
+    Run(2);
+    EXPECT_FALSE(p->IsPlaying());  // the player has stopped: a game waiting for the clip's end moves on
+    EXPECT_NEAR(ArmX(), 10.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(p->GetState("once")->time, 0.0f);
+    // Playing it again starts over; a clip already playing continues from its time.
+    p->Play("once");
+    Run(2);
+    EXPECT_NEAR(ArmX(), 2.0f, 1e-4f);
+    p->Play("once");
+    Run(1);
+    EXPECT_NEAR(ArmX(), 3.0f, 1e-4f);
+}
+
+TEST_F(ClipPlayerTest, SpeedTimeAndWrapAreSetPerClip) {
+    auto* p = model->AddComponent<ClipPlayer>();
+    p->AddClip(MoveClip("jump", 2.0f, 20.0f));
+    ClipState* s = p->GetState("jump");
+    // What a hero controller does: speed 5.25, time 0, looping, then play.
+    s->speed = 5.25f;
+    s->time = 0.0f;
+    s->wrapMode = WrapMode::Loop;
+    p->Play("jump");
+    Run(1);
+    EXPECT_NEAR(s->time, 0.525f, 1e-5f);
+    EXPECT_NEAR(s->normalizedTime(), 0.2625f, 1e-5f);
+    Run(4);  // 2.625 s of clip: wrapped once
+    EXPECT_TRUE(p->IsPlaying("jump"));
+    EXPECT_NEAR(s->time, 0.625f, 1e-4f);
+    EXPECT_FLOAT_EQ(s->length(), 2.0f);
+    // Scaled time: at timeScale 0 the player holds still.
+    engine.time.timeScale = 0.0f;
+    Run(5);
+    EXPECT_NEAR(s->time, 0.625f, 1e-4f);
+}
+
+TEST_F(ClipPlayerTest, EventsReachReceiversAndHandlersOncePerPass) {
+    auto* counter = model->AddComponent<HitCounter>();
+    auto* p = model->AddComponent<ClipPlayer>();
+    p->AddClip(MoveClip("step", 1.0f, 1.0f, {0.0f, 0.45f}, WrapMode::Loop));
+    int byName = 0;
+    p->events.On("Hit", [&](const AnimationEvent&) { ++byName; });
+    p->Play("step");
+    Run(25, 0.1f);  // 2.5 s: three starts (0, 1, 2) and passes of 0.45 at 0.45, 1.45, 2.45
+    EXPECT_EQ(counter->seen.size(), 6u);
+    EXPECT_EQ(byName, 6);
+    EXPECT_EQ(counter->seen[0], "step@0");
+    EXPECT_EQ(counter->seen[1], "step@4");
+    // Rewinding a playing clip and playing it again is a new pass: the event at 0 fires again.
+    p->GetState("step")->time = 0.0f;
+    p->Play("step");
+    Run(1);
+    EXPECT_EQ(byName, 7);
+    // A handler that destroys the model mid-event leaves nothing dangling.
+    p->events.On("Hit", [&](const AnimationEvent&) { engine.Destroy(model); });
+    Run(10);
+    SUCCEED();
+}
+
+TEST_F(ClipPlayerTest, CrossFadeBlendsThenStopsTheOld) {
+    auto* p = model->AddComponent<ClipPlayer>();
+    auto a = MoveClip("a", 1.0f, 0.0f, {}, WrapMode::Loop);   // holds x = 0
+    auto b = MoveClip("b", 1.0f, 0.0f, {}, WrapMode::Loop);
+    b->tracks[0].position = {{0.0f, {10, 0, 0}}};             // holds x = 10
+    p->AddClip(a);
+    p->AddClip(b);
+    p->Play("a");
+    Run(1);
+    p->CrossFade("b", 0.4f);
+    Run(2);  // halfway
+    EXPECT_NEAR(ArmX(), 5.0f, 1e-3f);
+    EXPECT_TRUE(p->IsPlaying("a"));
+    Run(2);
+    EXPECT_NEAR(ArmX(), 10.0f, 1e-3f);
+    Run(1);
+    EXPECT_FALSE(p->IsPlaying("a"));
+    EXPECT_TRUE(p->IsPlaying("b"));
+}
+
+TEST_F(ClipPlayerTest, DefaultClipPlaysByItselfAndCopiesBindTheirOwnParts) {
+    auto* p = model->AddComponent<ClipPlayer>();
+    p->AddClip(MoveClip("idle", 1.0f, 10.0f, {}, WrapMode::Loop));
+    p->defaultClip = "idle";
+    Run(1);
+    EXPECT_TRUE(p->IsPlaying("idle"));
+    // A copy of the model animates its own arm, not the original's.
+    model->MakeTemplate();
+    float before = ArmX();
+    GameObject* copy = engine.Instantiate(*model);
+    Run(3);
+    EXPECT_FLOAT_EQ(ArmX(), before);
+    GameObject* copyArm = copy->FindDeep("arm");
+    ASSERT_NE(copyArm, nullptr);
+    EXPECT_GT(copyArm->transform.LocalPosition().x, 0.0f);
+}

@@ -1,0 +1,120 @@
+// Rectangles of UI elements: anchors, pivots, parents, scale and rotation, and the canvas scaling.
+#include <cmath>
+
+#include "UiFixture.h"
+
+using namespace zv;
+using namespace zv::test;
+
+using RectLayout = UiFixture;
+
+TEST(CanvasScale, MatchesWidthHeightOrABlend) {
+    struct Case {
+        glm::vec2 screen;
+        float match;
+        float scale;
+    } cases[] = {
+        {{480, 800}, 0.0f, 1.0f},     {{540, 960}, 0.0f, 1.125f}, {{540, 960}, 1.0f, 1.2f},
+        {{960, 1600}, 0.5f, 2.0f},    {{1080, 1920}, 0.0f, 2.25f}, {{800, 480}, 1.0f, 0.6f},
+        // A blend is geometric: sqrt(1.125 * 1.2).
+        {{540, 960}, 0.5f, std::sqrt(1.125f * 1.2f)},
+        // Nonsense sizes and matches fall back to something drawable.
+        {{0, 0}, 0.0f, 1.0f},         {{540, 960}, 7.0f, 1.2f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Canvas::ScaleFor(c.screen, {480, 800}, c.match), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+}
+
+TEST_F(RectLayout, CanvasCoversTheScreenAt540x960) {
+    MakeCanvas(540, 960);
+    EXPECT_NEAR(canvas->ScaleFactor(), 1.125f, 1e-5f);
+    EXPECT_TRUE(Near(canvas->Size(), {480.0f, 960.0f / 1.125f}));
+    // A full-stretch element covers the whole screen in pixels.
+    RectTransform* full = Element(nullptr, "full", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    full->SetStretch();
+    UiRect r = full->ScreenRect();
+    EXPECT_NEAR(r.x, 0, 1e-3f);
+    EXPECT_NEAR(r.y, 0, 1e-3f);
+    EXPECT_NEAR(r.width, 540, 1e-2f);
+    EXPECT_NEAR(r.height, 960, 1e-2f);
+}
+
+TEST_F(RectLayout, PointAnchorsAndPivotPlaceAFixedSizeBox) {
+    MakeCanvas(540, 960);  // 1.125 px per unit; canvas 480 x 853.33
+    struct Case {
+        glm::vec2 anchor, pivot, pos, size;
+        UiRect expectUnits;  // in canvas units
+    } cases[] = {
+        {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {190, 426.667f - 25, 100, 50}},
+        {{0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
+        {{1, 1}, {1, 1}, {-10, -10}, {100, 50}, {370, 853.333f - 60, 100, 50}},
+        {{0, 1}, {0, 1}, {0, 0}, {80, 80}, {0, 853.333f - 80, 80, 80}},
+        {{0.5f, 0}, {0.5f, 0}, {0, 30}, {200, 40}, {140, 30, 200, 40}},
+    };
+    for (const Case& c : cases) {
+        RectTransform* rt = Element(nullptr, "box", c.anchor, c.pos, c.size);
+        rt->pivot = c.pivot;
+        UiRect r = rt->ScreenRect();
+        const float s = 1.125f;
+        EXPECT_NEAR(r.x, c.expectUnits.x * s, 0.01f);
+        EXPECT_NEAR(r.y, c.expectUnits.y * s, 0.01f);
+        EXPECT_NEAR(r.width, c.expectUnits.width * s, 0.01f);
+        EXPECT_NEAR(r.height, c.expectUnits.height * s, 0.01f);
+    }
+}
+
+TEST_F(RectLayout, StretchAnchorsFollowTheParentWithInsets) {
+    RectTransform* panel = Element(nullptr, "panel", {0.5f, 0.5f}, {0, 0}, {300, 200});  // 90..390 x 300..500
+    RectTransform* inner = Element(&panel->gameObject(), "inner", {0, 0}, {0, 0}, {0, 0});
+    inner->SetStretch(10, 20, 30, 40);
+    UiRect r = inner->ScreenRect();
+    EXPECT_NEAR(r.x, 100, 1e-3f);
+    EXPECT_NEAR(r.y, 320, 1e-3f);
+    EXPECT_NEAR(r.width, 260, 1e-3f);
+    EXPECT_NEAR(r.height, 140, 1e-3f);
+    // A horizontal band: anchors across the width, fixed height at the top.
+    RectTransform* band = Element(&panel->gameObject(), "band", {0, 1}, {0, 0}, {0, 30});
+    band->anchorMax = {1, 1};
+    band->pivot = {0.5f, 1};
+    r = band->ScreenRect();
+    EXPECT_NEAR(r.x, 90, 1e-3f);
+    EXPECT_NEAR(r.width, 300, 1e-3f);
+    EXPECT_NEAR(r.yMax(), 500, 1e-3f);
+    EXPECT_NEAR(r.height, 30, 1e-3f);
+    // Growing the parent grows the stretched child with it.
+    panel->sizeDelta = {400, 200};
+    EXPECT_NEAR(inner->ScreenRect().width, 360, 1e-3f);
+    // SetSize on a stretched element gives it that size whatever the parent.
+    inner->SetSize({50, 60});
+    EXPECT_TRUE(Near(inner->Size(), {50, 60}));
+}
+
+TEST_F(RectLayout, ScaleAndRotationActAboutThePivotAndReachChildren) {
+    RectTransform* panel = Element(nullptr, "panel", {0.5f, 0.5f}, {0, 0}, {100, 100});  // centre 240,400
+    RectTransform* child = Element(&panel->gameObject(), "child", {1, 1}, {0, 0}, {20, 20});  // at panel's corner
+    panel->scale = {2, 2};
+    UiRect r = panel->ScreenRect();
+    EXPECT_NEAR(r.x, 140, 1e-3f);
+    EXPECT_NEAR(r.width, 200, 1e-3f);
+    EXPECT_TRUE(Near(child->ScreenRect().Center(), {340, 500}));
+    EXPECT_NEAR(child->ScreenRect().width, 40, 1e-3f);
+    panel->scale = {1, 1};
+    panel->rotation = 90;  // counter-clockwise: the upper-right corner goes to the upper-left
+    EXPECT_TRUE(Near(child->ScreenRect().Center(), {190, 450}, 1e-2f));
+    EXPECT_TRUE(panel->ContainsScreenPoint({240, 440}));
+    EXPECT_FALSE(panel->ContainsScreenPoint({300, 460}));
+}
+
+TEST_F(RectLayout, ObjectsWithoutARectArePassedThroughAndLocalPositionRoundTrips) {
+    GameObject* group = engine.CreateObject("group", canvasObject);  // no RectTransform
+    RectTransform* box = Element(group, "box", {0, 0}, {50, 60}, {10, 10});
+    EXPECT_TRUE(Near(box->ScreenRect().Center(), {50, 60}));
+    // Local position is measured from the parent's pivot (the canvas's lower-left corner here).
+    EXPECT_TRUE(Near(box->LocalPosition(), {50, 60}));
+    RectTransform* panel = Element(nullptr, "panel", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    RectTransform* item = Element(&panel->gameObject(), "item", {0, 0}, {0, 0}, {10, 10});
+    item->SetLocalPosition({30, -40});
+    EXPECT_TRUE(Near(item->ScreenRect().Center(), {270, 360}));
+    EXPECT_TRUE(Near(item->LocalPosition(), {30, -40}));
+}
