@@ -1,5 +1,6 @@
-// Zorvane: the game's entry point. Until the window and the game scene land, this runs the engine's
-// frame loop headless so the build, the clock and the settings store are exercised end to end.
+// Zorvane: the game's entry point. Windowed by default (SDL2 + GLES 3.0); --headless runs the same frame
+// loop with no window and no GL, for soak tests; --shot renders offscreen (no window shown) and saves a
+// PNG of one frame.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,25 +8,54 @@
 #include <string>
 #include <thread>
 
+#include <SDL2/SDL.h>
+
+#include "DemoScene.h"
+#include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
+
+#ifndef ZV_CONTENT_DIR_DEFAULT
+#define ZV_CONTENT_DIR_DEFAULT "content"
+#endif
 
 namespace {
 
 struct Options {
     bool headless = false;
     bool autoplay = false;
+    bool demo = false;
+    bool fullscreen = false;
     double seconds = 0.0;  // 0 = until interrupted
     unsigned long long seed = 1;
+    std::string shot;
+    long shotFrame = 1;
+    int width = 540, height = 960;
+    std::string content = ZV_CONTENT_DIR_DEFAULT;
 };
 
 void Usage() {
     std::printf(
-        "usage: zorvane [--headless] [--autoplay] [--seconds N] [--seed S]\n"
-        "  --headless    run without a window or sound device\n"
-        "  --autoplay    let the built-in pilot play\n"
-        "  --seconds N   stop after N seconds of game time\n"
-        "  --seed S      seed of the random source\n");
+        "usage: zorvane [--headless] [--autoplay] [--seconds N] [--seed S] [--shot FILE [--shot-frame N]]\n"
+        "               [--width W --height H] [--fullscreen] [--demo] [--content DIR]\n"
+        "  --headless      run without a window, GL or sound device\n"
+        "  --autoplay      let the built-in pilot play\n"
+        "  --seconds N     stop after N seconds of game time\n"
+        "  --seed S        seed of the random source\n"
+        "  --shot FILE     render offscreen and save frame N (--shot-frame, default 1) as a PNG, then stop\n"
+        "  --width/--height  window size in pixels (default 540x960, portrait)\n"
+        "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
+        "  --demo          show the renderer's demo scene\n"
+        "  --content DIR   content folder (models, icons)\n"
+        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
+}
+
+bool ParseLong(const char* s, long lo, long hi, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!s[0] || *end || v < lo || v > hi) return false;
+    out = v;
+    return true;
 }
 
 }  // namespace
@@ -35,23 +65,60 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
+        long v = 0;
         if (a == "--headless") opt.headless = true;
         else if (a == "--autoplay") opt.autoplay = true;
+        else if (a == "--demo") opt.demo = true;
+        else if (a == "--fullscreen") opt.fullscreen = true;
         else if (a == "--seconds") opt.seconds = std::atof(next());
         else if (a == "--seed") opt.seed = std::strtoull(next(), nullptr, 10);
+        else if (a == "--shot") opt.shot = next();
+        else if (a == "--content") opt.content = next();
+        else if (a == "--shot-frame" && ParseLong(next(), 1, 1000000, v)) opt.shotFrame = v;
+        else if (a == "--width" && ParseLong(next(), 64, 16384, v)) opt.width = static_cast<int>(v);
+        else if (a == "--height" && ParseLong(next(), 64, 16384, v)) opt.height = static_cast<int>(v);
         else if (a == "--help" || a == "-h") { Usage(); return 0; }
-        else { std::fprintf(stderr, "zorvane: unknown option %s\n", a.c_str()); Usage(); return 2; }
+        else { std::fprintf(stderr, "zorvane: bad option %s\n", a.c_str()); Usage(); return 2; }
     }
     zv::Engine engine;
     engine.random.Seed(opt.seed);
-    ZV_LOG("zorvane", "no window yet: running the headless frame loop%s", opt.seconds > 0 ? "" : " (Ctrl+C to stop)");
-    const float dt = 1.0f / 60.0f;
-    long frames = 0;
-    while (opt.seconds <= 0 || engine.time.time < opt.seconds) {
-        engine.Step(dt);
-        ++frames;
-        if (!opt.headless || opt.seconds <= 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    if (opt.demo) {
+        engine.RegisterScene("Demo", [&opt](zv::Engine& e) { BuildDemoScene(e, opt.content); });
+        engine.LoadScene("Demo");
+        engine.Step(0.0f);
     }
-    ZV_LOG("zorvane", "ran %ld frames, %.2f s of game time", frames, engine.time.time);
-    return 0;
+
+    if (opt.headless && opt.shot.empty()) {
+        ZV_LOG("zorvane", "headless: running the frame loop%s", opt.seconds > 0 ? "" : " (Ctrl+C to stop)");
+        const float dt = 1.0f / 60.0f;
+        long frames = 0;
+        while (opt.seconds <= 0 || engine.time.time < opt.seconds) {
+            engine.Step(dt);
+            ++frames;
+            if (opt.seconds <= 0) std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
+        ZV_LOG("zorvane", "ran %ld frames, %.2f s of game time", frames, engine.time.time);
+        return 0;
+    }
+
+    zv::AppOptions app;
+    app.window.width = opt.width;
+    app.window.height = opt.height;
+    app.window.fullscreen = opt.fullscreen;
+    app.contentDir = opt.content;
+    app.seconds = opt.seconds;
+    if (!opt.shot.empty()) {
+        // Screenshots render offscreen: no window is shown and no display is needed.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        app.window.hidden = true;
+        app.shotFile = opt.shot;
+        app.shotFrame = opt.shotFrame;
+        app.quitAfterShot = true;
+    }
+    zv::App window(engine);
+    if (!window.Open(app)) {
+        std::fprintf(stderr, "zorvane: no window could be opened (try --headless)\n");
+        return 1;
+    }
+    return window.Run();
 }

@@ -26,6 +26,8 @@ struct Time {
     long fixedStepCount = 0;
     /// True while the fixed steps of a frame run.
     bool inFixedTimeStep = false;
+    /// Frames per second the windowed loop holds to (0 or less = as fast as it can).
+    int targetFrameRate = 60;
 };
 
 }  // namespace zv

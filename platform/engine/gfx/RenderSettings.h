@@ -1,0 +1,46 @@
+#pragma once
+// Scene-wide look: fog, sky gradient and the world bend. One per engine: engine.System<RenderSettings>().
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace zv {
+
+/// The bend of the world seen by the camera: points further ahead are pushed sideways and down/up
+/// by bend * d^2, where d is how far past the bias distance they lie in front of the camera.
+struct WorldBend {
+    float xBend = 0.0f;  ///< sideways bend, per world unit squared (x1000: 1 = 1 unit at 31.6 units ahead)
+    float yBend = 0.0f;  ///< vertical bend, same unit (negative bends the road down)
+    float xBias = 0.0f;  ///< distance ahead of the camera before the sideways bend starts, world units
+    float yBias = 0.0f;  ///< distance ahead of the camera before the vertical bend starts, world units
+
+    /// True when all four are zero (no bend is applied).
+    bool IsOff() const { return xBend == 0.0f && yBend == 0.0f && xBias == 0.0f && yBias == 0.0f; }
+    /// World-space offset for a point at viewDepth units in front of the camera (camera axes: right, up).
+    glm::vec2 Offset(float viewDepth) const;
+};
+
+/// Fog, sky and bend for every camera.
+class RenderSettings : public EngineSystem {
+public:
+    explicit RenderSettings(Engine&) {}
+
+    /// Linear distance fog on or off.
+    bool fog = true;
+    /// Fog colour, 0..1.
+    glm::vec3 fogColor{0.72f, 0.84f, 0.95f};
+    /// Distance where fog begins, world units.
+    float fogStart = 60.0f;
+    /// Distance where fog is complete, world units.
+    float fogEnd = 220.0f;
+    /// Sky colour at the top of the view.
+    glm::vec3 skyTop{0.30f, 0.55f, 0.92f};
+    /// Sky colour at the horizon / bottom.
+    glm::vec3 skyBottom{0.80f, 0.90f, 0.98f};
+    /// Turn of the gradient's direction in the view, degrees (0 = top to bottom).
+    float skyRotation = 0.0f;
+    /// The world bend (all zero = off).
+    WorldBend bend;
+};
+
+}  // namespace zv

@@ -1,0 +1,161 @@
+#include "engine/render/FontLibrary.h"
+
+#include <algorithm>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include "engine/util/Log.h"
+
+namespace zv {
+
+namespace {
+
+// Preferred families per language, best first (Noto covers every language the game ships).
+std::vector<std::string> FamiliesFor(const std::string& lang) {
+    if (lang.rfind("ar", 0) == 0) return {"Noto Sans Arabic", "Noto Naskh Arabic", "Noto Sans"};
+    if (lang.rfind("ja", 0) == 0) return {"Noto Sans CJK JP", "Noto Sans", "Noto Sans Arabic"};
+    if (lang.rfind("ko", 0) == 0) return {"Noto Sans CJK KR", "Noto Sans", "Noto Sans Arabic"};
+    if (lang.rfind("zh", 0) == 0) return {"Noto Sans CJK SC", "Noto Sans", "Noto Sans Arabic"};
+    return {"Noto Sans", "Noto Sans Arabic", "Noto Sans CJK JP", "DejaVu Sans"};
+}
+
+std::string FcLang(const std::string& lang) {
+    if (lang.rfind("zh", 0) == 0) return "zh-cn";
+    return lang.substr(0, 2);
+}
+
+}  // namespace
+
+bool FontFace::HasGlyph(char32_t cp) const { return ft && FT_Get_Char_Index(ft, cp) != 0; }
+
+FontLibrary::FontLibrary() {
+    if (FT_Init_FreeType(&ft_) != 0) {
+        ZV_ERROR("text", "FreeType does not start; text will not be drawn");
+        ft_ = nullptr;
+        return;
+    }
+    if (!FcInit()) ZV_ERROR("text", "fontconfig does not start; text will not be drawn");
+    Chain("en", false);
+    if (faces_.empty()) ZV_ERROR("text", "no font found (install fonts-noto-core); text will not be drawn");
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& f : faces_) {
+        if (f->hb) hb_font_destroy(f->hb);
+        if (f->ft) FT_Done_Face(f->ft);
+    }
+    if (ft_) FT_Done_FreeType(ft_);
+}
+
+FontFace* FontLibrary::Open(const std::string& path, int index) {
+    auto key = std::make_pair(path, index);
+    if (auto it = byFile_.find(key); it != byFile_.end()) return it->second;
+    auto face = std::make_unique<FontFace>();
+    if (FT_New_Face(ft_, path.c_str(), index, &face->ft) != 0) {
+        ZV_WARN("text", "cannot open the font %s (face %d)", path.c_str(), index);
+        byFile_[key] = nullptr;
+        return nullptr;
+    }
+    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
+    face->hb = hb_font_create(hbFace);
+    hb_ot_font_set_funcs(face->hb);
+    hb_face_destroy(hbFace);
+    hb_blob_destroy(blob);
+    face->id = static_cast<int>(faces_.size());
+    face->path = path;
+    face->index = index;
+    face->family = face->ft->family_name ? face->ft->family_name : "";
+    face->unitsPerEm = face->ft->units_per_EM > 0 ? face->ft->units_per_EM : 1000;
+    face->ascender = static_cast<float>(face->ft->ascender) / face->unitsPerEm;
+    face->descender = static_cast<float>(face->ft->descender) / face->unitsPerEm;
+    FontFace* raw = face.get();
+    faces_.push_back(std::move(face));
+    byFile_[key] = raw;
+    return raw;
+}
+
+FontFace* FontLibrary::Match(const std::string& family, const std::string& lang, bool bold, bool exactFamily) {
+    FcPattern* pat = FcPatternCreate();
+    if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* m = FcFontMatch(nullptr, pat, &res);
+    FontFace* face = nullptr;
+    if (m) {
+        FcChar8* file = nullptr;
+        FcChar8* fam = nullptr;
+        int index = 0;
+        FcPatternGetInteger(m, FC_INDEX, 0, &index);
+        bool familyOk = !exactFamily || (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch &&
+                                         family == reinterpret_cast<const char*>(fam));
+        if (familyOk && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch)
+            face = Open(reinterpret_cast<const char*>(file), index);
+        FcPatternDestroy(m);
+    }
+    FcPatternDestroy(pat);
+    return face;
+}
+
+const std::vector<FontFace*>& FontLibrary::Chain(const std::string& language, bool bold) {
+    auto key = std::make_pair(language, bold);
+    if (auto it = chains_.find(key); it != chains_.end()) return it->second;
+    std::vector<FontFace*> chain;
+    if (ft_) {
+        for (const std::string& fam : FamiliesFor(language))
+            if (FontFace* f = Match(fam, FcLang(language), bold, true))
+                if (std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
+        if (chain.empty())
+            if (FontFace* f = Match("", FcLang(language), bold, false)) chain.push_back(f);
+        if (chain.empty() && !faces_.empty()) chain.push_back(faces_.front().get());
+    }
+    return chains_[key] = chain;
+}
+
+FontFace* FontLibrary::MatchCodepoint(char32_t cp, bool bold) {
+    uint64_t key = (static_cast<uint64_t>(cp) << 1) | (bold ? 1u : 0u);
+    if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
+    FontFace* found = nullptr;
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* cs = FcCharSetCreate();
+    FcCharSetAddChar(cs, cp);
+    FcPatternAddCharSet(pat, FC_CHARSET, cs);
+    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* m = FcFontMatch(nullptr, pat, &res);
+    if (m) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcPatternGetInteger(m, FC_INDEX, 0, &index);
+        if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
+            FontFace* f = Open(reinterpret_cast<const char*>(file), index);
+            if (f && f->HasGlyph(cp)) found = f;
+        }
+        FcPatternDestroy(m);
+    }
+    FcCharSetDestroy(cs);
+    FcPatternDestroy(pat);
+    fallback_[key] = found;
+    return found;
+}
+
+FontFace* FontLibrary::FaceFor(char32_t cp, const std::vector<FontFace*>& chain) {
+    if (chain.empty()) return nullptr;
+    for (FontFace* f : chain)
+        if (f->HasGlyph(cp)) return f;
+    if (cp < 0x20 || cp == 0x200c || cp == 0x200d || (cp >= 0x200e && cp <= 0x200f)) return chain.front();
+    if (FontFace* f = MatchCodepoint(cp, FT_IS_SFNT(chain.front()->ft) && (chain.front()->ft->style_flags & FT_STYLE_FLAG_BOLD)))
+        return f;
+    return chain.front();
+}
+
+}  // namespace zv

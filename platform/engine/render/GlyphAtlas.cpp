@@ -1,0 +1,76 @@
+#include "engine/render/GlyphAtlas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "engine/render/FontLibrary.h"
+#include "engine/util/Log.h"
+
+namespace zv {
+
+GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<size_t>(size) * size, 0) {}
+
+void GlyphAtlas::Reset() {
+    std::fill(pixels_.begin(), pixels_.end(), 0);
+    slots_.clear();
+    shelfX_ = shelfY_ = 1;
+    shelfH_ = 0;
+    ++generation_;
+    dirtyTop = 0;
+    dirtyBottom = size_;
+}
+
+bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
+    if (w + 2 > size_ || h + 2 > size_) return false;
+    if (shelfX_ + w + 1 > size_) {
+        shelfY_ += shelfH_ + 1;
+        shelfX_ = 1;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + 1 > size_) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + 1;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    uint64_t key = (static_cast<uint64_t>(face.id) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | glyphIndex;
+    if (auto it = slots_.find(key); it != slots_.end()) return &it->second;
+    if (!face.ft || FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
+        FT_Load_Glyph(face.ft, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
+        FT_Render_Glyph(face.ft->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return nullptr;
+    const FT_Bitmap& bm = face.ft->glyph->bitmap;
+    GlyphSlot s;
+    s.width = static_cast<int>(bm.width);
+    s.height = static_cast<int>(bm.rows);
+    s.left = face.ft->glyph->bitmap_left;
+    s.top = face.ft->glyph->bitmap_top;
+    if (s.width > 0 && s.height > 0) {
+        if (!Place(s.width, s.height, s.x, s.y)) {
+            if (!warnedFull_) ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
+            warnedFull_ = true;
+            Reset();
+            if (!Place(s.width, s.height, s.x, s.y)) return nullptr;
+        }
+        for (int row = 0; row < s.height; ++row)
+            std::memcpy(&pixels_[static_cast<size_t>(s.y + row) * size_ + s.x], bm.buffer + row * bm.pitch,
+                        static_cast<size_t>(s.width));
+        if (dirtyBottom <= dirtyTop) {
+            dirtyTop = s.y;
+            dirtyBottom = s.y + s.height;
+        } else {
+            dirtyTop = std::min(dirtyTop, s.y);
+            dirtyBottom = std::max(dirtyBottom, s.y + s.height);
+        }
+    }
+    return &slots_.emplace(key, s).first->second;
+}
+
+}  // namespace zv

@@ -1,0 +1,51 @@
+#pragma once
+// Rasterised glyphs packed into one 8-bit coverage image (uploaded to GL by the UI renderer).
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace zv {
+
+struct FontFace;
+
+/// Where a glyph lies in the atlas and how to place it.
+struct GlyphSlot {
+    int x = 0, y = 0;        ///< top-left in the atlas, pixels
+    int width = 0, height = 0;  ///< bitmap size, pixels (0 for blank glyphs such as spaces)
+    int left = 0, top = 0;   ///< bitmap offset from the pen: right, and up from the baseline
+};
+
+/// Shelf-packed glyph atlas. When full it starts over (generation changes) and logs once.
+class GlyphAtlas {
+public:
+    /// An atlas of size x size pixels.
+    explicit GlyphAtlas(int size = 2048);
+    /// The glyph at a pixel size, rasterised on first use; nullptr when it cannot be drawn.
+    const GlyphSlot* Get(FontFace& face, uint32_t glyphIndex, int pixelSize);
+    /// Coverage pixels, size * size, rows from the top.
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    /// Side length, pixels.
+    int Size() const { return size_; }
+    /// Rows changed since the last MarkUploaded: [dirtyTop, dirtyBottom); empty when equal.
+    int dirtyTop = 0, dirtyBottom = 0;
+    /// Called by the renderer after uploading.
+    void MarkUploaded() { dirtyTop = dirtyBottom = 0; }
+    /// Changes whenever the atlas starts over.
+    uint32_t Generation() const { return generation_; }
+    /// Glyphs held.
+    size_t GlyphCount() const { return slots_.size(); }
+
+private:
+    bool Place(int w, int h, int& x, int& y);
+    void Reset();
+
+    int size_;
+    std::vector<uint8_t> pixels_;
+    std::unordered_map<uint64_t, GlyphSlot> slots_;
+    int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+    uint32_t generation_ = 1;
+    bool warnedFull_ = false;
+};
+
+}  // namespace zv

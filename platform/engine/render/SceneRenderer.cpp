@@ -1,0 +1,548 @@
+#include "engine/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/gfx/Billboards.h"
+#include "engine/gfx/BlobShadow.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/Light.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/RenderSettings.h"
+#include "engine/util/Log.h"
+
+namespace zv {
+
+namespace {
+
+// The bend as the shaders take it: (xBend, yBend) already scaled, then the two biases.
+glm::vec4 BendUniform(const WorldBend& b, bool on) {
+    if (!on || b.IsOff()) return glm::vec4(0.0f);
+    return glm::vec4(b.xBend * 0.001f, b.yBend * 0.001f, b.xBias, b.yBias);
+}
+
+const char* kBendGlsl = R"(
+uniform vec4 uBend;
+vec4 Bend(vec4 vp) {
+    float depth = -vp.z;
+    float dx = max(0.0, depth - uBend.z), dy = max(0.0, depth - uBend.w);
+    vp.x += uBend.x * dx * dx;
+    vp.y += uBend.y * dy * dy;
+    return vp;
+}
+)";
+
+const char* kFogGlsl = R"(
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on (0/1)
+float FogAmount(float dist) {
+    return uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+}
+)";
+
+std::string Vs(const char* body) { return std::string("#version 300 es\nprecision highp float;\n") + kBendGlsl + body; }
+std::string Fs(const char* body) { return std::string("#version 300 es\nprecision mediump float;\n") + kFogGlsl + body; }
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iM0;
+layout(location = 3) in vec4 iM1;
+layout(location = 4) in vec4 iM2;
+layout(location = 5) in vec4 iM3;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iEmissive;
+uniform mat4 uView;
+uniform mat4 uProj;
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec4 vEmissive;
+out float vDist;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    mat3 nm = transpose(inverse(mat3(m)));
+    vNormal = normalize(nm * aNormal);
+    vec4 vp = Bend(uView * (m * vec4(aPos, 1.0)));
+    vDist = length(vp.xyz);
+    vColor = iColor;
+    vEmissive = iEmissive;
+    gl_Position = uProj * vp;
+}
+)";
+
+const char* kMeshFs = R"(
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec4 vEmissive;
+in float vDist;
+out vec4 oColor;
+void main() {
+    float d = max(dot(vNormal, uLightDir), 0.0);
+    vec3 lit = vColor.rgb * (uAmbient + uLightColor * d);
+    vec3 c = mix(lit, vColor.rgb, vEmissive.w) + vEmissive.rgb;
+    c = mix(c, uFogColor, FogAmount(vDist));
+    oColor = vec4(c, vColor.a);
+}
+)";
+
+const char* kSkyVs = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec2 uDir;
+in vec2 vUv;
+out vec4 oColor;
+void main() {
+    float t = clamp(dot(vUv - 0.5, uDir) + 0.5, 0.0, 1.0);
+    oColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, t)), 1.0);
+}
+)";
+
+const char* kBlobVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iCenter;  // xyz, radius
+layout(location = 3) in vec4 iParams;  // opacity
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vCorner;
+out float vOpacity;
+out float vDist;
+void main() {
+    vec3 wp = iCenter.xyz + vec3(aPos.x, 0.0, aPos.y) * 2.0 * iCenter.w;
+    vec4 vp = Bend(uView * vec4(wp, 1.0));
+    vCorner = aPos.xy * 2.0;
+    vOpacity = iParams.x;
+    vDist = length(vp.xyz);
+    gl_Position = uProj * vp;
+}
+)";
+
+const char* kBlobFs = R"(
+in vec2 vCorner;
+in float vOpacity;
+in float vDist;
+out vec4 oColor;
+void main() {
+    float r = length(vCorner);
+    float a = vOpacity * (1.0 - smoothstep(0.35, 1.0, r)) * (1.0 - FogAmount(vDist));
+    oColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+const char* kSpriteVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec4 iCenter;  // xyz, size
+layout(location = 3) in vec4 iColor;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vCorner;
+out vec4 vColor;
+out float vDist;
+void main() {
+    vec4 vp = Bend(uView * vec4(iCenter.xyz, 1.0));
+    vp.xy += aPos.xy * iCenter.w;
+    vCorner = aPos.xy * 2.0;
+    vColor = iColor;
+    vDist = length(vp.xyz);
+    gl_Position = uProj * vp;
+}
+)";
+
+const char* kSpriteFs = R"(
+uniform float uAdditive;
+in vec2 vCorner;
+in vec4 vColor;
+in float vDist;
+out vec4 oColor;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.25, 1.0, r));
+    float f = FogAmount(vDist);
+    vec3 c = mix(vColor.rgb, uFogColor, f * (1.0 - uAdditive));
+    a *= 1.0 - f * uAdditive;
+    oColor = vec4(c * a, a * (1.0 - uAdditive));  // premultiplied
+}
+)";
+
+// Frustum planes of a projection, in view space (Gribb & Hartmann).
+void FrustumPlanes(const glm::mat4& proj, glm::vec4 planes[6]) {
+    glm::mat4 t = glm::transpose(proj);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
+}
+
+bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& c, float r) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(glm::vec3(planes[i]), c) + planes[i].w < -r) return false;
+    return true;
+}
+
+glm::vec3 BendPoint(const glm::vec3& vp, const glm::vec4& bend) {
+    float depth = -vp.z;
+    float dx = std::max(0.0f, depth - bend.z), dy = std::max(0.0f, depth - bend.w);
+    return vp + glm::vec3(bend.x * dx * dx, bend.y * dy * dy, 0.0f);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    if (!ok_) return;
+    for (auto& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &quadVbo_);
+    glDeleteBuffers(1, &spriteVbo_);
+    glDeleteVertexArrays(1, &quadVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneRenderer::Init() {
+    if (!meshProgram_.Build("mesh", Vs(kMeshVs).c_str(), Fs(kMeshFs).c_str()) ||
+        !skyProgram_.Build("sky", Vs(kSkyVs).c_str(), Fs(kSkyFs).c_str()) ||
+        !blobProgram_.Build("blob", Vs(kBlobVs).c_str(), Fs(kBlobFs).c_str()) ||
+        !spriteProgram_.Build("sprite", Vs(kSpriteVs).c_str(), Fs(kSpriteFs).c_str()))
+        return false;
+    glGenBuffers(1, &instanceVbo_);
+    for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s) {
+        std::vector<MeshVertex> verts = BuildShapeMesh(static_cast<MeshShape>(s));
+        ShapeMesh& m = meshes_[s];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        for (int a = 2; a < 8; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        m.count = static_cast<GLsizei>(verts.size());
+    }
+    // Unit quad (two triangles) for shadows and sprites, with its own instance buffer.
+    const float quad[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    for (int a = 2; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+    ok_ = true;
+    return true;
+}
+
+void SceneRenderer::CollectTree(const GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& cp : o.Components()) {
+        Component* c = cp.get();
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+            if (!mr->visible) continue;
+            const glm::mat4& w = o.transform.LocalToWorld();
+            float s = std::max({glm::length(glm::vec3(w[0])), glm::length(glm::vec3(w[1])), glm::length(glm::vec3(w[2]))});
+            items_.push_back({w, mr->shape, &mr->material, mr->material.Hash(), o.layer, glm::vec3(w[3]),
+                              ShapeBoundingRadius(mr->shape) * s});
+        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+            cameras_.push_back(cam);
+        } else if (auto* blob = dynamic_cast<BlobShadow*>(c)) {
+            shadows_.push_back({o.transform.Position(), blob, o.layer});
+        } else if (auto* light = dynamic_cast<Light*>(c); light && !lightFound_) {
+            lightFound_ = true;
+            lightDir_ = -glm::normalize(o.transform.Forward());
+            lightColor_ = light->color * light->intensity;
+            ambient_ = light->ambient;
+        }
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectTree(*o.Child(i));
+}
+
+void SceneRenderer::Collect(Engine& engine) {
+    items_.clear();
+    shadows_.clear();
+    cameras_.clear();
+    lightFound_ = false;
+    lightDir_ = glm::normalize(glm::vec3(0.3f, 1.0f, -0.4f));
+    lightColor_ = glm::vec3(1.0f);
+    ambient_ = glm::vec3(0.4f);
+    for (GameObject* r : engine.Roots()) CollectTree(*r);
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats) {
+    if (!ok_) return;
+    Collect(engine);
+    for (const Camera* cam : cameras_) {
+        const bool inUi = cam->canvasRect.z > 0.0f;
+        if ((pass == CameraPass::World && inUi) || (pass == CameraPass::InUi && !inUi)) continue;
+        int vx, vy, vw, vh;
+        if (inUi) {
+            // Canvas rectangles are measured from the top-left of the game area.
+            const float s = area.canvasScale;
+            vx = area.x + static_cast<int>(std::lround(cam->canvasRect.x * s));
+            vw = static_cast<int>(std::lround(cam->canvasRect.z * s));
+            vh = static_cast<int>(std::lround(cam->canvasRect.w * s));
+            vy = area.y + area.height - static_cast<int>(std::lround(cam->canvasRect.y * s)) - vh;
+        } else {
+            vx = area.x + static_cast<int>(std::lround(cam->viewport.x * area.width));
+            vy = area.y + static_cast<int>(std::lround(cam->viewport.y * area.height));
+            vw = static_cast<int>(std::lround(cam->viewport.z * area.width));
+            vh = static_cast<int>(std::lround(cam->viewport.w * area.height));
+        }
+        if (vw <= 0 || vh <= 0) continue;
+        DrawCamera(engine, *cam, vx, vy, vw, vh, stats);
+        ++stats.cameras;
+    }
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
+                              const RenderSettings& rs, bool bend) {
+    p.Use();
+    p.Set("uView", view);
+    p.Set("uProj", proj);
+    p.Set("uBend", BendUniform(rs.bend, bend));
+    p.Set("uFogColor", rs.fogColor);
+    p.Set("uFog", glm::vec3(rs.fogStart, rs.fogEnd, rs.fog && cam.useFog ? 1.0f : 0.0f));
+}
+
+void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
+    skyProgram_.Use();
+    skyProgram_.Set("uTop", rs.skyTop);
+    skyProgram_.Set("uBottom", rs.skyBottom);
+    float a = glm::radians(rs.skyRotation);
+    skyProgram_.Set("uDir", glm::vec2(-std::sin(a), std::cos(a)));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::EnsureInstanceCapacity(size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+    }
+}
+
+void SceneRenderer::BindInstanceAttribs(size_t off) {
+    const GLsizei stride = sizeof(Instance);
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + 16 * i));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + offsetof(Instance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + offsetof(Instance, emissive)));
+}
+
+void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, RenderStats& stats) {
+    RenderSettings& rs = engine.System<RenderSettings>();
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glDepthMask(GL_TRUE);
+    GLbitfield clear = 0;
+    if (cam.clear == CameraClear::SolidColor) {
+        glClearColor(cam.clearColor.x, cam.clearColor.y, cam.clearColor.z, cam.clearColor.w);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (cam.clear != CameraClear::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
+    if (clear) glClear(clear);
+    glDisable(GL_BLEND);
+    if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
+
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    const glm::mat4 proj = cam.Projection(aspect);
+    const glm::mat4 view = cam.View();
+    const bool bend = cam.bendWorld && !rs.bend.IsOff();
+    const glm::vec4 bendU = BendUniform(rs.bend, bend);
+    glm::vec4 planes[6];
+    FrustumPlanes(proj, planes);
+
+    // Group visible items into (shape, material) batches.
+    for (size_t i = 0; i < batchesUsed_; ++i) batches_[i].instances.clear();
+    batchIndex_.clear();
+    batchesUsed_ = 0;
+    for (const Item& it : items_) {
+        if (!LayerInMask(it.layer, cam.cullingMask)) continue;
+        glm::vec3 vc = glm::vec3(view * glm::vec4(it.center, 1.0f));
+        if (bend) vc = BendPoint(vc, bendU);
+        if (!SphereVisible(planes, vc, it.radius)) {
+            ++stats.meshesCulled;
+            continue;
+        }
+        uint64_t key = it.materialHash * 31u + static_cast<uint64_t>(it.shape);
+        auto [pos, fresh] = batchIndex_.try_emplace(key, batchesUsed_);
+        if (fresh) {
+            if (batchesUsed_ == batches_.size()) batches_.emplace_back();
+            Batch& b = batches_[batchesUsed_++];
+            b.shape = it.shape;
+            b.material = it.material;
+            b.transparent = it.material->transparent;
+            b.sortDepth = 0.0f;
+        }
+        Batch& b = batches_[pos->second];
+        const Material& m = *it.material;
+        b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, m.unlit ? 1.0f : 0.0f)});
+        b.sortDepth = std::max(b.sortDepth, -vc.z);
+    }
+    order_.clear();
+    size_t total = 0;
+    for (size_t i = 0; i < batchesUsed_; ++i) {
+        order_.push_back(&batches_[i]);
+        total += batches_[i].instances.size();
+    }
+    // Opaque first (any order), then transparent far to near.
+    std::stable_sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
+        if (a->transparent != b->transparent) return !a->transparent;
+        return a->transparent && a->sortDepth > b->sortDepth;
+    });
+    for (Batch* b : order_)
+        if (b->transparent) {
+            glm::vec3 camPos = cam.transform().Position();
+            std::sort(b->instances.begin(), b->instances.end(), [&](const Instance& x, const Instance& y) {
+                return glm::distance(glm::vec3(x.world[3]), camPos) > glm::distance(glm::vec3(y.world[3]), camPos);
+            });
+        }
+
+    // Upload all instances at once.
+    EnsureInstanceCapacity(total * sizeof(Instance));
+    size_t off = 0;
+    for (Batch* b : order_) {
+        size_t bytes = b->instances.size() * sizeof(Instance);
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(off), static_cast<GLsizeiptr>(bytes), b->instances.data());
+        off += bytes;
+    }
+
+    SetCommon(meshProgram_, cam, view, proj, rs, bend);
+    meshProgram_.Set("uLightDir", lightDir_);
+    meshProgram_.Set("uLightColor", lightColor_);
+    meshProgram_.Set("uAmbient", ambient_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // the view mirrors Z, so outward faces wind clockwise on screen
+    off = 0;
+    bool blending = false;
+    for (Batch* b : order_) {
+        if (b->transparent && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            blending = true;
+        }
+        const ShapeMesh& m = meshes_[static_cast<int>(b->shape)];
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        BindInstanceAttribs(off);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(b->instances.size()));
+        ++stats.drawCalls;
+        ++stats.batches;
+        stats.meshesDrawn += static_cast<int>(b->instances.size());
+        off += b->instances.size() * sizeof(Instance);
+    }
+    glDisable(GL_CULL_FACE);
+
+    // Blob shadows: one instanced draw of soft discs on the ground.
+    scratch_.clear();
+    for (const Shadow& s : shadows_) {
+        if (!LayerInMask(s.layer, cam.cullingMask)) continue;
+        float h = s.position.y - s.blob->groundHeight;
+        float fade = s.blob->fadeHeight > 0.0f ? std::clamp(1.0f - h / s.blob->fadeHeight, 0.0f, 1.0f) : 1.0f;
+        if (fade <= 0.0f) continue;
+        glm::vec3 c(s.position.x, s.blob->groundHeight + 0.02f, s.position.z);
+        glm::vec3 vc = glm::vec3(view * glm::vec4(c, 1.0f));
+        if (bend) vc = BendPoint(vc, bendU);
+        float r = s.blob->radius * (0.6f + 0.4f * fade);
+        if (!SphereVisible(planes, vc, r)) continue;
+        scratch_.insert(scratch_.end(), {c.x, c.y, c.z, r, s.blob->opacity * fade, 0.0f, 0.0f, 0.0f});
+    }
+    auto drawQuads = [&](size_t count) {
+        glBindVertexArray(quadVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+        size_t bytes = scratch_.size() * sizeof(float);
+        if (bytes > spriteCapacity_) {
+            spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+        ++stats.drawCalls;
+    };
+    if (!scratch_.empty()) {
+        SetCommon(blobProgram_, cam, view, proj, rs, bend);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+        drawQuads(scratch_.size() / 8);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Billboards (particles): blended ones first, then additive ones.
+    if (Billboards* bb = engine.FindSystem<Billboards>()) {
+        for (int pass = 0; pass < 2; ++pass) {
+            scratch_.clear();
+            for (const Billboard& b : bb->items) {
+                if (b.additive != (pass == 1) || !LayerInMask(b.layer, cam.cullingMask)) continue;
+                glm::vec3 vc = glm::vec3(view * glm::vec4(b.position, 1.0f));
+                if (bend) vc = BendPoint(vc, bendU);
+                if (!SphereVisible(planes, vc, b.size)) continue;
+                scratch_.insert(scratch_.end(), {b.position.x, b.position.y, b.position.z, b.size, b.color.x, b.color.y,
+                                                 b.color.z, b.color.w});
+            }
+            if (scratch_.empty()) continue;
+            SetCommon(spriteProgram_, cam, view, proj, rs, bend);
+            spriteProgram_.Set("uAdditive", pass == 1 ? 1.0f : 0.0f);
+            glEnable(GL_BLEND);
+            if (pass == 0) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            else glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            drawQuads(scratch_.size() / 8);
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace zv

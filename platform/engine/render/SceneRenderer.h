@@ -1,0 +1,123 @@
+#pragma once
+// Draws the 3D scene for every camera: sky gradient, flat-shaded instanced primitives, blob shadows and
+// billboards, with one directional light, distance fog and the world bend. Meshes are built once per
+// shape; objects are grouped by (shape, material) so draw calls grow with distinct pairs, not objects.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+
+#include "engine/gfx/Material.h"
+#include "engine/gfx/MeshShape.h"
+#include "engine/render/GlProgram.h"
+
+namespace zv {
+
+class Engine;
+class GameObject;
+struct Camera;
+struct BlobShadow;
+class RenderSettings;
+
+/// Counters of the last frame.
+struct RenderStats {
+    int drawCalls = 0;      ///< GL draw calls issued (3D and UI)
+    int meshesDrawn = 0;    ///< mesh instances drawn
+    int meshesCulled = 0;   ///< mesh instances skipped as outside the view
+    int batches = 0;        ///< (shape, material) groups drawn
+    int cameras = 0;        ///< cameras rendered
+};
+
+/// Where the game is drawn in the target, and how the UI canvas maps onto it (for cameras placed in
+/// UI rectangles).
+struct ViewArea {
+    int x = 0, y = 0;          ///< lower-left corner in the target, pixels
+    int width = 540, height = 960;  ///< size, pixels
+    float canvasScale = 1.125f;     ///< pixels per canvas unit
+};
+
+/// Which cameras a pass draws.
+enum class CameraPass {
+    World,  ///< cameras that fill (part of) the game area, drawn before the UI
+    InUi,   ///< cameras placed in a UI rectangle (canvasRect), drawn over the UI
+    All,    ///< both, in depth order
+};
+
+/// The GL side of the 3D scene. Needs a current GLES 3.0 context.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    /// Compiles shaders and uploads the shape meshes; false (logged) on failure.
+    bool Init();
+    /// Draws the active cameras of a pass, in depth order, into the area.
+    void Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats);
+
+private:
+    struct Item {
+        glm::mat4 world;
+        MeshShape shape;
+        const Material* material;
+        uint64_t materialHash;
+        int layer;
+        glm::vec3 center;
+        float radius;
+    };
+    struct Shadow {
+        glm::vec3 position;
+        const BlobShadow* blob;
+        int layer;
+    };
+    struct Instance {
+        glm::mat4 world;
+        glm::vec4 color;
+        glm::vec4 emissive;  // w = 1 when unlit
+    };
+    struct Batch {
+        MeshShape shape;
+        const Material* material;
+        bool transparent;
+        float sortDepth;
+        std::vector<Instance> instances;
+    };
+    struct ShapeMesh {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+    };
+
+    void Collect(Engine& engine);
+    void CollectTree(const GameObject& o);
+    void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, RenderStats& stats);
+    void DrawSky(const RenderSettings& rs, RenderStats& stats);
+    void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
+                   const RenderSettings& rs, bool bend);
+    void DrawBatch(Batch& b, RenderStats& stats);
+    void EnsureInstanceCapacity(size_t bytes);
+    void BindInstanceAttribs(size_t byteOffset);
+
+    std::vector<Item> items_;
+    std::vector<Shadow> shadows_;
+    std::vector<const Camera*> cameras_;
+    bool lightFound_ = false;
+    glm::vec3 lightDir_{0.0f, -1.0f, 0.0f};
+    glm::vec3 lightColor_{1.0f};
+    glm::vec3 ambient_{0.4f};
+    std::unordered_map<uint64_t, size_t> batchIndex_;
+    std::vector<Batch> batches_;
+    size_t batchesUsed_ = 0;
+    std::vector<Batch*> order_;
+    std::vector<float> scratch_;
+    ShapeMesh meshes_[static_cast<int>(MeshShape::Count)];
+    GLuint instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
+    size_t spriteCapacity_ = 0;
+    GlProgram meshProgram_, skyProgram_, blobProgram_, spriteProgram_;
+    GLuint emptyVao_ = 0;
+    bool ok_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,96 @@
+#pragma once
+// Turns a label's text into positioned glyphs: colour, bold and italic tags (parsed by ui/RichText), right-to-left ordering (FriBiDi), runs by
+// script and font with fallback, shaping (HarfBuzz), and line breaking (at spaces, and between the
+// characters of languages written without spaces). Shaped texts are cached, so redrawing a label or
+// showing a score it showed before costs a map look-up.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+typedef struct hb_buffer_t hb_buffer_t;
+
+namespace zv {
+
+class FontLibrary;
+
+/// Horizontal placement of lines inside the layout width.
+enum class LineAlign { Left, Center, Right };
+
+/// How a text is set.
+struct TextStyle {
+    float pixelSize = 24.0f;           ///< em size, pixels
+    std::string language = "en";       ///< BCP-47-ish code: picks fonts and shaping rules
+    bool bold = false;                 ///< title weight
+    float maxWidth = 0.0f;             ///< wrap width, pixels (0 = no wrapping)
+    LineAlign align = LineAlign::Left; ///< line placement
+    float lineSpacing = 1.0f;          ///< multiplier of the font's line height
+    bool richText = true;              ///< colour tags are applied
+    glm::vec4 color{1.0f};             ///< base colour
+};
+
+/// One glyph to draw.
+struct PlacedGlyph {
+    int faceId = 0;          ///< FontLibrary face
+    uint32_t glyph = 0;      ///< glyph index in the face
+    glm::vec2 pen{0.0f};     ///< baseline pen position, pixels from the layout's top-left (y down)
+    glm::vec4 color{1.0f};   ///< colour
+    uint32_t cluster = 0;    ///< index of the first code point it shows
+    int line = 0;            ///< line it sits on
+    bool italic = false;     ///< from an <i> tag (the renderer slants it)
+};
+
+/// A shaped text.
+struct TextLayout {
+    std::vector<PlacedGlyph> glyphs;  ///< in drawing order
+    std::vector<float> lineWidths;    ///< width of each line, pixels
+    float width = 0.0f;               ///< widest line, pixels
+    float height = 0.0f;              ///< all lines, pixels
+    float lineHeight = 0.0f;          ///< pixels
+    int pixelSize = 0;                ///< em size the glyphs were shaped at
+};
+
+/// Shapes and caches texts. Main thread only.
+class TextShaper {
+public:
+    /// A shaper over a font library; at most cacheSize texts are kept.
+    explicit TextShaper(FontLibrary& fonts, size_t cacheSize = 1024);
+    ~TextShaper();
+    TextShaper(const TextShaper&) = delete;
+    TextShaper& operator=(const TextShaper&) = delete;
+
+    /// The layout of a UTF-8 text (from the cache when it was shaped before with the same style).
+    std::shared_ptr<const TextLayout> Layout(const std::string& utf8, const TextStyle& style);
+    /// Texts shaped (cache misses) since start.
+    long ShapeCount() const { return misses_; }
+    /// Cache hits since start.
+    long HitCount() const { return hits_; }
+    /// The fonts.
+    FontLibrary& Fonts() { return fonts_; }
+
+private:
+    std::shared_ptr<TextLayout> Shape(const std::string& utf8, const TextStyle& style);
+
+    FontLibrary& fonts_;
+    size_t cacheSize_;
+    hb_buffer_t* buffer_ = nullptr;
+    std::list<std::string> lru_;
+    struct Entry {
+        std::shared_ptr<const TextLayout> layout;
+        std::list<std::string>::iterator pos;
+    };
+    std::unordered_map<std::string, Entry> cache_;
+    long hits_ = 0, misses_ = 0;
+};
+
+/// True if a line may break between code points a and b (a comes first).
+bool CanBreakBetween(char32_t a, char32_t b);
+/// Decodes UTF-8 to code points (bad bytes become U+FFFD).
+std::u32string DecodeUtf8(std::string_view utf8);
+
+}  // namespace zv

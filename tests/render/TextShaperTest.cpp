@@ -1,0 +1,156 @@
+// Text: fonts per language, right-to-left ordering, shaping, line breaking without spaces, colour tags
+// and the shaped-text cache. Shaping needs no GL, only the installed Noto fonts.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/TextShaper.h"
+
+namespace {
+
+using namespace zv;
+
+FontLibrary& Fonts() {
+    static FontLibrary* f = new FontLibrary();
+    return *f;
+}
+
+TextStyle Style(const char* lang, float maxWidth = 0.0f) {
+    TextStyle s;
+    s.language = lang;
+    s.pixelSize = 24.0f;
+    s.maxWidth = maxWidth;
+    return s;
+}
+
+TEST(TextShaper, EveryLanguageFindsGlyphsForItsText) {
+    ASSERT_TRUE(Fonts().Ok());
+    TextShaper shaper(Fonts());
+    const std::pair<const char*, const char*> lines[] = {
+        {"en", "NOT ENOUGH"},         {"ru", "НЕ ДОСТАТОЧНО"},  {"fr", "à bientôt, ça"},   {"de", "AUSGEWÄHLT Größe"},
+        {"es", "¿Cancelar? Año"},     {"pt", "NÃO BASTANTE"},   {"ar", "ليس كافي"},        {"ja", "十分ではない"},
+        {"ko", "충분하지 않은"},       {"zh", "不够 申请"},       {"vi", "Tiếng Việt: Xác nhận, Hủy bỏ"},
+    };
+    for (auto [lang, text] : lines) {
+        auto layout = shaper.Layout(text, Style(lang));
+        ASSERT_FALSE(layout->glyphs.empty()) << lang;
+        for (const PlacedGlyph& g : layout->glyphs) EXPECT_NE(g.glyph, 0u) << lang << ": a character has no glyph";
+        EXPECT_GT(layout->width, 20.0f) << lang;
+    }
+    // Mixed scripts in one line fall back to a font that has them.
+    auto mixed = shaper.Layout("Score 得点 점수 النقاط", Style("en"));
+    for (const PlacedGlyph& g : mixed->glyphs) EXPECT_NE(g.glyph, 0u);
+}
+
+TEST(TextShaper, ArabicRunsRightToLeftAndJoins) {
+    TextShaper shaper(Fonts());
+    auto layout = shaper.Layout("ليس", Style("ar"));
+    ASSERT_GE(layout->glyphs.size(), 3u);
+    // Drawn left to right, the glyphs show the word from its last letter to its first.
+    for (size_t i = 1; i < layout->glyphs.size(); ++i) {
+        EXPECT_GT(layout->glyphs[i].pen.x, layout->glyphs[i - 1].pen.x);
+        EXPECT_LE(layout->glyphs[i].cluster, layout->glyphs[i - 1].cluster);
+    }
+    // Joined letters take other glyph forms than the same letters standing alone.
+    auto alone = shaper.Layout("ل ي س", Style("ar"));
+    EXPECT_NE(alone->glyphs.back().glyph, layout->glyphs.back().glyph);
+    // In an English sentence the Arabic word keeps its own order and the English stays left to right.
+    auto mixed = shaper.Layout("go ليس now", Style("en"));
+    auto posOf = [&](uint32_t cluster) {
+        for (const PlacedGlyph& g : mixed->glyphs)
+            if (g.cluster == cluster) return g.pen.x;
+        return -1.0f;
+    };
+    EXPECT_LT(posOf(0), posOf(3));   // "g" left of the Arabic
+    EXPECT_GT(posOf(3), posOf(5));   // first Arabic letter right of the last
+    EXPECT_LT(posOf(5), posOf(7));   // the Arabic left of "now"
+}
+
+TEST(TextShaper, LinesBreakAtSpacesAndBetweenIdeographs) {
+    TextShaper shaper(Fonts());
+    auto en = shaper.Layout("the quick brown fox jumps over the lazy dog", Style("en", 150));
+    EXPECT_GE(en->lineWidths.size(), 3u);
+    for (float w : en->lineWidths) EXPECT_LE(w, 150.0f);
+    const char* ja = "長い日本語の文章は空白がなくても行の幅で折り返されます。句読点は行頭に来ません。";
+    auto layout = shaper.Layout(ja, Style("ja", 200));
+    ASSERT_GE(layout->lineWidths.size(), 3u);
+    for (float w : layout->lineWidths) EXPECT_LE(w, 200.0f + 0.5f);
+    // No line starts with a full stop.
+    std::u32string text = DecodeUtf8(ja);
+    for (size_t i = 1; i < layout->glyphs.size(); ++i) {
+        if (layout->glyphs[i].line != layout->glyphs[i - 1].line) {
+            EXPECT_NE(text[layout->glyphs[i].cluster], U'。');
+        }
+    }
+    // A word longer than the line is cut rather than overflowing.
+    auto longWord = shaper.Layout("Supercalifragilisticexpialidocious", Style("en", 120));
+    EXPECT_GE(longWord->lineWidths.size(), 2u);
+    for (float w : longWord->lineWidths) EXPECT_LE(w, 120.0f);
+
+    const struct {
+        char32_t a, b;
+        bool can;
+    } cases[] = {{U' ', U'a', true},  {U'a', U'b', false}, {U'語', U'の', true}, {U'語', U'。', false},
+                 {U'「', U'語', false}, {U'-', U'x', true}, {U'a', U' ', false}, {U'한', U'국', true}};
+    for (auto c : cases) EXPECT_EQ(CanBreakBetween(c.a, c.b), c.can) << int(c.a) << " " << int(c.b);
+}
+
+TEST(TextShaper, ColourTagsColourTheirGlyphs) {
+    TextShaper shaper(Fonts());
+    auto layout = shaper.Layout("use <color=lime>GO</color> now", Style("en"));
+    // "use " is 4 characters, then "GO" (the tags are gone).
+    for (const PlacedGlyph& g : layout->glyphs) {
+        bool tagged = g.cluster == 4 || g.cluster == 5;
+        EXPECT_EQ(g.color, tagged ? glm::vec4(0, 1, 0, 1) : glm::vec4(1.0f)) << g.cluster;
+    }
+    // Unknown tags stay as text.
+    auto literal = shaper.Layout("<color=nope>x</color>", Style("en"));
+    EXPECT_GT(literal->glyphs.size(), 5u);
+}
+
+TEST(TextShaper, ShapedTextsAreCached) {
+    TextShaper shaper(Fonts());
+    auto a = shaper.Layout("SCORE 12345", Style("en"));
+    auto b = shaper.Layout("SCORE 12345", Style("en"));
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(shaper.ShapeCount(), 1);
+    // A new score is shaped once; showing it again every frame costs no more shaping.
+    for (int frame = 0; frame < 60; ++frame) shaper.Layout("SCORE 12346", Style("en"));
+    EXPECT_EQ(shaper.ShapeCount(), 2);
+    // Another size is another layout.
+    TextStyle big = Style("en");
+    big.pixelSize = 48;
+    EXPECT_GT(shaper.Layout("SCORE 12345", big)->width, a->width * 1.8f);
+    // The cache stays bounded.
+    TextShaper small(Fonts(), 8);
+    for (int i = 0; i < 100; ++i) small.Layout(std::to_string(i), Style("en"));
+    auto first = small.Layout("0", Style("en"));
+    EXPECT_EQ(small.ShapeCount(), 101);
+    (void)first;
+}
+
+TEST(TextShaper, BadTextIsDrawnSafely) {
+    TextShaper shaper(Fonts());
+    std::string bad = "ok \xff\xfe \xe3\x81 end";
+    auto layout = shaper.Layout(bad, Style("en"));
+    EXPECT_FALSE(layout->glyphs.empty());
+    EXPECT_EQ(DecodeUtf8("\xc0\xaf"), std::u32string(U"\xfffd\xfffd"));  // overlong '/'
+    EXPECT_TRUE(shaper.Layout("", Style("en"))->glyphs.empty());
+    // Glyphs land in the atlas and are found again.
+    GlyphAtlas atlas(256);
+    const PlacedGlyph& g = layout->glyphs.front();
+    const GlyphSlot* s1 = atlas.Get(*Fonts().Face(g.faceId), g.glyph, 24);
+    ASSERT_NE(s1, nullptr);
+    size_t count = atlas.GlyphCount();
+    EXPECT_EQ(atlas.Get(*Fonts().Face(g.faceId), g.glyph, 24), s1);
+    EXPECT_EQ(atlas.GlyphCount(), count);
+    // A full atlas starts over instead of failing.
+    uint32_t gen = atlas.Generation();
+    for (uint32_t glyph = 1; glyph < 400; ++glyph) atlas.Get(*Fonts().Face(g.faceId), glyph, 40);
+    EXPECT_GT(atlas.Generation(), gen);
+}
+
+}  // namespace
