@@ -1,0 +1,275 @@
+#include "world/SegmentFactory.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "engine/core/Engine.h"
+#include "engine/gfx/ModelLoader.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RampCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "world/BarrierController.h"
+#include "world/BarrierInformation.h"
+#include "world/CreatePoolTerrains.h"
+#include "world/HighItemsController.h"
+#include "world/ItemInformation.h"
+#include "world/PlayParticle.h"
+#include "world/TerrainController.h"
+#include "world/TerrainInformation.h"
+
+SegmentFactory::ModelHook SegmentFactory::ContentModels(zv::Engine& engine, const std::string& modelsDir) {
+    auto cache = std::make_shared<std::map<std::string, std::optional<zv::ModelData>>>();
+    zv::Engine* e = &engine;
+    return [cache, e, modelsDir](const std::string& name, zv::GameObject& parent) -> zv::GameObject* {
+        auto it = cache->find(name);
+        if (it == cache->end()) it = cache->emplace(name, zv::ModelLoader::LoadFile(modelsDir + "/" + name + ".json")).first;
+        if (!it->second) return nullptr;
+        return zv::ModelLoader::Build(*e, *it->second, &parent);
+    };
+}
+
+std::vector<std::string> SegmentFactory::ModelNames(const TrackContent& content) {
+    std::set<std::string> names{"world_lights"};
+    for (const auto& k : content.obstacleKinds)
+        if (!k.model.empty()) names.insert(k.model);
+    for (const auto& k : content.itemKinds)
+        if (!k.model.empty()) names.insert(k.model);
+    for (const auto& t : content.templates) {
+        names.insert("world_ground_" + (t.ground.empty() ? std::string("road") : t.ground));
+        for (const auto& s : t.scenery) names.insert(s.model);
+    }
+    return {names.begin(), names.end()};
+}
+
+SegmentFactory::SegmentFactory(zv::Engine& engine, const TrackContent& content, ModelHook models, ClipHook clips)
+    : engine_(engine), content_(content), models_(std::move(models)), clips_(std::move(clips)) {}
+
+int SegmentFactory::Layer(const char* name) {
+    int i = engine_.layers.NameToLayer(name);
+    if (i >= 0) return i;
+    const std::string n(name);
+    i = n == kGroundLayer ? 8 : n == kObstacleLayer ? 9 : 10;
+    engine_.layers.Define(i, n);
+    return i;
+}
+
+void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) const {
+    if (models_ && !name.empty()) models_(name, parent);
+}
+
+zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const PlacementSpec& p, zv::GameObject& parent) {
+    zv::GameObject* root = engine_.CreateObject(k.name, &parent);
+    root->transform.SetLocalPosition(p.position);
+    root->layer = Layer(kObstacleLayer);
+    auto* bc = root->AddComponent<BarrierController>();
+    bc->lengthBarrier = k.length;
+    bc->percentShow = p.percentShow;
+    bc->speedMove = p.hasSpeedMove ? p.speedMove : k.speedMove;
+    bc->farMoreHide = k.farMoreHide;
+    bc->percentPlay = k.percentPlay;
+    bc->distancePlay = k.distancePlay;
+    if (!k.horn.empty() && clips_) bc->audioHorn = clips_(k.horn);
+    zv::GameObject* model = engine_.CreateObject("Model", root);
+    Model(k.model, *model);
+    if (k.lights) {
+        zv::GameObject* lights = engine_.CreateObject("Lights", root);
+        Model("world_lights", *lights);
+        lights->SetActive(false);
+        bc->listLights = lights;
+    }
+    for (size_t i = 0; i < k.colliders.size(); ++i) {
+        const ColliderSpec& c = k.colliders[i];
+        zv::GameObject* co = engine_.CreateObject("Collider" + std::to_string(i), root);
+        co->layer = root->layer;
+        zv::Collider* col = c.ramp ? static_cast<zv::Collider*>(co->AddComponent<zv::RampCollider>())
+                                   : static_cast<zv::Collider*>(co->AddComponent<zv::BoxCollider>());
+        col->SetCenter(c.center);
+        col->SetSize(c.size);
+        auto* info = co->AddComponent<BarrierInformation>();
+        info->typeBarrier = static_cast<TypeBarrier>(c.typeBarrier);
+        info->typeFalling = static_cast<TypeFalling>(c.typeFalling);
+        info->supportSkis = c.supportSkis;
+        info->isWallLeft = c.isWallLeft;
+        info->isWallRight = c.isWallRight;
+        info->neverDestroy = c.neverDestroy;
+        info->parentBarrier = root;
+    }
+    return root;
+}
+
+zv::GameObject* SegmentFactory::BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent,
+                                          const glm::vec3& at) {
+    zv::GameObject* root = engine_.CreateObject(k.name, &parent);
+    root->transform.SetLocalPosition(at);
+    root->layer = Layer(kItemLayer);
+    auto* col = root->AddComponent<zv::BoxCollider>();
+    col->SetSize(k.trigger);
+    col->SetCenter({0.0f, 0.5f * k.trigger.y, 0.0f});
+    col->isTrigger = true;
+    auto* item = root->AddComponent<ItemInformation>();
+    item->typeItem = static_cast<TypeItems>(k.typeItem);
+    item->percentShow = p.percentShow;
+    item->heightItem = p.heightItem;
+    item->speedRotate = k.speedRotate;
+    zv::GameObject* mesh = engine_.CreateObject("Mesh", root);
+    mesh->transform.SetLocalPosition({0.0f, 1.0f, 0.0f});
+    Model(k.model, *mesh);
+    item->meshShow = mesh;
+    if (item->typeItem == TypeItems::nextGate) item->pointFllow = root;
+    return root;
+}
+
+zv::GameObject* SegmentFactory::BuildPlacement(const PlacementSpec& p, zv::GameObject& displays,
+                                               zv::GameObject& insteads, zv::GameObject& coinParent,
+                                               zv::GameObject& coinInsteads, float segmentLength) {
+    zv::GameObject* made = nullptr;
+    if (p.kind == PlacementSpec::Kind::obstacle) {
+        const ObstacleKind* k = content_.FindObstacle(p.name);
+        if (!k) return nullptr;
+        made = BuildObstacle(*k, p, displays);
+    } else if (p.kind == PlacementSpec::Kind::item) {
+        const ItemKind* k = content_.FindItem(p.name);
+        if (!k) return nullptr;
+        made = BuildItem(*k, p, displays, p.position);
+    } else {
+        const ItemKind* k = content_.FindItem("coin");
+        if (!k) return nullptr;
+        made = engine_.CreateObject("Coins", &coinParent);
+        for (int i = 0; i < p.count; ++i) {
+            const float t = p.count > 1 ? static_cast<float>(i) / static_cast<float>(p.count - 1) : 0.5f;
+            const glm::vec3 at{p.position.x, p.position.y + p.arc * 4.0f * t * (1.0f - t),
+                               p.position.z + p.step * static_cast<float>(i)};
+            BuildItem(*k, p, *made, at);
+        }
+    }
+    (void)segmentLength;
+    if (p.other) {
+        zv::GameObject* other = BuildPlacement(*p.other, insteads, insteads, coinInsteads, coinInsteads, segmentLength);
+        if (other) {
+            if (auto* b = made->GetComponent<BarrierController>()) b->objectOther = other;
+            else if (auto* it = made->GetComponent<ItemInformation>()) it->objectOther = other;
+            else
+                for (size_t i = 0; i < made->ChildCount(); ++i)
+                    if (auto* c = made->Child(i)->GetComponent<ItemInformation>()) c->objectOther = other;
+        }
+    }
+    return made;
+}
+
+zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent) {
+    zv::GameObject* root = engine_.CreateObject("Segment" + t.code, &parent);
+    auto* info = root->AddComponent<TerrainInformation>();
+    info->codeTerrain = t.code;
+    info->lengthTerrain = t.length;
+    info->listTerrainRan = t.alternatives;
+    info->percentRan = t.percentRan;
+    info->supportMenu = t.supportMenu;
+    info->handelPerTime = t.handelPerTime;
+    // The whole segment is one kinematic body: the track moves it, its colliders push the hero.
+    root->AddComponent<zv::Rigidbody>()->SetKinematic(true);
+    zv::GameObject* ground = engine_.CreateObject("Ground", root);
+    ground->layer = Layer(kGroundLayer);
+    auto* gc = ground->AddComponent<zv::BoxCollider>();
+    gc->SetCenter({0.0f, -0.5f, 0.0f});
+    gc->SetSize({16.0f, 1.0f, t.length});
+    zv::GameObject* groundModel = engine_.CreateObject("GroundModel", ground);
+    groundModel->transform.SetLocalScale({1.0f, 1.0f, t.length / 30.0f});
+    Model("world_ground_" + (t.ground.empty() ? std::string("road") : t.ground), *groundModel);
+    zv::GameObject* two = engine_.CreateObject("TwoSide", root);
+    for (const auto& s : t.scenery) {
+        zv::GameObject* o = engine_.CreateObject(s.model, two);
+        o->transform.SetLocalPosition(s.position);
+        o->transform.SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
+        Model(s.model, *o);
+    }
+    info->objectTwoSide = two;
+    zv::GameObject* displays = engine_.CreateObject("Displays", root);
+    zv::GameObject* insteads = engine_.CreateObject("Insteads", root);
+    zv::GameObject* coinDisplays = engine_.CreateObject("CoinDisplays", root);
+    zv::GameObject* coinInsteads = engine_.CreateObject("CoinInsteads", root);
+    info->containDisplays = displays;
+    info->containInsteads = insteads;
+    info->coinDisplays = coinDisplays;
+    info->coinInsteads = coinInsteads;
+    for (const auto& p : t.placements) BuildPlacement(p, *displays, *insteads, *coinDisplays, *coinInsteads, t.length);
+    root->MakeTemplate();
+    return root;
+}
+
+void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent) {
+    pool.listTypeTerrain.clear();
+    pool.listSceneTerrain.clear();
+    for (const auto& t : content_.templates) pool.listTypeTerrain.emplace_back(BuildTemplate(t, templatesParent));
+    for (const auto& s : content_.scenes) pool.listSceneTerrain.emplace_back(s.sequence);
+}
+
+void SegmentFactory::FillSceneLists(TerrainController& controller) const {
+    controller.listIndexScenesNormal = content_.NormalScenes();
+    controller.listIndexScenesBonus = content_.BonusScenes();
+    const TrackTuning& k = content_.tuning;
+    controller.numEditSpeed = k.numEditSpeed;
+    controller.pointBySpeed = k.pointBySpeed;
+    controller.timeChangeSpeed = k.timeChangeSpeed;
+    controller.stepSpeedMove = k.stepSpeedMove;
+    controller.destanShowMore = k.destanShowMore;
+    controller.maxShowTerrainFront = k.maxShowTerrainFront;
+    controller.maxShowTerrainBack = k.maxShowTerrainBack;
+}
+
+void SegmentFactory::FillTrailPools(HighItemsController& trail, zv::GameObject& parent, int coins) {
+    trail.listCoins.clear();
+    trail.listItems.clear();
+    PlacementSpec high;
+    high.heightItem = true;
+    if (const ItemKind* coin = content_.FindItem("coin"))
+        for (int i = 0; i < coins; ++i) {
+            zv::GameObject* o = BuildItem(*coin, high, parent, glm::vec3(0.0f));
+            o->SetActive(false);
+            trail.listCoins.emplace_back(o->GetComponent<ItemInformation>());
+        }
+    for (const char* name : {"sneaker", "magnet", "xpoint", "mysteryBox", "key", "jetpack", "hoverbike", "sneaker",
+                             "magnet", "xpoint"})
+        if (const ItemKind* k = content_.FindItem(name)) {
+            zv::GameObject* o = BuildItem(*k, high, parent, glm::vec3(0.0f));
+            o->SetActive(false);
+            trail.listItems.emplace_back(o->GetComponent<ItemInformation>());
+        }
+    auto effect = [&](const char* name, bool withPlayer) {
+        zv::GameObject* o = engine_.CreateObject(name, &parent);
+        zv::GameObject* burst = engine_.CreateObject("Burst", o);
+        burst->SetActive(false);  // configured before it wakes, so it does not play on its own
+        // A short one-off burst of bright sparks, played on demand.
+        auto* ps = burst->AddComponent<zv::ParticleSystem>();
+        ps->loop = false;
+        ps->playOnAwake = false;
+        ps->duration = 0.4f;
+        ps->emissionRate = 0.0f;
+        ps->bursts = {zv::ParticleBurst{0.0f, 8, 12}};
+        ps->startLifetime = {0.25f, 0.45f};
+        ps->startSpeed = {3.0f, 6.0f};
+        ps->startSize = {0.25f, 0.5f};
+        ps->shape = zv::ParticleShape::Sphere;
+        ps->radius = 0.5f;
+        ps->maxParticles = 16;
+        ps->blend = zv::ParticleBlend::Additive;
+        const bool coin = std::string(name) != "EatItem";
+        ps->startColorMin = coin ? glm::vec4(1.0f, 0.85f, 0.2f, 1.0f) : glm::vec4(0.5f, 0.8f, 1.0f, 1.0f);
+        ps->startColorMax = coin ? glm::vec4(1.0f, 1.0f, 0.7f, 1.0f) : glm::vec4(0.9f, 0.6f, 1.0f, 1.0f);
+        burst->SetActive(true);
+        if (withPlayer) {
+            auto* pp = o->AddComponent<PlayParticle>();
+            if (clips_) pp->audioPlay = clips_(std::string(name) == "EatCoin" ? "coin" : "item");
+        }
+        return o;
+    };
+    trail.listParCoins.clear();
+    trail.listParEatCoins.clear();
+    trail.listParEatItems.clear();
+    for (int i = 0; i < 6; ++i) trail.listParCoins.emplace_back(effect("Sparkle", false));
+    for (int i = 0; i < 6; ++i) trail.listParEatCoins.emplace_back(effect("EatCoin", true));
+    for (int i = 0; i < 3; ++i) trail.listParEatItems.emplace_back(effect("EatItem", true));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Turns the track content into scene objects: one inactive template per segment (ground, side scenery,
+// obstacles with their colliders and records, pick-ups, coin lines and every alternative), the segment
+// pool's lists, and the pools of the airborne trail. Models and sounds are looked up through the hooks,
+// so a headless build and the tests run without them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "world/TrackContent.h"
+
+namespace zv {
+class Engine;
+class GameObject;
+}  // namespace zv
+struct CreatePoolTerrains;
+struct HighItemsController;
+struct TerrainController;
+
+/// Builder of the track's scene objects.
+class SegmentFactory {
+public:
+    /// Builds a model by name under parent (returns the model's root, or null when it has none).
+    using ModelHook = std::function<zv::GameObject*(const std::string& model, zv::GameObject& parent)>;
+    /// Finds a sound clip by name (empty when unknown).
+    using ClipHook = std::function<zv::AudioClipPtr(const std::string& name)>;
+
+    /// Layer names used by the track.
+    static constexpr const char* kGroundLayer = "Ground";
+    static constexpr const char* kObstacleLayer = "Obstacle";
+    static constexpr const char* kItemLayer = "Item";
+
+    /// A model hook that reads content/models/<name>.json once per name (a bad or missing file is logged
+    /// once and builds nothing).
+    static ModelHook ContentModels(zv::Engine& engine, const std::string& modelsDir);
+    /// Every model name the content uses (obstacles, pick-ups, grounds, scenery, lights).
+    static std::vector<std::string> ModelNames(const TrackContent& content);
+
+    /// A factory for engine and content; hooks may be empty.
+    SegmentFactory(zv::Engine& engine, const TrackContent& content, ModelHook models = {}, ClipHook clips = {});
+
+    /// Builds every template under templatesParent (kept inactive) and fills the pool's template and
+    /// sequence lists; the pool is not built yet (CallStart does that).
+    void FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent);
+    /// Sets the controller's normal and bonus scene lists and its authored values from the content.
+    void FillSceneLists(TerrainController& controller) const;
+    /// Builds the trail's coin and power-up pools (and their effect pools) under parent.
+    void FillTrailPools(HighItemsController& trail, zv::GameObject& parent, int coins = 40);
+    /// Builds one segment template (an inactive tree).
+    zv::GameObject* BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent);
+    /// Layer index of a track layer, defined on first use (8 ground, 9 obstacle, 10 item).
+    int Layer(const char* name);
+
+private:
+    zv::GameObject* BuildPlacement(const PlacementSpec& p, zv::GameObject& displays, zv::GameObject& insteads,
+                                   zv::GameObject& coinParent, zv::GameObject& coinInsteads, float segmentLength);
+    zv::GameObject* BuildObstacle(const ObstacleKind& k, const PlacementSpec& p, zv::GameObject& parent);
+    zv::GameObject* BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent, const glm::vec3& at);
+    void Model(const std::string& name, zv::GameObject& parent) const;
+
+    zv::Engine& engine_;
+    const TrackContent& content_;
+    ModelHook models_;
+    ClipHook clips_;
+};

@@ -1,0 +1,463 @@
+#include "world/TrackContentLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/util/Log.h"
+
+#ifndef ZV_CONTENT_DIR_DEFAULT
+#define ZV_CONTENT_DIR_DEFAULT "content"
+#endif
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Collects messages with a file prefix.
+struct Reporter {
+    std::vector<std::string>& errors;
+    std::string file;
+    void Error(const std::string& where, const std::string& what) const {
+        errors.push_back(file + ": " + where + ": " + what);
+    }
+};
+
+bool ReadJson(const fs::path& path, json& out, std::vector<std::string>& errors) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        errors.push_back(path.filename().string() + ": cannot be read");
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = json::parse(ss.str(), nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        errors.push_back(path.filename().string() + ": not a JSON object");
+        return false;
+    }
+    return true;
+}
+
+float Num(const json& j, const char* key, float def, const Reporter& r, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_number()) {
+        r.Error(where, std::string("\"") + key + "\" must be a number");
+        return def;
+    }
+    return it->get<float>();
+}
+
+int Int(const json& j, const char* key, int def, const Reporter& r, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_number_integer()) {
+        r.Error(where, std::string("\"") + key + "\" must be a whole number");
+        return def;
+    }
+    return it->get<int>();
+}
+
+bool Bool(const json& j, const char* key, bool def, const Reporter& r, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_boolean()) {
+        r.Error(where, std::string("\"") + key + "\" must be true or false");
+        return def;
+    }
+    return it->get<bool>();
+}
+
+std::string Str(const json& j, const char* key, const std::string& def, const Reporter& r,
+                const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_string()) {
+        r.Error(where, std::string("\"") + key + "\" must be a text");
+        return def;
+    }
+    return it->get<std::string>();
+}
+
+template <int N>
+glm::vec<N, float> Vec(const json& j, const char* key, glm::vec<N, float> def, const Reporter& r,
+                       const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (!it->is_array() || it->size() != N ||
+        !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
+        r.Error(where, std::string("\"") + key + "\" must be a list of " + std::to_string(N) + " numbers");
+        return def;
+    }
+    glm::vec<N, float> v;
+    for (int i = 0; i < N; ++i) v[i] = (*it)[i].get<float>();
+    return v;
+}
+
+int EnumValue(const json& j, const char* key, int def, const std::vector<std::string>& names,
+              const Reporter& r, const std::string& where) {
+    auto it = j.find(key);
+    if (it == j.end()) return def;
+    if (it->is_string()) {
+        auto f = std::find(names.begin(), names.end(), it->get<std::string>());
+        if (f != names.end()) return static_cast<int>(f - names.begin());
+    }
+    r.Error(where, std::string("\"") + key + "\" is not one of the known names");
+    return def;
+}
+
+const std::vector<std::string> kTypeBarrier = {"normal", "alwaysFall", "neverFall", "slowSpeed"};
+const std::vector<std::string> kTypeFalling = {"front", "back", "backScene", "policeCatch"};
+const std::vector<std::string> kTypeItems = {
+    "coin",      "key",       "sneaker",     "magnet",  "jetpack",   "trampoline", "xpoint",
+    "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike", "balloon", "missions",
+    "challenge", "nextGate",  "roadBonus",   "boxBonus", "startTunner", "endTunner"};
+
+void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
+    auto obs = root.find("obstacles");
+    if (obs == root.end() || !obs->is_object()) {
+        r.Error("obstacles", "missing or not an object");
+    } else {
+        for (auto it = obs->begin(); it != obs->end(); ++it) {
+            std::string where = "obstacle " + it.key();
+            const json& o = it.value();
+            if (!o.is_object()) {
+                r.Error(where, "not an object");
+                continue;
+            }
+            ObstacleKind k;
+            k.name = it.key();
+            k.model = Str(o, "model", "", r, where);
+            k.length = Num(o, "length", 1.0f, r, where);
+            k.speedMove = Num(o, "speedMove", 0.0f, r, where);
+            k.farMoreHide = Num(o, "farMoreHide", 0.0f, r, where);
+            k.horn = Str(o, "horn", "", r, where);
+            k.percentPlay = Int(o, "percentPlay", 100, r, where);
+            k.distancePlay = Num(o, "distancePlay", 70.0f, r, where);
+            k.lights = Bool(o, "lights", false, r, where);
+            if (k.length <= 0.0f) r.Error(where, "length must be above 0");
+            auto cols = o.find("colliders");
+            if (cols == o.end() || !cols->is_array() || cols->empty()) {
+                r.Error(where, "needs a list of colliders");
+            } else {
+                for (size_t i = 0; i < cols->size(); ++i) {
+                    const json& c = (*cols)[i];
+                    std::string cw = where + " colliders[" + std::to_string(i) + "]";
+                    if (!c.is_object()) {
+                        r.Error(cw, "not an object");
+                        continue;
+                    }
+                    ColliderSpec s;
+                    s.center = Vec<3>(c, "center", glm::vec3(0.0f), r, cw);
+                    s.size = Vec<3>(c, "size", glm::vec3(1.0f), r, cw);
+                    s.ramp = Bool(c, "ramp", false, r, cw);
+                    s.typeBarrier = EnumValue(c, "typeBarrier", 0, kTypeBarrier, r, cw);
+                    s.typeFalling = EnumValue(c, "typeFalling", 1, kTypeFalling, r, cw);
+                    s.supportSkis = Bool(c, "supportSkis", false, r, cw);
+                    s.isWallLeft = Bool(c, "wallLeft", false, r, cw);
+                    s.isWallRight = Bool(c, "wallRight", false, r, cw);
+                    s.neverDestroy = Bool(c, "neverDestroy", false, r, cw);
+                    if (s.size.x <= 0 || s.size.y <= 0 || s.size.z <= 0) r.Error(cw, "size must be above 0");
+                    k.colliders.push_back(s);
+                }
+            }
+            out.obstacleKinds.push_back(std::move(k));
+        }
+    }
+    auto items = root.find("items");
+    if (items == root.end() || !items->is_object()) {
+        r.Error("items", "missing or not an object");
+        return;
+    }
+    for (auto it = items->begin(); it != items->end(); ++it) {
+        std::string where = "item " + it.key();
+        const json& o = it.value();
+        if (!o.is_object()) {
+            r.Error(where, "not an object");
+            continue;
+        }
+        ItemKind k;
+        k.name = it.key();
+        k.typeItem = EnumValue(o, "type", 0, kTypeItems, r, where);
+        k.model = Str(o, "model", "", r, where);
+        k.trigger = Vec<3>(o, "trigger", glm::vec3(1.5f), r, where);
+        k.speedRotate = Num(o, "speedRotate", 50.0f, r, where);
+        out.itemKinds.push_back(std::move(k));
+    }
+}
+
+void ReadPlacement(const json& p, PlacementSpec& s, const Reporter& r, const std::string& where, int depth) {
+    s.where = r.file + ": " + where;
+    if (!p.is_object()) {
+        r.Error(where, "not an object");
+        return;
+    }
+    int kinds = int(p.contains("obstacle")) + int(p.contains("item")) + int(p.contains("coins"));
+    if (kinds != 1) {
+        r.Error(where, "needs exactly one of \"obstacle\", \"item\" or \"coins\" (a display object needs a controller)");
+        return;
+    }
+    if (p.contains("obstacle")) {
+        s.kind = PlacementSpec::Kind::obstacle;
+        s.name = Str(p, "obstacle", "", r, where);
+    } else if (p.contains("item")) {
+        s.kind = PlacementSpec::Kind::item;
+        s.name = Str(p, "item", "", r, where);
+    } else {
+        s.kind = PlacementSpec::Kind::coins;
+        s.name = "coin";
+        s.count = Int(p, "coins", 1, r, where);
+        if (s.count < 1) r.Error(where, "\"coins\" must be at least 1");
+    }
+    int lane = Int(p, "lane", 0, r, where);
+    if (lane < -1 || lane > 1) r.Error(where, "\"lane\" must be -1, 0 or 1");
+    s.position.x = Num(p, "x", 5.0f * static_cast<float>(lane), r, where);
+    s.position.y = Num(p, "y", 0.0f, r, where);
+    s.position.z = Num(p, "z", 0.0f, r, where);
+    s.percentShow = Int(p, "percentShow", 100, r, where);
+    if (s.percentShow < 0 || s.percentShow > 100) r.Error(where, "\"percentShow\" must be 0..100");
+    if (p.contains("speedMove")) {
+        s.hasSpeedMove = true;
+        s.speedMove = Num(p, "speedMove", 0.0f, r, where);
+    }
+    s.heightItem = Bool(p, "high", false, r, where);
+    s.step = Num(p, "step", 3.0f, r, where);
+    s.arc = Num(p, "arc", 0.0f, r, where);
+    if (auto o = p.find("other"); o != p.end()) {
+        if (depth >= 4) {
+            r.Error(where, "alternatives nested too deep");
+            return;
+        }
+        s.other = std::make_shared<PlacementSpec>();
+        ReadPlacement(*o, *s.other, r, where + ".other", depth + 1);
+    }
+}
+
+void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
+    auto segs = root.find("segments");
+    if (segs == root.end() || !segs->is_array()) {
+        r.Error("segments", "missing or not a list");
+        return;
+    }
+    for (size_t i = 0; i < segs->size(); ++i) {
+        const json& s = (*segs)[i];
+        std::string where = "segments[" + std::to_string(i) + "]";
+        if (!s.is_object()) {
+            r.Error(where, "not an object");
+            continue;
+        }
+        SegmentTemplate t;
+        t.file = r.file;
+        t.code = Str(s, "code", "", r, where);
+        if (t.code.empty()) {
+            r.Error(where, "needs a \"code\"");
+            continue;
+        }
+        where = "segment " + t.code;
+        t.length = Num(s, "length", 30.0f, r, where);
+        t.percentRan = Int(s, "percentRan", 0, r, where);
+        t.supportMenu = Bool(s, "supportMenu", true, r, where);
+        t.handelPerTime = Int(s, "handelPerTime", 10, r, where);
+        t.ground = Str(s, "ground", "", r, where);
+        if (t.length <= 0.0f) r.Error(where, "length must be above 0");
+        if (t.percentRan < 0 || t.percentRan > 100) r.Error(where, "\"percentRan\" must be 0..100");
+        if (t.handelPerTime <= 0) r.Error(where, "\"handelPerTime\" must be above 0");
+        if (auto a = s.find("alternatives"); a != s.end()) {
+            if (!a->is_array()) r.Error(where, "\"alternatives\" must be a list of codes");
+            else
+                for (const auto& c : *a) {
+                    if (c.is_string()) t.alternatives.push_back(c.get<std::string>());
+                    else r.Error(where, "\"alternatives\" must hold codes");
+                }
+        }
+        if (auto sc = s.find("scenery"); sc != s.end() && sc->is_array()) {
+            for (size_t k = 0; k < sc->size(); ++k) {
+                const json& e = (*sc)[k];
+                std::string w = where + " scenery[" + std::to_string(k) + "]";
+                if (!e.is_object()) {
+                    r.Error(w, "not an object");
+                    continue;
+                }
+                SegmentTemplate::Scenery sn;
+                sn.model = Str(e, "model", "", r, w);
+                sn.position = Vec<3>(e, "at", glm::vec3(0.0f), r, w);
+                sn.yaw = Num(e, "yaw", 0.0f, r, w);
+                t.scenery.push_back(sn);
+            }
+        }
+        if (auto pl = s.find("content"); pl != s.end()) {
+            if (!pl->is_array()) r.Error(where, "\"content\" must be a list");
+            else
+                for (size_t k = 0; k < pl->size(); ++k) {
+                    PlacementSpec p;
+                    ReadPlacement((*pl)[k], p, r, where + " content[" + std::to_string(k) + "]", 0);
+                    t.placements.push_back(std::move(p));
+                }
+        }
+        out.templates.push_back(std::move(t));
+    }
+}
+
+void ReadTuning(const json& root, TrackContent& out, const Reporter& r) {
+    auto t = root.find("track");
+    if (t == root.end()) return;
+    if (!t->is_object()) {
+        r.Error("track", "must be an object");
+        return;
+    }
+    TrackTuning& k = out.tuning;
+    k.numEditSpeed = Num(*t, "numEditSpeed", k.numEditSpeed, r, "track");
+    k.pointBySpeed = Num(*t, "pointBySpeed", k.pointBySpeed, r, "track");
+    k.timeChangeSpeed = Num(*t, "timeChangeSpeed", k.timeChangeSpeed, r, "track");
+    k.stepSpeedMove = Num(*t, "stepSpeedMove", k.stepSpeedMove, r, "track");
+    k.destanShowMore = Num(*t, "destanShowMore", k.destanShowMore, r, "track");
+    k.maxShowTerrainFront = Int(*t, "maxShowTerrainFront", k.maxShowTerrainFront, r, "track");
+    k.maxShowTerrainBack = Int(*t, "maxShowTerrainBack", k.maxShowTerrainBack, r, "track");
+    if (k.numEditSpeed <= 0 || k.timeChangeSpeed <= 0) r.Error("track", "speeds and times must be above 0");
+    if (k.maxShowTerrainFront < 1 || k.maxShowTerrainBack < 1) r.Error("track", "at least one segment must show");
+}
+
+void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
+    ReadTuning(root, out, r);
+    auto scenes = root.find("scenes");
+    if (scenes == root.end() || !scenes->is_array()) {
+        r.Error("scenes", "missing or not a list");
+        return;
+    }
+    for (size_t i = 0; i < scenes->size(); ++i) {
+        const json& s = (*scenes)[i];
+        std::string where = "scenes[" + std::to_string(i) + "]";
+        if (!s.is_object()) {
+            r.Error(where, "not an object");
+            continue;
+        }
+        SceneSequence q;
+        q.file = r.file;
+        q.name = Str(s, "name", "scene" + std::to_string(i), r, where);
+        where = "scene " + q.name;
+        q.bonus = Bool(s, "bonus", false, r, where);
+        q.groundColour = Vec<4>(s, "groundColour", q.groundColour, r, where);
+        q.sceneryColour = Vec<4>(s, "sceneryColour", q.sceneryColour, r, where);
+        q.skyColour = Vec<4>(s, "skyColour", q.skyColour, r, where);
+        auto seq = s.find("sequence");
+        if (seq == s.end() || !seq->is_array()) r.Error(where, "needs a \"sequence\" list of codes");
+        else
+            for (const auto& c : *seq) {
+                if (c.is_string()) q.sequence.push_back(c.get<std::string>());
+                else r.Error(where, "\"sequence\" must hold codes");
+            }
+        out.scenes.push_back(std::move(q));
+    }
+}
+
+void CheckPlacement(const TrackContent& c, const PlacementSpec& p, std::vector<std::string>& errors) {
+    if (p.kind == PlacementSpec::Kind::obstacle && !c.FindObstacle(p.name))
+        errors.push_back(p.where + ": unknown obstacle kind \"" + p.name + "\" (a display object needs a controller)");
+    if (p.kind != PlacementSpec::Kind::obstacle && !c.FindItem(p.name))
+        errors.push_back(p.where + ": unknown pick-up kind \"" + p.name + "\" (a display object needs a controller)");
+    if (p.other) CheckPlacement(c, *p.other, errors);
+}
+
+}  // namespace
+
+bool TrackContentLoader::Validate(const TrackContent& c, std::vector<std::string>& errors, int bonusWindow) {
+    size_t before = errors.size();
+    std::map<std::string, const SegmentTemplate*> byCode;
+    for (const auto& t : c.templates) {
+        if (!byCode.emplace(t.code, &t).second)
+            errors.push_back(t.file + ": segment " + t.code + ": the code is used by another template");
+        for (const auto& p : t.placements) CheckPlacement(c, p, errors);
+        for (const auto& a : t.alternatives)
+            if (!c.FindTemplate(a))
+                errors.push_back(t.file + ": segment " + t.code + ": alternative \"" + a + "\" has no template");
+    }
+    // Alternatives must not loop back (A may stand in for B, never B for A as well).
+    std::map<std::string, int> mark;  // 0 new, 1 on the path, 2 done
+    std::function<bool(const SegmentTemplate&, std::vector<std::string>&)> visit =
+        [&](const SegmentTemplate& t, std::vector<std::string>& path) -> bool {
+        mark[t.code] = 1;
+        path.push_back(t.code);
+        for (const auto& a : t.alternatives) {
+            auto it = byCode.find(a);
+            if (it == byCode.end()) continue;
+            if (mark[a] == 1) {
+                std::string loop;
+                auto from = std::find(path.begin(), path.end(), a);
+                for (auto p = from; p != path.end(); ++p) loop += *p + " -> ";
+                errors.push_back(t.file + ": segment " + t.code + ": alternatives form a cycle: " + loop + a);
+                return false;
+            }
+            if (mark[a] == 0 && !visit(*it->second, path)) return false;
+        }
+        mark[t.code] = 2;
+        path.pop_back();
+        return true;
+    };
+    for (const auto& t : c.templates)
+        if (mark[t.code] == 0) {
+            std::vector<std::string> path;
+            visit(t, path);
+        }
+    int normal = 0;
+    std::set<std::string> names;
+    for (const auto& s : c.scenes) {
+        const std::string where = s.file + ": scene " + s.name;
+        if (!names.insert(s.name).second) errors.push_back(where + ": the name is used by another scene");
+        if (s.sequence.empty()) errors.push_back(where + ": the sequence is empty");
+        for (size_t i = 0; i < s.sequence.size(); ++i)
+            if (!byCode.count(s.sequence[i]))
+                errors.push_back(where + ": entry " + std::to_string(i) + " \"" + s.sequence[i] +
+                                 "\" has no template");
+        if (s.bonus && static_cast<int>(s.sequence.size()) < bonusWindow)
+            errors.push_back(where + ": a bonus sequence needs at least " + std::to_string(bonusWindow) +
+                             " entries, it has " + std::to_string(s.sequence.size()));
+        if (!s.bonus) ++normal;
+    }
+    if (normal < 2)
+        errors.push_back("scenes: at least two normal scenes are needed, there " +
+                         std::string(normal == 1 ? "is one" : "are none"));
+    return errors.size() == before;
+}
+
+bool TrackContentLoader::Load(const std::string& dir, TrackContent& out, std::vector<std::string>& errors,
+                              int bonusWindow) {
+    size_t before = errors.size();
+    out = TrackContent{};
+    fs::path root(dir);
+    json j;
+    if (ReadJson(root / "kinds.json", j, errors)) ReadKinds(j, out, Reporter{errors, "kinds.json"});
+    std::vector<fs::path> segFiles;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind("segments_", 0) == 0 && e.path().extension() == ".json") segFiles.push_back(e.path());
+    }
+    std::sort(segFiles.begin(), segFiles.end());
+    if (segFiles.empty()) errors.push_back(dir + ": no segments_*.json file");
+    for (const auto& f : segFiles)
+        if (ReadJson(f, j, errors)) ReadSegments(j, out, Reporter{errors, f.filename().string()});
+    if (ReadJson(root / "scenes.json", j, errors)) ReadScenes(j, out, Reporter{errors, "scenes.json"});
+    if (errors.size() != before) return false;
+    // A bonus road places one more segment than the authored count before it turns forward.
+    return Validate(out, errors, std::max(bonusWindow, out.tuning.maxShowTerrainBack + 1));
+}
+
+TrackContent TrackContentLoader::LoadOrFallback(const std::string& dir, int bonusWindow) {
+    TrackContent c;
+    std::vector<std::string> errors;
+    if (Load(dir, c, errors, bonusWindow)) return c;
+    for (const auto& e : errors) ZV_ERROR("track", "%s", e.c_str());
+    ZV_ERROR("track", "the track content in %s is broken (%zu problems); using the plain built-in track",
+             dir.c_str(), errors.size());
+    return TrackContent::Fallback();
+}
+
+std::string TrackContentLoader::DefaultDir() { return std::string(ZV_CONTENT_DIR_DEFAULT) + "/track"; }
