@@ -11,9 +11,11 @@
 #include <SDL2/SDL.h>
 
 #include "DemoScene.h"
+#include "autopilot/AutopilotRun.h"
 #include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
+#include "scene/GameScenes.h"
 
 #ifndef ZV_CONTENT_DIR_DEFAULT
 #define ZV_CONTENT_DIR_DEFAULT "content"
@@ -89,6 +91,13 @@ int main(int argc, char** argv) {
     }
 
     if (opt.headless && opt.shot.empty()) {
+        if (opt.autoplay && !opt.demo) {
+            AutopilotRunOptions run;
+            run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
+            run.contentDir = opt.content;
+            return AutopilotRun::Play(engine, run);
+        }
+        if (!opt.demo) StartGame(engine, opt.content);
         ZV_LOG("zorvane", "headless: running the frame loop%s", opt.seconds > 0 ? "" : " (Ctrl+C to stop)");
         const float dt = 1.0f / 60.0f;
         long frames = 0;
@@ -101,6 +110,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (!opt.demo) {
+        StartGame(engine, opt.content);
+        if (opt.autoplay) AutopilotRun::Attach(engine);
+    }
     zv::AppOptions app;
     app.window.width = opt.width;
     app.window.height = opt.height;
@@ -117,7 +130,10 @@ int main(int argc, char** argv) {
     }
     zv::App window(engine);
     if (!window.Open(app)) {
-        std::fprintf(stderr, "zorvane: no window could be opened (try --headless)\n");
+        std::fprintf(stderr,
+                     "zorvane: no window could be opened (is a display available?). To play without one, run\n"
+                     "  zorvane --headless --autoplay --seconds 120\n"
+                     "which lets the built-in pilot play and prints its figures.\n");
         return 1;
     }
     return window.Run();

@@ -69,6 +69,9 @@ public:
     ObjRef textTapToPlay, textButMission, textButChallenge, textButTopRun, textButHero, textButShop,
         textButOnline, textButApply, textButCancel, textButUpVideo, textFindOpponents, textTitleBonusFirst,
         textContentBonusFirst, textButtonBonusFirst, textNoteGetFree;  ///< localised labels
+    /// Uses a run-start item ("headStart", "scoreBooster"): the shop's item rules; empty = the button only
+    /// closes (and advances the tutorial).
+    std::function<void(const std::string&)> onRunStartItem;
     /// The first segment of the track (parent of the parked vehicle); empty = scene root.
     std::function<zv::GameObject*()> firstSegment;
 
@@ -96,6 +99,8 @@ public:
     void UpdateNeedKeys(long long total);
     /// A tutorial action ("left", "right", "up", "down", "skis", "headStart"); advances a matching step.
     void GuideAction(const std::string& action);
+    /// A run-start button was tapped.
+    void RunStartButtonClick(zv::GameObject* button, const std::string& code);
     /// True while the tutorial waits for that action.
     bool GuideWaits(const std::string& action) const;
 

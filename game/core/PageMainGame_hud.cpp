@@ -7,6 +7,7 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "locale/AllLanguages.h"
 
@@ -169,9 +170,27 @@ void PageMainGame::CallButtonItemBuy(float pointX, float pointY, const std::stri
     auto* tag = button->GetComponent<RunStartButton>();
     if (!tag) tag = button->AddComponent<RunStartButton>();
     tag->codeItem = code;
+    if (auto* b = button->GetComponent<zv::Button>()) {
+        zv::Ref<PageMainGame> self = this;
+        zv::Ref<zv::GameObject> me = button;
+        b->RemoveAllListeners();
+        b->AddListener([self, me, code] {
+            if (PageMainGame* p = self.Get()) p->RunStartButtonClick(me.Get(), code);
+        });
+    }
     UiHooks::SetSprite(button->FindChild("Icon"), icon);
     UiHooks::SetText(button->FindChild("Number"), std::to_string(total));
     UiHooks::Open(button);
+}
+
+void PageMainGame::RunStartButtonClick(zv::GameObject* button, const std::string& code) {
+    if (!button) return;
+    if (code == "headStart" && !Modules.allowUseHoverbike) return;  // locked in tunnels and early in the tutorial
+    if (code == "scoreBooster" && Modules.gameGuide == "YES") return;
+    DialogRoutines::PlayButtonSound();
+    if (onRunStartItem) onRunStartItem(code);
+    if (code == "headStart") GuideAction("headStart");
+    UiHooks::Close(button);
 }
 
 void PageMainGame::ReCreateButtonItemBuys() {

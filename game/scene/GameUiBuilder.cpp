@@ -43,6 +43,13 @@ GameObject* CanvasRoot(zv::Engine& e, GameObject* parent, const std::string& nam
     return o;
 }
 
+// Images of the play layer that are not buttons let pointers through: the player swipes across the HUD.
+void LetSwipesThrough(GameObject& o) {
+    if (!o.GetComponent<zv::Button>())
+        if (auto* img = o.GetComponent<zv::Image>()) img->raycastTarget = false;
+    for (size_t i = 0; i < o.ChildCount(); ++i) LetSwipesThrough(*o.Child(i));
+}
+
 // A page-level callback on the page component, safe after the page is gone.
 std::function<void()> On(Page& page, void (Page::*fn)()) {
     zv::Ref<Page> ref = &page;
@@ -423,6 +430,8 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     page.containUIPlay = play;
     BuildMenu(e, page, menu);
     BuildPlay(e, page, play, templates);
+    LetSwipesThrough(*play);
+    LetSwipesThrough(*templates);
     play->SetActive(false);
     GameObject* dialogs = CanvasRoot(e, nullptr, "Dialogs", 10);
     GameObject* dialogTemplates = UiKit::Fill(e, dialogs, "Templates");
