@@ -30,13 +30,20 @@ void DialogRoutines::ShowBonusFirst() {
 void DialogRoutines::ShowMessageBonusRoad(int typeMessage) {
     zv::GameObject* banner = Modules.panelTextEffectBonus.Get();
     if (!banner) return;
-    if (banner->activeInHierarchy() && (Modules.oldTypeMessage == 0 || Modules.oldTypeMessage == 1)) return;
+    if (banner->activeSelf() && (Modules.oldTypeMessage == 0 || Modules.oldTypeMessage == 1)) return;
     banner->SetActive(true);
     const Texts* top = &AllLanguages::playBonus;
     const Texts* down = &AllLanguages::playRoad;
     glm::vec4 end{1.0f, 0.59f, 0.0f, 1.0f};
-    if (typeMessage == 0) top = &AllLanguages::playWinTop, down = &AllLanguages::playWinDown, end = {0, 1, 0, 1};
-    else if (typeMessage == 1) top = &AllLanguages::playLoseTop, down = &AllLanguages::playLoseDown, end = {1, 0, 0, 1};
+    if (typeMessage == 0) {
+        top = &AllLanguages::playWinTop;
+        down = &AllLanguages::playWinDown;
+        end = {0.0f, 1.0f, 0.0f, 1.0f};
+    } else if (typeMessage == 1) {
+        top = &AllLanguages::playLoseTop;
+        down = &AllLanguages::playLoseDown;
+        end = {1.0f, 0.0f, 0.0f, 1.0f};
+    }
     zv::GameObject* texts = banner->ChildCount() > 1 ? banner->Child(1) : nullptr;
     for (size_t i = 0; texts && i < 2 && i < texts->ChildCount(); ++i) {
         zv::GameObject* text = texts->Child(i);
