@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/MessageSaveMe.h"
 #include "core/Modules.h"
@@ -58,7 +60,22 @@ void Autopilot::Update() {
         runStart_ = engine().time.time;
         saveMesThisRun_ = 0;
     }
-    if (inRun_ && lastStatus_ == StatusGame::play && status == StatusGame::over) offerSeen_ = false;
+    if (inRun_ && lastStatus_ == StatusGame::play && status == StatusGame::over) {
+        offerSeen_ = false;
+        if (std::getenv("ZV_TRACE")) {
+            ScanTrack();
+            zv::GameObject* h = Modules.mainCharacter.Get();
+            const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
+            auto* hc = h ? h->GetComponent<HeroController>() : nullptr;
+            std::printf("CRASH t=%.1f hero=(%.2f,%.2f,%.2f) lane=%d status=%d ground=%.2f\n", engine().time.time, p.x, p.y,
+                        p.z, hc ? hc->numberLaneNew : 9, hc ? (int)hc->statusHero : -1, hc ? hc->GetGroundNear() : 0.0f);
+            for (const Box& b : boxes_)
+                if (b.min.z < 12.0f)
+                    std::printf("   box x[%.1f,%.1f] y[%.1f,%.1f] z[%.1f,%.1f] ramp=%d\n", b.min.x, b.max.x, b.min.y,
+                                b.max.y, b.min.z, b.max.z, b.ramp);
+            for (const auto& line : trace_) std::printf("   %s\n", line.c_str());
+        }
+    }
     lastStatus_ = status;
     if (status == StatusGame::play && engine().time.timeScale > 0.0f) PlayRun();
     FollowMenus();
@@ -152,6 +169,12 @@ void Autopilot::TapScreen(glm::vec2 p) {
 }
 
 void Autopilot::Swipe(int direction) {
+    if (std::getenv("ZV_TRACE")) {
+        char line[96];
+        std::snprintf(line, sizeof line, "t=%.2f swipe %d", engine().time.time, direction);
+        trace_.push_back(line);
+        if (trace_.size() > 6) trace_.erase(trace_.begin());
+    }
     const float w = static_cast<float>(engine().input.ScreenWidth());
     const float h = static_cast<float>(engine().input.ScreenHeight());
     const glm::vec2 start{w * 0.5f, h * 0.72f};
@@ -182,9 +205,14 @@ void Autopilot::PumpGestures() {
 
 // ---- Running ----
 
+TerrainController* Autopilot::Track() {
+    if (!track_.Get() && Modules.statusGame == StatusGame::play) track_ = TerrainController::FindIn(engine());
+    return track_.Get();
+}
+
 void Autopilot::ScanTrack() {
     boxes_.clear();
-    TerrainController* track = TerrainController::FindIn(engine());
+    TerrainController* track = Track();
     if (!track) return;
     for (const auto& seg : track->listShowTerrain) {
         zv::GameObject* s = seg.Get();
@@ -202,14 +230,16 @@ void Autopilot::ScanTrack() {
 }
 
 Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) const {
-    Threat t;
+    Threat nearest;
+    float nearestBlock = 1e9f;
+    const float feet = std::max(heroY, ground);
     for (const Box& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.z < -kHeroHalfDepth) continue;  // behind
         if (b.max.y <= heroY + 0.3f) continue;    // below the hero's feet (he runs on top)
+        if (b.min.y >= feet + 3.2f) continue;     // far overhead: roofs and gantries
         const float d = b.min.z - kHeroHalfDepth;
         Threat::Kind kind = Threat::block;
-        const float feet = std::max(heroY, ground);
         if (b.max.y - feet <= 1.6f) kind = Threat::jump;
         else if (b.min.y - feet >= 1.1f) kind = Threat::roll;
         // A ramp ending at the block's face carries the hero onto it.
@@ -221,9 +251,12 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
                     break;
                 }
         if (kind == Threat::none) continue;
-        if (d < t.distance) t = {d, kind};
+        if (kind == Threat::block) nearestBlock = std::min(nearestBlock, d);
+        if (d < nearest.distance) nearest = {d, kind};
     }
-    return t;
+    // A bar or low barrier right in front of a block cannot be passed in this lane.
+    if (nearest.kind != Threat::block && nearestBlock < nearest.distance + 8.0f) nearest.kind = Threat::block;
+    return nearest;
 }
 
 bool Autopilot::LaneClearBeside(float laneX, float heroY) const {
@@ -240,7 +273,7 @@ void Autopilot::PlayRun() {
     auto* hero = heroObject ? heroObject->GetComponent<HeroController>() : nullptr;
     if (!hero || gestureAt_ < gesture_.size() || cooldown_ > 0) return;
     ScanTrack();
-    TerrainController* track = TerrainController::FindIn(engine());
+    TerrainController* track = Track();
     const float speed = std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);
     const glm::vec3 pos = hero->transform().Position();
     const float ground = hero->GetGroundNear();

@@ -12,6 +12,7 @@
 #include "core/GameEnums.h"
 #include "engine/scene/Component.h"
 
+struct TerrainController;
 namespace zv {
 class Collider;
 class GameObject;
@@ -39,6 +40,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     AutopilotStats stats;
 
     void Update() override;
+    void VisitRefs(zv::RefVisitor& v) override { v(track_); }
 
     /// Game seconds of the run under way (0 between runs).
     float CurrentRunSeconds() const;
@@ -59,7 +61,10 @@ private:
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
     void PumpGestures();
+    TerrainController* Track();
 
+    zv::Ref<TerrainController> track_;
+    std::vector<std::string> trace_;  // last gestures, printed at a crash when ZV_TRACE is set
     struct Box {
         glm::vec3 min, max;
         bool ramp;
