@@ -26,10 +26,12 @@ bool HasBarrier(const zv::GameObject* o) {
     return false;
 }
 
-void CollectColliders(zv::GameObject& o, std::vector<zv::Collider*>& out) {
-    if (!o.activeSelf()) return;
+// Every solid collider of a segment that matters to the hero: obstacles and ramps (ground and scenery
+// are left out). Segments come from a pool, so their trees never change and this runs once per segment.
+void CollectColliders(zv::GameObject& o, std::vector<zv::Ref<zv::Collider>>& out) {
     for (auto* c : o.GetComponents<zv::Collider>())
-        if (c->enabled() && !c->isTrigger) out.push_back(c);
+        if (!c->isTrigger && (c->shape() == zv::ColliderShape::Ramp || HasBarrier(&c->gameObject())))
+            out.emplace_back(c);
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
 }
 
@@ -217,14 +219,19 @@ void Autopilot::ScanTrack() {
     for (const auto& seg : track->listShowTerrain) {
         zv::GameObject* s = seg.Get();
         if (!s || !s->activeInHierarchy()) continue;
-        scratch_.clear();
-        CollectColliders(*s, scratch_);
-        for (zv::Collider* c : scratch_) {
+        const uint64_t key = (static_cast<uint64_t>(s->HandleIndex()) << 32) | s->HandleGeneration();
+        auto cached = segmentColliders_.find(key);
+        if (cached == segmentColliders_.end()) {
+            std::vector<zv::Ref<zv::Collider>> list;
+            CollectColliders(*s, list);
+            cached = segmentColliders_.emplace(key, std::move(list)).first;
+        }
+        for (const auto& ref : cached->second) {
+            zv::Collider* c = ref.Get();
+            if (!c || !c->isActiveAndEnabled()) continue;
             const zv::Bounds b = c->bounds();
             if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
-            const bool ramp = c->shape() == zv::ColliderShape::Ramp;
-            if (!ramp && !HasBarrier(&c->gameObject())) continue;  // ground and scenery
-            boxes_.push_back({b.min, b.max, ramp});
+            boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
         }
     }
 }

@@ -4,12 +4,15 @@
 // taps injected into the engine's input, taps the menu to start, follows the tutorial, decides save-me
 // offers and taps through the missing-keys, bonus and result screens. It keeps the figures of its runs.
 // Deterministic: it reads only game state, never the wall clock.
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "core/GameEnums.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
 
 struct TerrainController;
@@ -70,7 +73,7 @@ private:
         bool ramp;
     };
     std::vector<Box> boxes_;
-    std::vector<zv::Collider*> scratch_;
+    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::Collider>>> segmentColliders_;  // by segment id
     // Pending gesture steps, one per frame.
     struct Step {
         int kind;  // 0 down, 1 move, 2 up
