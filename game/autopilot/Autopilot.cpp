@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/HudRoutines.h"
+#include "core/MessagePauseGame.h"
 #include "core/MessageSaveMe.h"
+#include "core/PageMainGame.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
@@ -54,6 +57,8 @@ float Autopilot::CurrentRunSeconds() const {
 }
 
 void Autopilot::Update() {
+    if (!pose.empty()) StagePose();
+    if (pose == "loading" || pose == "menu") return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -79,6 +84,8 @@ void Autopilot::Update() {
         }
     }
     lastStatus_ = status;
+    if (poseStaged_ && pose != "run") return;  // hold the staged scene still for its picture
+    if (pose == "tutorial" && Modules.gameGuide == "YES" && status == StatusGame::play) return;
     if (status == StatusGame::play && engine().time.timeScale > 0.0f) PlayRun();
     FollowMenus();
 }
@@ -93,6 +100,59 @@ void Autopilot::EndRun(int how) {
         case 2: ++stats.caught; break;
         case 3: ++stats.fellOut; break;
         default: ++stats.otherEnds; break;
+    }
+}
+
+// ---- Staged scenes for screenshots ----
+
+void Autopilot::StagePose() {
+    const double now = engine().time.unscaledTime;
+    if (engine().ActiveScene() != "MainGame") {
+        // The profile is loaded by now: choose the language and the inventory the pose shows.
+        if (language >= 0) Modules.indexLanguage = language;
+        Modules.gameGuide = pose == "tutorial" ? "YES" : "NO";
+        if (pose == "powerups") Modules.totalHeadStart = 2, Modules.totalScoreBooster = 1;
+        if (pose == "saveme") Modules.totalKey = 7, Modules.timeSaveMe = 0;
+        if (pose == "loading" && Modules.hooks.terrainPoolProgress && Modules.hooks.terrainPoolProgress() > 0.4f &&
+            !poseReady_)
+            poseReady_ = true;
+        return;
+    }
+    if (pose == "menu") {
+        if (!poseStaged_) poseStaged_ = true, poseTime_ = now;
+        poseReady_ = now - poseTime_ > 2.0;
+        return;
+    }
+    if (poseStaged_) {
+        if (pose == "saveme") {
+            if (!UiHooks::Shown(Modules.mesSaveMeBox.Get())) poseTime_ = now;
+            poseReady_ = now - poseTime_ > 0.5;
+            return;
+        }
+        poseReady_ = now - poseTime_ > (pose == "pause" ? 0.9 : 0.6);
+        if (pose == "pause" && !countStarted_ && now - poseTime_ > 0.3) {
+            countStarted_ = true;
+            if (zv::GameObject* box = engine().Find("MesPauseGame"))
+                if (auto* p = box->GetComponent<MessagePauseGame>()) p->ButtonCloseClick();
+        }
+        return;
+    }
+    const bool timeUp = inRun_ && CurrentRunSeconds() >= poseAt;
+    if (!timeUp) return;
+    poseStaged_ = true;
+    poseTime_ = now;
+    zv::GameObject* cam = engine().Find("Main Camera");
+    PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr;
+    zv::GameObject* h = Modules.mainCharacter.Get();
+    HeroController* hero = h ? h->GetComponent<HeroController>() : nullptr;
+    if (pose == "powerups") {
+        HudRoutines::SetPanelShowItem(TypeItems::magnet, "magnet");
+        HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers");
+        HudRoutines::SetPanelShowItem(TypeItems::xpoint, "multiplier");
+    } else if (pose == "saveme" && hero) {
+        hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
+    } else if (pose == "pause" && page) {
+        page->ButtonPauseGameClick();
     }
 }
 

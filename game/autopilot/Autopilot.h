@@ -41,12 +41,21 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     float swipePixels = 160.0f;
     /// The figures so far.
     AutopilotStats stats;
+    /// Language index forced before the game scene is built (-1 keeps the profile's).
+    int language = -1;
+    /// A scene to stage for a screenshot instead of playing freely: "loading", "menu", "tutorial", "run",
+    /// "powerups", "saveme", "pause" ("" = play).
+    std::string pose;
+    /// Game seconds into the run at which the pose is staged.
+    float poseAt = 4.0f;
 
     void Update() override;
     void VisitRefs(zv::RefVisitor& v) override { v(track_); }
 
     /// Game seconds of the run under way (0 between runs).
     float CurrentRunSeconds() const;
+    /// True once the pose is on screen and settled (a screenshot can be taken).
+    bool PoseReady() const { return poseReady_; }
 
 private:
     struct Threat {
@@ -64,6 +73,11 @@ private:
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
     void PumpGestures();
+    void StagePose();
+    bool poseStaged_ = false;
+    bool poseReady_ = false;
+    bool countStarted_ = false;
+    double poseTime_ = 0.0;
     TerrainController* Track();
 
     zv::Ref<TerrainController> track_;

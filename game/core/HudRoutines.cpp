@@ -19,8 +19,9 @@ void PlaceAt(zv::GameObject& o, const glm::vec2& p) {
 }  // namespace
 
 glm::vec2 PowerUpPanelSlot::SlotPosition(int slot) {
-    const float x = slot % 2 == 0 ? -490.0f : 250.0f;
-    return {x, static_cast<float>(slot / 2) * 60.0f};
+    // Two columns of the 480-wide screen (left beside the run-start buttons' place, right), rows upwards.
+    const float x = slot % 2 == 0 ? kLeftColumnX : kRightColumnX;
+    return {x, static_cast<float>(slot / 2) * kRowHeight};
 }
 
 void PowerUpPanelSlot::Push() { settle = 90.0f; }
@@ -40,7 +41,9 @@ zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::ve
     text->SetActive(true);
     PlaceAt(*text, {location.x, location.y});
     // A loss shows its own sign ("-1"), a gain a plus ("+3").
-    UiHooks::SetText(text->FindChild("TextXPoint"), (pointAdd >= 0 ? "+" : "") + std::to_string(pointAdd));
+    std::string shown = std::to_string(pointAdd);
+    if (pointAdd >= 0) shown.insert(shown.begin(), '+');
+    UiHooks::SetText(text->FindChild("TextXPoint"), shown);
     Modules.engine->Destroy(text, timeDestroy);
     return text;
 }

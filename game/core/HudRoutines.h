@@ -18,6 +18,9 @@ struct PowerUpPanelSlot : zv::ComponentT<PowerUpPanelSlot> {
     TypeItems codeItemNow = TypeItems::coin; ///< the power-up it times
     glm::vec2 timeUseItem{0.0f};             ///< duration range (s)
     float settle = 0.0f;                     ///< height still to fall into place, canvas units
+    static constexpr float kLeftColumnX = 10.0f;   ///< x of the even slots under containMesItems
+    static constexpr float kRightColumnX = 262.0f; ///< x of the odd slots
+    static constexpr float kRowHeight = 60.0f;     ///< height of a row
 
     void Update() override;
     /// Where the panel's slot sits under its parent (x by column, y by row), canvas units.

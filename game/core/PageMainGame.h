@@ -37,7 +37,7 @@ public:
         panelCrackGlass, panelFakeCity;  ///< play-screen panels
     // Models.
     ObjRef enemyLeft;                   ///< chaser template
-    glm::vec3 pointStartEnemyLeft{-1.2f, 0.0f, -3.2f}, pointStartEnemyRight{1.2f, 0.0f, -3.2f};  ///< chaser start
+    glm::vec3 pointStartEnemyLeft{-1.4f, 0.0f, -2.6f}, pointStartEnemyRight{1.4f, 0.0f, -2.6f};  ///< chaser start
     ObjRef policeCar;                   ///< template of the parked chaser vehicle
     glm::vec3 pointPoliceCar{-2.6f, 0.0f, -5.0f};  ///< where the vehicle is parked
     glm::vec3 pointShowHero{0.0f, 0.0f, -3.0f};    ///< where the start scene begins the hero's run

@@ -124,7 +124,7 @@ GameObject* BuildChaserTemplate(zv::Engine& e) {
     auto* enemy = root->AddComponent<EnemyController>();
     enemy->aniRun = "hero_runNormal", enemy->aniJump = "hero_jumpNormal", enemy->aniFall = "hero_fallNormal";
     enemy->aniStan = "hero_dieBack", enemy->aniAttack = "hero_actionMenu", enemy->aniIdleStart = "hero_idleMenu";
-    enemy->pointX = 0.0f, enemy->pointZNear = -4.2f, enemy->pointZFar = -18.0f;
+    enemy->pointX = 0.0f, enemy->pointZNear = -2.6f, enemy->pointZFar = -18.0f;
     if (GameContent::BuildModels())
         if (auto file = HeroContent::LoadHero(GameContent::Dir(), "005")) {
             GameObject* model = zv::ModelLoader::Build(e, file->model, root);

@@ -138,7 +138,7 @@ GameObject* PowerUpPanelTemplate(zv::Engine& e, GameObject* parent, const std::s
 }
 
 void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templates) {
-    page.containMesItems = UiKit::Rect(e, layer, "ContainMesItems", kBR, {20, 150}, {0, 0});
+    page.containMesItems = UiKit::Rect(e, layer, "ContainMesItems", kBL, {0, 150}, {0, 0});
     page.containButtonBuy = UiKit::Rect(e, layer, "ContainButtonBuy", kBL, {12, 150}, {0, 0});
     page.buttonPause = UiKit::Button(e, layer, "ButtonPause", kTL, {12, -12}, {64, 64}, Palette::panel, "", "",
                                      On(page, &Page::ButtonPauseGameClick), "pause");

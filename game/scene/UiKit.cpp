@@ -70,7 +70,7 @@ zv::GameObject* UiKit::Button(zv::Engine& e, zv::GameObject* parent, const std::
     float textLeft = 0.0f;
     if (!icon.empty()) {
         const float s = std::min(size.y - 14.0f, 56.0f);
-        if (label.empty()) {
+        if (label.empty() && labelName.empty()) {
             Icon(e, o, "Icon", {0.5f, 0.5f}, {0, 0}, {s, s}, icon);
         } else {
             Icon(e, o, "Icon", {0.0f, 0.5f}, {10, 0}, {s, s}, icon);

@@ -55,14 +55,14 @@ TEST_F(Hud, PowerUpPanelsFillTheirColumnsAndMoveDownWhenOneGoes) {
     HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers");
     zv::GameObject* third = HudRoutines::SetPanelShowItem(TypeItems::xpoint, "multiplier");
     EXPECT_EQ(slots(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(PowerUpPanelSlot::SlotPosition(2), glm::vec2(-490.0f, 60.0f));
-    EXPECT_EQ(PowerUpPanelSlot::SlotPosition(1), glm::vec2(250.0f, 0.0f));
+    EXPECT_EQ(PowerUpPanelSlot::SlotPosition(2), glm::vec2(PowerUpPanelSlot::kLeftColumnX, 60.0f));
+    EXPECT_EQ(PowerUpPanelSlot::SlotPosition(1), glm::vec2(PowerUpPanelSlot::kRightColumnX, 0.0f));
     EXPECT_EQ(third->FindChild("Icon")->GetComponent<zv::Image>()->spriteId, "multiplier");
     // The same kind again refreshes its panel.
     HudRoutines::SetPanelShowItem(TypeItems::magnet, "magnet");
     EXPECT_EQ(slots().size(), 3u);
     Step(60);
-    EXPECT_EQ(Pos(third), glm::vec2(-490.0f, 60.0f));  // settled into its row
+    EXPECT_EQ(Pos(third), glm::vec2(PowerUpPanelSlot::kLeftColumnX, 60.0f));  // settled into its row
 
     // With a head start owned only odd slots are used: 1, 3, 5; removing 1 moves 3 and 5 down.
     Modules.ResetGame();
