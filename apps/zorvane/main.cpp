@@ -133,6 +133,15 @@ int main(int argc, char** argv) {
             pilot->pose = opt.pose;
         }
     }
+    if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are not set), so no window can open.\n"
+                     "To play without a display, let the built-in pilot play headless:\n"
+                     "  build/release/zorvane --headless --autoplay --seconds 120\n"
+                     "(or scripts/play --headless --autoplay --seconds 120).\n");
+        return 1;
+    }
     zv::AppOptions app;
     app.window.width = opt.width;
     app.window.height = opt.height;

@@ -6,11 +6,13 @@
 #include <cstdlib>
 
 #include "core/HudRoutines.h"
+#include "core/LoadController.h"
 #include "core/MessagePauseGame.h"
 #include "core/MessageSaveMe.h"
 #include "core/PageMainGame.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "locale/AllLanguages.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
@@ -109,13 +111,16 @@ void Autopilot::StagePose() {
     const double now = engine().time.unscaledTime;
     if (engine().ActiveScene() != "MainGame") {
         // The profile is loaded by now: choose the language and the inventory the pose shows.
-        if (language >= 0) Modules.indexLanguage = language;
+        if (language >= 0 && Modules.indexLanguage != language) {
+            Modules.indexLanguage = language;
+            UiHooks::SetLocalised(engine().Find("TextWaitAMoment"), AllLanguages::menuWaitMoment, true);
+        }
         Modules.gameGuide = pose == "tutorial" ? "YES" : "NO";
         if (pose == "powerups") Modules.totalHeadStart = 2, Modules.totalScoreBooster = 1;
         if (pose == "saveme") Modules.totalKey = 7, Modules.timeSaveMe = 0;
-        if (pose == "loading" && Modules.hooks.terrainPoolProgress && Modules.hooks.terrainPoolProgress() > 0.4f &&
-            !poseReady_)
-            poseReady_ = true;
+        if (pose == "loading")
+            if (zv::GameObject* o = engine().Find("LoadController"))
+                if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f) poseReady_ = true;
         return;
     }
     if (pose == "menu") {

@@ -168,7 +168,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     UiKit::Text(e, challenge, "Text", kC, {0, 0}, {140, 36}, "", 16, TextAlign::MiddleCenter);
     challenge->SetActive(false);
     page.panelChallenge = challenge;
-    GameObject* guide = UiKit::Panel(e, layer, "PanelGameGuide", kC, {0, -60}, {420, 200}, Palette::panel, 24);
+    GameObject* guide = UiKit::Panel(e, layer, "PanelGameGuide", kC, {0, 150}, {400, 190}, Palette::panel, 24);
     auto* guideText = UiKit::Text(e, guide, "TextGuide", kT, {0, -12}, {400, 90}, "", 32, TextAlign::MiddleCenter);
     (void)guideText;
     auto* arrow = UiKit::Icon(e, guide, "ArrowGuide", kB, {0, 14}, {80, 80}, "back", Palette::gold);
