@@ -1,7 +1,10 @@
 #pragma once
 // The headless autoplay entry of the game's main: plays the game with the pilot for a span of game time
 // as fast as the machine allows and prints the summary line
-// "autoplay: runs=R median_run_s=M worst_run_s=W sim_speed=X".
+// "autoplay: runs=R median_run_s=M worst_run_s=W sim_speed=X" (X = game seconds per wall second over the
+// whole session, start-up included), after a details line (how runs ended, save-mes, the unfinished run,
+// the speed after start-up). With ZV_TRACE=1 in the environment it also prints the game state every 5 s
+// and what lay around the hero at each crash.
 #include <string>
 
 namespace zv {
