@@ -1,5 +1,6 @@
 // The main page's HUD: run-start buttons, power-up timer panels, menu counters, the tutorial, the back key,
 // the rival panel and the floating texts.
+#include "core/EffectUpScore.h"
 #include "core/HudRoutines.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -200,6 +201,33 @@ TEST_F(Hud, LabelsFollowTheLanguage) {
         EXPECT_EQ(page->textContentBonusFirst->GetComponent<zv::Label>()->fontId,
                   AllLanguages::listFontLangB[static_cast<size_t>(lang)]);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Hud, CountingScoreSwellsOvershootsAndSettles) {
+    zv::GameObject* o = engine.CreateObject("Score");
+    auto* label = o->AddComponent<zv::Label>();
+    label->fontSize = 20.0f;
+    label->color = glm::vec4(1.0f);
+    auto* effect = o->AddComponent<EffectUpScore>();
+    effect->StartEffect(1000.0f);
+    std::vector<std::string> shown;
+    std::vector<float> sizes;
+    for (int i = 0; i < 13; ++i) {
+        Step();
+        shown.push_back(label->text);
+        sizes.push_back(label->fontSize);
+    }
+    EXPECT_EQ(shown[0], "100");
+    EXPECT_EQ(sizes[4], 25.0f);     // 5 points larger at the top of the swell
+    EXPECT_EQ(label->color, glm::vec4(1.0f));
+    EXPECT_EQ(shown[10], "1100");   // 1.1 x the score on the 11th step
+    EXPECT_EQ(shown[11], "1000");   // then exactly the score
+    EXPECT_EQ(sizes[11], 20.0f);
+    EXPECT_FALSE(effect->mesEffect);
 }
 
 }  // namespace

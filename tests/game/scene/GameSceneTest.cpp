@@ -5,6 +5,7 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
+#include "hero/HeroController.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameScenes.h"
 
@@ -54,6 +55,48 @@ TEST_F(GameScene, LoadsIntoTheMenuAndStartsARunOnATap) {
     EXPECT_TRUE(UiHooks::Shown(page->containUIPlay.Get()));
     Run(3.0f);
     EXPECT_GT(Modules.scorePlayer, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScene, AMissingHeroFallsBackToTheFirstCharacter) {
+    ASSERT_TRUE(RunUntil([&] { return engine.ActiveScene() == "MainGame"; }, 120.0f));
+    Run(0.2f);
+    Modules.codeHeroUse = "999";
+    Page()->ResetGame();
+    Run(0.1f);
+    ASSERT_NE(Modules.mainCharacter.Get(), nullptr);
+    EXPECT_EQ(Modules.mainCharacter->GetComponent<HeroController>()->idHero, "001");
+}
+
+TEST_F(GameScene, EveryPageOpensFromTheMenuAndLeadsBack) {
+    ASSERT_TRUE(RunUntil([&] { return engine.ActiveScene() == "MainGame"; }, 120.0f));
+    Run(0.2f);
+    PageMainGame* page = Page();
+    struct Case {
+        void (PageMainGame::*open)();
+        zv::Ref<zv::GameObject> PageMainGame::*page;
+    } cases[] = {{&PageMainGame::ButtonRankingClick, &PageMainGame::containAchievement},
+                 {&PageMainGame::ButtonHeroClick, &PageMainGame::containHeroConstruct},
+                 {&PageMainGame::ButtonShopClick, &PageMainGame::containShopItem}};
+    for (const Case& c : cases) {
+        (page->*c.open)();
+        EXPECT_TRUE(UiHooks::Shown((page->*c.page).Get()));
+        EXPECT_FALSE(UiHooks::Shown(page->containMainGame.Get()));
+        EXPECT_TRUE(UiHooks::Click((page->*c.page)->FindDeep("ButtonMenu")));
+        EXPECT_TRUE(UiHooks::Shown(page->containMainGame.Get()));
+        EXPECT_FALSE(UiHooks::Shown((page->*c.page).Get()));
+    }
+    for (const zv::Ref<zv::GameObject>* d : {&page->mesSetting, &page->getSkisBox, &page->missionsBox, &page->findOpponentsBox}) {
+        UiHooks::Open(d->Get());
+        Run(0.3f);
+        EXPECT_FALSE(page->CheckNoMessageShow());
+        EXPECT_TRUE(UiHooks::Click((*d)->FindDeep("ButtonClose")));
+        Run(0.3f);
+        EXPECT_TRUE(page->CheckNoMessageShow());
+    }
 }
 
 }  // namespace
