@@ -164,11 +164,14 @@ TEST(Contacts, HeroClassifiesEachTouchBySide) {
 }
 
 TEST(Contacts, ThinWallAtTrackSpeedNeverPassesThrough) {
-    // Every phase of a 0.2 deep wall moving 12 units per step meets the hero's front face exactly once.
+    // Every phase of a 0.2 deep wall moving 12 units per step meets the hero's front face exactly once,
+    // whether its piece is a kinematic body or a plain object in a pool.
+    for (int pooled = 0; pooled < 2; ++pooled)
     for (float start = 30.0f; start < 42.0f; start += 0.75f) {
-        SCOPED_TRACE(start);
+        SCOPED_TRACE(start + 1000.0f * pooled);
         PhysicsScene s;
-        GameObject* p = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 0.2f}, start);
+        GameObject* pool = pooled ? s.engine.CreateObject("pool") : nullptr;
+        GameObject* p = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 0.2f}, start, false, pool);
         int hits = 0;
         for (int step = 0; step < 6; ++step) {
             size_t before = s.events.size();
@@ -269,4 +272,108 @@ TEST(Contacts, ForcesImpulsesAndSleep) {
     at = s.hero->transform.Position();
     s.Frame();
     EXPECT_EQ(s.hero->transform.Position(), at) << "kinematic: scripts alone move it";
+}
+
+TEST(Contacts, CarDrivingInsideAMovingPieceHitsTheFrontOnce) {
+    // The piece moves 12 per step and the car 6 more inside it: 18 units of relative motion per step.
+    PhysicsScene s;
+    GameObject* piece = s.AddPiece("ground2", {0, -5, 0}, {1, 1, 1}, 60.0f);
+    GameObject* car = s.engine.CreateObject("car", piece);
+    auto* box = car->AddComponent<BoxCollider>();
+    box->SetCenter({0, 1.5f, 0});
+    box->SetSize({3, 3, 1});
+    int hits = 0;
+    for (int step = 0; step < 6; ++step) {
+        car->transform.SetLocalPosition(car->transform.LocalPosition() + glm::vec3(0, 0, -6.0f));
+        size_t before = s.events.size();
+        s.Frame({{piece, {0, 0, kTrack}}});
+        for (size_t k = before; k < s.events.size(); ++k)
+            if (s.events[k].kind == "enter" && s.events[k].other == "car") {
+                ++hits;
+                EXPECT_EQ(s.events[k].side, "front");
+            }
+        if (hits) {
+            EXPECT_LE(s.heroBox->bounds().max.z, box->bounds().min.z + 1e-4f);
+        }
+    }
+    EXPECT_EQ(hits, 1);
+}
+
+TEST(Contacts, RecycledPieceJumpingAheadIsPlacedNotSwept) {
+    // A pool moves a piece from behind the hero to far ahead in one frame: nothing in between is hit.
+    PhysicsScene s;
+    GameObject* piece = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 1}, -40.0f);
+    s.Frame();
+    s.Frame({{piece, {0, 0, 200.0f}}});
+    EXPECT_TRUE(s.Of("enter").size() == 1 && s.Of("enter")[0].other == "ground");
+    EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-6f);
+}
+
+TEST(Contacts, InstantiatedPieceAndResizedColliderCollideAsBuilt) {
+    PhysicsScene s;
+    GameObject* tmpl = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 1}, 30.0f);
+    tmpl->MakeTemplate();
+    GameObject* copy = s.engine.Instantiate(*tmpl);
+    EXPECT_EQ(s.world.ColliderCount(), 3u) << "ground, hero, the copy's wall (the template is hidden)";
+    // Flying: the hero's collider object doubles its width; a wall beside the lane is touched at once.
+    GameObject* side = s.AddPiece("side", {1.25f, 1.5f, 0}, {0.5f, 3, 10}, 0.0f);
+    s.heroCollider->transform.SetLocalScale({2, 2, 1});
+    s.Frame();
+    ASSERT_FALSE(s.Of("enter").empty());
+    bool sideHit = false;
+    for (const auto& e : s.Of("enter")) sideHit = sideHit || (e.other == "side" && e.side == "right");
+    EXPECT_TRUE(sideHit);
+    for (int i = 0; i < 4; ++i) s.Frame({{copy, {0, 0, kTrack}}, {side, {0, 0, 100}}});
+    bool wallHit = false;
+    for (const auto& e : s.Of("enter")) wallHit = wallHit || (e.other == "wall" && e.side == "front");
+    EXPECT_TRUE(wallHit);
+}
+
+TEST(Contacts, FlushFloorPiecesRunningUnderTheHeroNeverReadAsWalls) {
+    // Floor pieces 10 long, end to end, at track speed: the hero stands on them without a front touch.
+    PhysicsScene s(false, 0.0f);
+    std::vector<std::pair<GameObject*, glm::vec3>> moves;
+    for (int k = 0; k < 20; ++k) {
+        GameObject* p = s.AddPiece("floor" + std::to_string(k), {0, -0.5f, 0}, {3, 1, 10}, -5.0f + 10.0f * k);
+        moves.push_back({p, {0, 0, kTrack}});
+    }
+    for (int step = 0; step < 15; ++step) {
+        s.Frame(moves);
+        EXPECT_NEAR(s.Feet(), 0.0f, 0.02f) << "step " << step;
+        EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-5f) << "step " << step;
+    }
+    for (const auto& e : s.Of("enter")) EXPECT_EQ(e.side, "bottom") << e.other;
+    EXPECT_GE(s.Of("enter").size(), 10u) << "each piece is stood on in turn";
+}
+
+TEST(Contacts, BodyAddedOrRemovedLaterTakesOrReleasesItsColliders) {
+    PhysicsScene s;
+    GameObject* crate = s.engine.CreateObject("crate");
+    crate->transform.SetPosition({5, 5, 10});
+    GameObject* part = s.engine.CreateObject("cratePart", crate);
+    part->AddComponent<BoxCollider>();
+    std::vector<PhysicsEvent> log;
+    crate->AddComponent<EventRecorder>()->log = &log;
+    s.Frame();
+    EXPECT_EQ(crate->transform.Position().y, 5.0f) << "static without a body";
+    std::vector<PhysicsEvent> groundLog;
+    s.engine.Find("ground")->AddComponent<EventRecorder>()->log = &groundLog;
+    Rigidbody* rb = crate->AddComponent<Rigidbody>();
+    for (int i = 0; i < 60; ++i) s.Frame();
+    // The static side is told too, with the normal pointing from the body to it.
+    ASSERT_EQ(groundLog.size(), 1u);
+    EXPECT_EQ(groundLog[0].other, "cratePart");
+    EXPECT_EQ(groundLog[0].normal, glm::vec3(0, -1, 0));
+    EXPECT_NEAR(part->GetComponent<BoxCollider>()->bounds().min.y, 0.0f, 1e-4f) << "fell onto the ground";
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].other, "ground");
+    s.engine.Destroy(rb);
+    crate->transform.SetPosition({5, 3, 10});
+    for (int i = 0; i < 5; ++i) s.Frame();
+    EXPECT_EQ(crate->transform.Position().y, 3.0f) << "static again";
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast({5, 10, 10}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.gameObject, part);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_NEAR(hit.point.y, 3.5f, 1e-5f);
 }

@@ -85,13 +85,14 @@ struct PhysicsScene {
         recorder->own = heroBox;
     }
 
-    /// A track piece: a kinematic body at depth z holding one collider (box or ramp).
+    /// A track piece at depth z holding one collider (box or ramp): a kinematic body, or with pool set a
+    /// plain object under that pool object.
     template <class C = BoxCollider>
     GameObject* AddPiece(const std::string& name, const glm::vec3& center, const glm::vec3& size, float z,
-                         bool trigger = false) {
-        GameObject* piece = engine.CreateObject(name + "Piece");
+                         bool trigger = false, GameObject* pool = nullptr) {
+        GameObject* piece = engine.CreateObject(name + "Piece", pool);
         piece->transform.SetPosition({0.0f, 0.0f, z});
-        piece->AddComponent<Rigidbody>()->SetKinematic(true);
+        if (!pool) piece->AddComponent<Rigidbody>()->SetKinematic(true);
         GameObject* o = engine.CreateObject(name, piece);
         auto* c = o->AddComponent<C>();
         c->SetCenter(center);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
+#include "engine/util/Log.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -128,4 +129,41 @@ TEST(Queries, BoundsFollowScaleCentreAndRotation) {
     Bounds t = box->bounds();
     EXPECT_NEAR(t.size().x, 2.0f, 1e-5f);
     EXPECT_NEAR(t.size().z, 4.0f, 1e-5f);
+}
+
+TEST(Queries, BadInputIsLoggedAndHarmless) {
+    std::vector<std::string> lines;
+    Log::SetSink([&](LogLevel, const std::string& line) { lines.push_back(line); });
+    {
+        QueryScene s;
+        // A ramp turned to slope sideways is taken as its box, with one warning.
+        GameObject* turned = s.engine.CreateObject("turnedRamp");
+        turned->transform.SetLocalEulerAngles({0, 90, 0});
+        turned->transform.SetPosition({-5, 0, 60});
+        turned->AddComponent<RampCollider>()->SetSize({3, 3, 10});
+        s.Frame();
+        RaycastHit hit;
+        ASSERT_TRUE(s.world.Raycast({-5, 10, 60}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.gameObject->name, "turnedRamp");
+        EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f) << "box top at 1.5 (centred on its origin)";
+        s.world.Raycast({-5, 10, 61}, {0, -1, 0}, hit);
+        // Non-finite velocity and query input: warned or refused, the world stays sound.
+        s.body->velocity = {0, std::nanf(""), 0};
+        s.Frame();
+        EXPECT_EQ(s.body->velocity, glm::vec3(0.0f));
+        EXPECT_NEAR(s.Feet(), 0.0f, 1e-3f);
+        EXPECT_FALSE(s.world.Raycast({std::nanf(""), 0, 0}, {0, -1, 0}, hit));
+        EXPECT_TRUE(s.world.OverlapSphere({0, 0, 0}, std::nanf("")).empty());
+        s.world.Simulate(-1.0f);
+    }
+    Log::SetSink(nullptr);
+    int ramp = 0, velocity = 0, step = 0;
+    for (const auto& l : lines) {
+        ramp += l.find("turnedRamp") != std::string::npos;
+        velocity += l.find("non-finite velocity") != std::string::npos;
+        step += l.find("step of -1 seconds") != std::string::npos;
+    }
+    EXPECT_EQ(ramp, 1);
+    EXPECT_EQ(velocity, 1);
+    EXPECT_EQ(step, 1);
 }

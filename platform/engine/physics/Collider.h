@@ -48,13 +48,16 @@ public:
     /// The object's layer (0..31).
     int layer() const;
 
+    /// Joins the world (created on first use).
     void OnEnable() override;
+    /// Leaves the world; touches with it end at the next step.
     void OnDisable() override;
+    /// Leaves the world.
     void OnDestroy() override;
 
     // Physics bookkeeping.
-    int proxy_ = -1;  ///< slot in the world's proxy table while registered
-    PhysicsWorld* world_ = nullptr;
+    int proxy_ = -1;                 ///< slot in the world's proxy table while registered
+    PhysicsWorld* world_ = nullptr;  ///< the world while registered
 
 private:
     void Changed();

@@ -24,7 +24,6 @@ PhysicsWorld::~PhysicsWorld() {
         }
     for (Rigidbody* b : bodies_) {
         b->world_ = nullptr;
-        b->bodyIndex_ = -1;
     }
 }
 
@@ -98,7 +97,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->world_ = this;
     b->serial_ = nextSerial_++;
     bodies_.push_back(b);
-    regroupAll_ = true;
+    regroupUnder_.push_back(Ref<GameObject>(&b->gameObject()));
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody* b) {
@@ -107,14 +106,18 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->world_ = nullptr;
     for (Group& g : groups_)
         if (g.body == b) g.body = nullptr;
-    regroupAll_ = true;
+    regroupUnder_.push_back(Ref<GameObject>(&b->gameObject()));
 }
 
 // ---------------------------------------------------------------- groups
 
 GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
+    // The nearest body; without one, the child of the scene root the collider sits under (a track piece
+    // in a pool), or the root itself for colliders on a root or its direct children.
     GameObject* top = &c->gameObject();
+    GameObject* belowTop = nullptr;
     for (GameObject* o = top; o; o = o->Parent()) {
+        belowTop = top != o ? top : nullptr;
         top = o;
         for (const auto& comp : o->Components()) {
             if (comp->IsDestroyed()) continue;
@@ -125,6 +128,7 @@ GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
         }
     }
     *body = nullptr;
+    if (belowTop && belowTop != &c->gameObject()) return belowTop;
     return top;
 }
 
@@ -156,13 +160,17 @@ void PhysicsWorld::AttachToGroup(int idx) {
     g.body = body;
     g.members.push_back(idx);
     g.dirty = true;
+    g.membersChanged = true;
     p.group = gi;
     p.stale = true;
 }
 
 void PhysicsWorld::DetachFromGroup(int idx) {
     Proxy& p = proxies_[idx];
-    if (p.group >= 0) groups_[p.group].dirty = true;  // the member list drops it at the next rebuild
+    if (p.group >= 0) {  // the member list drops it at the next rebuild
+        groups_[p.group].dirty = true;
+        groups_[p.group].membersChanged = true;
+    }
     p.group = -1;
 }
 
@@ -202,6 +210,8 @@ void PhysicsWorld::RemeasureProxy(int idx) {
     float len = glm::length(dir);
     p.rampDir = len > 0.0f ? dir / len : glm::vec3(0, 0, 1);
     p.key = p.tf->Version() - g.anchor->transform.Version();
+    if (p.scanSlot >= 0 && p.scanSlot < static_cast<int>(g.scanProxy.size()) && g.scanProxy[p.scanSlot] == idx)
+        g.scanKey[p.scanSlot] = p.key;
     p.stale = false;
     float moved = glm::length(local.center() - p.prevLocalCenter);
     if (moved > teleportDistance) {
@@ -214,63 +224,75 @@ void PhysicsWorld::RemeasureProxy(int idx) {
 
 void PhysicsWorld::RebuildGroup(Group& g) {
     const int gi = static_cast<int>(&g - groups_.data());
-    // Drop members that left, keeping the order (nearly sorted from last time), without duplicates.
-    size_t w = 0;
-    for (size_t r = 0; r < g.members.size(); ++r) {
-        int m = g.members[r];
-        Proxy& p = proxies_[m];
-        if (!p.alive || p.group != gi) continue;
-        g.members[w++] = m;
+    if (g.membersChanged) {
+        // Drop members that left, and duplicates of members that left and came back.
+        size_t w = 0;
+        for (int m : g.members)
+            if (proxies_[m].alive && proxies_[m].group == gi) g.members[w++] = m;
+        g.members.resize(w);
+        std::sort(g.members.begin(), g.members.end());
+        g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
     }
-    g.members.resize(w);
-    std::sort(g.members.begin(), g.members.end());
-    g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
     // Main axis: the longest side of the group.
     Bounds lb{glm::vec3(0.0f), glm::vec3(0.0f)};
-    bool any = false;
-    for (int m : g.members) {
-        if (!any) lb = proxies_[m].local, any = true;
-        else lb.Encapsulate(proxies_[m].local);
+    for (size_t k = 0; k < g.members.size(); ++k) {
+        if (k == 0) lb = proxies_[g.members[k]].local;
+        else lb.Encapsulate(proxies_[g.members[k]].local);
     }
     g.localBounds = lb;
     glm::vec3 ext = lb.size();
-    g.axis = ext.z >= ext.x && ext.z >= ext.y ? 2 : (ext.x >= ext.y ? 0 : 1);
-    const int ax = g.axis;
-    std::stable_sort(g.members.begin(), g.members.end(),
-                     [&](int a, int b) { return proxies_[a].local.min[ax] < proxies_[b].local.min[ax]; });
-    g.big.clear();
+    const int axis = ext.z >= ext.x && ext.z >= ext.y ? 2 : (ext.x >= ext.y ? 0 : 1);
+    auto less = [&](int a, int b) {
+        float x = proxies_[a].local.min[axis], y = proxies_[b].local.min[axis];
+        return x != y ? x < y : proxies_[a].serial < proxies_[b].serial;
+    };
+    if (g.membersChanged || axis != g.axis) {
+        std::sort(g.members.begin(), g.members.end(), less);
+    } else {
+        // Only moves since the last sort: the list is nearly in order.
+        for (size_t i = 1; i < g.members.size(); ++i)
+            for (size_t j = i; j > 0 && less(g.members[j], g.members[j - 1]); --j)
+                std::swap(g.members[j], g.members[j - 1]);
+    }
+    g.axis = axis;
+    g.small.clear();
     g.sortedMin.clear();
-    size_t s = 0;
+    g.big.clear();
     g.maxSmall = 0.0f;
+    g.scanTf.clear();
+    g.scanKey.clear();
+    g.scanProxy.clear();
     for (int m : g.members) {
-        const Bounds& b = proxies_[m].local;
-        float e = b.max[ax] - b.min[ax];
+        Proxy& p = proxies_[m];
+        float e = p.local.max[axis] - p.local.min[axis];
         if (e > kBigExtent) {
             g.big.push_back(m);
         } else {
             g.maxSmall = std::max(g.maxSmall, e);
-            g.sortedMin.push_back(b.min[ax]);
-            ++s;
+            g.small.push_back(m);
+            g.sortedMin.push_back(p.local.min[axis]);
         }
+        p.scanSlot = static_cast<int>(g.scanProxy.size());
+        g.scanTf.push_back(p.tf);
+        g.scanKey.push_back(p.key);
+        g.scanProxy.push_back(m);
     }
-    // Small members first in the list, in the sorted order; big ones after (kept for the next rebuild).
-    std::stable_partition(g.members.begin(), g.members.end(), [&](int m) {
-        const Bounds& b = proxies_[m].local;
-        return b.max[ax] - b.min[ax] <= kBigExtent;
-    });
-    (void)s;
     g.dirty = false;
+    g.membersChanged = false;
 }
 
 void PhysicsWorld::RefreshGroups() {
-    if (regroupAll_) {
-        regroupAll_ = false;
-        for (size_t i = 0; i < proxies_.size(); ++i)
-            if (proxies_[i].alive) {
-                DetachFromGroup(static_cast<int>(i));
-                AttachToGroup(static_cast<int>(i));
-            }
+    // Colliders under a body that came or went belong to another group now.
+    for (Ref<GameObject>& r : regroupUnder_) {
+        GameObject* o = r.Get();
+        if (!o) continue;  // destroyed with its colliders
+        for (Collider* c : o->GetComponentsInChildren<Collider>(true)) {
+            if (c->world_ != this || c->proxy_ < 0) continue;
+            DetachFromGroup(c->proxy_);
+            AttachToGroup(c->proxy_);
+        }
     }
+    regroupUnder_.clear();
     // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
     for (size_t gi = 0; gi < groups_.size(); ++gi) {
         Group& g = groups_[gi];
@@ -300,8 +322,11 @@ void PhysicsWorld::RefreshGroups() {
         }
         g.maxLocalMove = 0.0f;
         const uint32_t av = g.anchor->transform.Version();
-        for (size_t k = 0; k < g.members.size(); ++k) {
-            int m = g.members[k];
+        const bool packed = !g.dirty;  // the packed arrays list exactly the members while nothing changed
+        const size_t count = packed ? g.scanTf.size() : g.members.size();
+        for (size_t k = 0; k < count; ++k) {
+            if (packed && g.scanTf[k]->Version() - av == g.scanKey[k]) continue;
+            int m = packed ? g.scanProxy[k] : g.members[k];
             Proxy& p = proxies_[m];
             if (!p.alive || p.group != static_cast<int>(gi)) continue;
             if (!p.stale && p.tf->Version() - av == p.key) continue;
@@ -346,6 +371,7 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
     Bounds q = start;
     q.Encapsulate(end);
     q = q.Expanded(contactOffset);
+    bool anyDirty = false;
     for (size_t gi = 0; gi < groups_.size(); ++gi) {
         const Group& g = groups_[gi];
         if (!g.alive || static_cast<int>(gi) == skipGroup) continue;
@@ -355,9 +381,14 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
         else lq.Encapsulate(TransformBounds(g.inv, start));
         lq = lq.Expanded(contactOffset + (swept ? g.maxLocalMove : 0.0f));
         GatherInGroup(static_cast<int>(gi), lq, out);
+        anyDirty = anyDirty || g.dirty;
     }
-    std::sort(out.begin(), out.end(), [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    // Groups come in a fixed order and members in their sorted order, so the result is deterministic; a
+    // group changed since the last step may list a member twice.
+    if (anyDirty) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
 }
 
 void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out) const {
@@ -374,7 +405,7 @@ void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out
     auto it = std::lower_bound(g.sortedMin.begin(), g.sortedMin.end(), lq.min[ax] - g.maxSmall);
     for (size_t k = static_cast<size_t>(it - g.sortedMin.begin()); k < g.sortedMin.size(); ++k) {
         if (g.sortedMin[k] > lq.max[ax]) break;
-        consider(g.members[k]);
+        consider(g.small[k]);
     }
     for (int m : g.big) consider(m);
 }
@@ -403,7 +434,7 @@ PhysicsWorld::Shape PhysicsWorld::ShapeOf(int idx) const {
         } else if (!warnedTurnedRamp_) {
             ZV_WARN("physics", "ramp \"%s\" does not slope along depth; it is treated as a box",
                     p.collider->gameObject().name.c_str());
-            const_cast<PhysicsWorld*>(this)->warnedTurnedRamp_ = true;
+            warnedTurnedRamp_ = true;
         }
     }
     return s;

@@ -13,9 +13,10 @@
 //      the trigger's object and on the other collider's object (and on their bodies' objects)
 //
 // Moving colliders: colliders are kept in groups, one per body (the nearest Rigidbody on the collider's
-// object or above it) or, without a body, one per scene root. Moving a group's top object costs nothing
-// per collider; a collider that moves inside its group is re-measured on the next step. So a track made of
-// pieces that each carry a kinematic Rigidbody moves thousands of colliders cheaply.
+// object or above it) or, without a body, one per child of a scene root (a root and its direct children
+// form one group). Moving a group's top object costs nothing per collider; a collider that moves inside its
+// group is re-measured on the next step. So a track of pieces (each a kinematic body, or each a child of
+// one pool object) moves thousands of colliders cheaply; pieces nested deeper without bodies do not.
 //
 // Shapes are axis-aligned in the world: a collider turned by other than quarter turns counts as its bounds.
 // The solver is frictionless (a body standing on a moving surface is carried up and down with it, never
@@ -133,17 +134,23 @@ private:
         glm::vec3 prevLocalCenter{0.0f};
         glm::vec3 rampDir{0.0f, 0.0f, 1.0f};  ///< ramp's rising direction in the group top's space
         long movedStep = -1;
+        int scanSlot = -1;  ///< index in its group's scan arrays
     };
     struct Group {
         Ref<GameObject> anchorRef;
         GameObject* anchor = nullptr;
         Rigidbody* body = nullptr;
-        std::vector<int> members;  ///< sorted by local min along axis (small ones)
-        std::vector<float> sortedMin;
-        std::vector<int> big;  ///< long members, tested one by one
+        std::vector<int> members;    ///< every member, sorted by local min along axis
+        std::vector<int> small;      ///< members no longer than kBigExtent along axis, in that order
+        std::vector<float> sortedMin;  ///< their local min along axis
+        std::vector<int> big;          ///< long members, tested one by one
+        std::vector<const Transform*> scanTf;  ///< members' transforms, packed for the per-step move check
+        std::vector<uint32_t> scanKey;         ///< their keys (see Proxy::key)
+        std::vector<int> scanProxy;
         int axis = 2;
         float maxSmall = 0.0f;
-        bool dirty = true;
+        bool dirty = true;           ///< members moved or changed: re-sort before the sorted search is used
+        bool membersChanged = true;  ///< members joined or left
         bool alive = false;
         bool hasPrev = false;
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
@@ -162,7 +169,6 @@ private:
         glm::vec3 relativeVelocity{0.0f};
         glm::vec3 points[5];
         int pointCount = 0;
-        glm::vec3 bDelta{0.0f};  ///< b's movement during the step
     };
     /// A solid collider a body may touch in this step.
     struct Candidate {
@@ -206,15 +212,14 @@ private:
     std::vector<int> freeGroups_;
     std::unordered_map<const GameObject*, int> groupOf_;
     std::vector<Rigidbody*> bodies_;
-    bool regroupAll_ = false;
+    std::vector<Ref<GameObject>> regroupUnder_;  ///< objects whose colliders changed body since the last step
     uint32_t ignore_[32] = {};
     long step_ = 0;
     std::vector<Touch> touches_, previous_;
     mutable std::vector<int> scratch_;
     std::vector<Candidate> candidates_;
     std::vector<int> own_;
-    std::vector<Ref<Component>> callScratch_;
-    bool warnedTurnedRamp_ = false;
+    mutable bool warnedTurnedRamp_ = false;
 };
 
 }  // namespace zv

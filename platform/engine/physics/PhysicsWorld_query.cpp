@@ -92,7 +92,9 @@ size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3
                                         bool includeTriggers) const {
     out.clear();
     float len = glm::length(direction);
-    if (!(len > 0.0f) || !(maxDistance >= 0.0f) || !std::isfinite(len)) return 0;
+    if (!(len > 0.0f) || !(maxDistance >= 0.0f) || !std::isfinite(len) ||
+        !std::isfinite(origin.x + origin.y + origin.z))
+        return 0;
     const glm::vec3 d = direction / len;
     SyncMatrices();
     std::vector<int>& found = scratch_;
@@ -154,7 +156,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 size_t PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius, std::vector<Collider*>& out,
                                            uint32_t layerMask, bool includeTriggers) const {
     out.clear();
-    if (!(radius >= 0.0f) || !std::isfinite(radius)) return 0;
+    if (!(radius >= 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z)) return 0;
     SyncMatrices();
     Bounds box{center - glm::vec3(radius), center + glm::vec3(radius)};
     std::vector<int>& found = scratch_;
@@ -165,6 +167,9 @@ size_t PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius
         if (!LayerInMask(c->layer(), layerMask)) continue;
         if (DistanceSquared(center, ShapeOf(m)) <= radius * radius) out.push_back(proxies_[m].collider);
     }
+    std::sort(out.begin(), out.end(), [&](const Collider* a, const Collider* b) {
+        return proxies_[a->proxy_].serial < proxies_[b->proxy_].serial;
+    });
     return out.size();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
+#include "engine/util/Log.h"
 
 namespace zv {
 namespace {
@@ -145,6 +146,10 @@ const PhysicsWorld::Touch* PhysicsWorld::FindPrevious(unsigned a, unsigned b) co
 }
 
 void PhysicsWorld::Simulate(float dt) {
+    if (!(dt >= 0.0f) || !std::isfinite(dt)) {
+        ZV_WARN("physics", "step of %g seconds ignored; stepping 0 instead", static_cast<double>(dt));
+        dt = 0.0f;
+    }
     ++step_;
     RefreshGroups();
     touches_.clear();
@@ -160,6 +165,14 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     if (dynamic) body.everDynamic_ = true;
     body.angularVelocity = glm::vec3(0.0f);
     const bool awake = dynamic && !body.IsSleeping();
+    if (!std::isfinite(body.velocity.x + body.velocity.y + body.velocity.z) ||
+        !std::isfinite(body.pendingForce_.x + body.pendingForce_.y + body.pendingForce_.z) ||
+        !std::isfinite(body.pendingAccel_.x + body.pendingAccel_.y + body.pendingAccel_.z)) {
+        ZV_WARN("physics", "body \"%s\" had a non-finite velocity or force; it is stopped",
+                body.gameObject().name.c_str());
+        body.velocity = glm::vec3(0.0f);
+        body.pendingForce_ = body.pendingAccel_ = glm::vec3(0.0f);
+    }
     if (awake) {
         float m = body.mass > 1e-6f ? body.mass : 1e-6f;
         glm::vec3 accel = body.pendingForce_ / m + body.pendingAccel_;
@@ -168,6 +181,9 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     }
     body.pendingForce_ = glm::vec3(0.0f);
     body.pendingAccel_ = glm::vec3(0.0f);
+
+    // A body that has only ever been kinematic (a track piece) pushes others but looks for nothing itself.
+    if (!dynamic && !body.detectsContacts()) return;
 
     int gi = -1;
     if (auto it = groupOf_.find(&body.gameObject()); it != groupOf_.end() && groups_[it->second].alive &&
@@ -360,7 +376,6 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
         t.b = Ref<Collider>(proxies_[c.other].collider);
         t.normal = FaceNormal(c.shape, ax, sg);
         t.pointCount = Patch(b, c.shape, ax, sg, t.points);
-        t.bDelta = c.otherDelta;
         t.relativeVelocity = body.velocity - (dt > 0.0f ? c.otherDelta / dt : glm::vec3(0.0f));
         // Velocity into the face the body was pushed through goes (a slope stops a fall, never slides).
         glm::vec3 pushDir(0.0f);

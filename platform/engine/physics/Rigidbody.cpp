@@ -21,6 +21,7 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::SetKinematic(bool value) {
     isKinematic_ = value;
+    if (!value) everDynamic_ = true;
 }
 
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {

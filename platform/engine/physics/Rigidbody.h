@@ -38,9 +38,9 @@ public:
 
     /// True while scripts alone move the body.
     bool isKinematic() const { return isKinematic_; }
-    /// Switches between kinematic and dynamic. A body that has been dynamic in a fixed step keeps seeing
-    /// triggers while kinematic (a hero lifted by a script still collects pick-ups); a body that has only
-    /// ever been kinematic (a moving track piece) only pushes, which keeps big moving tracks cheap.
+    /// Switches between kinematic and dynamic. A body that has been dynamic (switched to it, or found so by
+    /// a fixed step) keeps seeing triggers while kinematic (a hero lifted by a script still collects
+    /// pick-ups); a body only ever kinematic (a moving track piece) only pushes, so big tracks stay cheap.
     void SetKinematic(bool value);
     /// Adds a force (see ForceMode); wakes the body.
     void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
@@ -53,17 +53,19 @@ public:
     /// True if the body looks for triggers and contacts itself (dynamic now or ever).
     bool detectsContacts() const { return !isKinematic_ || everDynamic_; }
 
+    /// Joins the world; the colliders on and below the object become the body's.
     void OnEnable() override;
+    /// Leaves the world; its colliders become static ones.
     void OnDisable() override;
+    /// Leaves the world.
     void OnDestroy() override;
 
     // Physics bookkeeping.
-    glm::vec3 pendingForce_{0.0f};      ///< continuous force for the next step (Force mode, divided by mass later)
-    glm::vec3 pendingAccel_{0.0f};      ///< continuous acceleration for the next step
-    PhysicsWorld* world_ = nullptr;
-    int bodyIndex_ = -1;
-    unsigned serial_ = 0;
-    bool everDynamic_ = false;  ///< set by the world when a fixed step finds the body dynamic
+    glm::vec3 pendingForce_{0.0f};   ///< continuous force for the next step (divided by mass then)
+    glm::vec3 pendingAccel_{0.0f};   ///< continuous acceleration for the next step
+    PhysicsWorld* world_ = nullptr;  ///< the world while registered
+    unsigned serial_ = 0;            ///< order of registration
+    bool everDynamic_ = false;  ///< set when the body is made dynamic or a fixed step finds it so
 
 private:
     bool isKinematic_ = false;
