@@ -118,3 +118,21 @@ TEST_F(RectLayout, ObjectsWithoutARectArePassedThroughAndLocalPositionRoundTrips
     EXPECT_TRUE(Near(item->ScreenRect().Center(), {270, 360}));
     EXPECT_TRUE(Near(item->LocalPosition(), {30, -40}));
 }
+
+TEST_F(RectLayout, DeepChainsResolveInOneWalk) {
+    // Forty nested stretched elements, each inset by 1 unit: resolving one walks the chain once (a walk per
+    // parent per step would never finish at this depth).
+    GameObject* parent = canvasObject;
+    RectTransform* rt = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        rt = Element(parent, "level", {0, 0}, {0, 0}, {0, 0});
+        rt->SetStretch(1, 1, 1, 1);
+        parent = &rt->gameObject();
+    }
+    UiRect r = rt->ScreenRect();
+    EXPECT_NEAR(r.x, 40, 1e-3f);
+    EXPECT_NEAR(r.width, 480 - 80, 1e-3f);
+    EXPECT_NEAR(r.height, 800 - 80, 1e-3f);
+    EXPECT_TRUE(rt->ContainsScreenPoint({240, 400}));
+    EXPECT_EQ(ui().BuildDrawList()[0].items.size(), 0u);  // no graphics, but the walk completes
+}

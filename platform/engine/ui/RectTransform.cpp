@@ -48,14 +48,26 @@ void RectTransform::ParentSpace(const GameObject& object, UiRect& rect, glm::mat
             return;
         }
         if (const RectTransform* rt = p->GetComponent<RectTransform>()) {
-            rect = rt->LocalRect();
-            toScreen = rt->LocalToScreen();
+            rt->SelfSpace(rect, toScreen);
             return;
         }
     }
     const Input& in = object.engine().input;
     rect = {0.0f, 0.0f, static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
     toScreen = glm::mat3(1.0f);
+}
+
+void RectTransform::SelfSpace(UiRect& rect, glm::mat3& toScreen) const {
+    UiRect parentRect;
+    glm::mat3 parentToScreen;
+    ParentSpace(gameObject(), parentRect, parentToScreen);
+    rect = LocalRectIn(parentRect);
+    toScreen = parentToScreen * LocalToParent(parentRect);
+}
+
+UiRect RectTransform::LocalRectIn(const UiRect& parentRect) const {
+    glm::vec2 size = parentRect.Size() * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 static UiRect ParentRectOf(const RectTransform& rt) {
@@ -70,10 +82,7 @@ glm::vec2 RectTransform::Size() const {
     return parent.Size() * (anchorMax - anchorMin) + sizeDelta;
 }
 
-UiRect RectTransform::LocalRect() const {
-    glm::vec2 size = Size();
-    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
+UiRect RectTransform::LocalRect() const { return LocalRectIn(ParentRectOf(*this)); }
 
 void RectTransform::SetStretch(float left, float bottom, float right, float top) {
     anchorMin = {0.0f, 0.0f};
@@ -103,15 +112,25 @@ glm::vec2 RectTransform::LocalPosition() const {
 void RectTransform::SetLocalPosition(const glm::vec2& p) { anchoredPosition += p - LocalPosition(); }
 
 glm::mat3 RectTransform::LocalToScreen() const {
-    UiRect parentRect;
-    glm::mat3 parentToScreen;
-    ParentSpace(gameObject(), parentRect, parentToScreen);
-    return parentToScreen * LocalToParent(parentRect);
+    UiRect rect;
+    glm::mat3 m;
+    SelfSpace(rect, m);
+    return m;
 }
 
-void RectTransform::ScreenCorners(glm::vec2 out[4]) const { TransformRectCorners(LocalToScreen(), LocalRect(), out); }
+void RectTransform::ScreenCorners(glm::vec2 out[4]) const {
+    UiRect rect;
+    glm::mat3 m;
+    SelfSpace(rect, m);
+    TransformRectCorners(m, rect, out);
+}
 
-UiRect RectTransform::ScreenRect() const { return TransformRectBounds(LocalToScreen(), LocalRect()); }
+UiRect RectTransform::ScreenRect() const {
+    UiRect rect;
+    glm::mat3 m;
+    SelfSpace(rect, m);
+    return TransformRectBounds(m, rect);
+}
 
 bool RectTransform::ScreenToLocal(const glm::vec2& screen, glm::vec2& local) const {
     glm::mat3 m = LocalToScreen();
@@ -122,8 +141,11 @@ bool RectTransform::ScreenToLocal(const glm::vec2& screen, glm::vec2& local) con
 }
 
 bool RectTransform::ContainsScreenPoint(const glm::vec2& screen) const {
-    glm::vec2 local;
-    return ScreenToLocal(screen, local) && LocalRect().Contains(local);
+    UiRect rect;
+    glm::mat3 m;
+    SelfSpace(rect, m);
+    if (std::abs(glm::determinant(m)) < 1e-12f) return false;
+    return rect.Contains(glm::vec2(glm::inverse(m) * glm::vec3(screen, 1.0f)));
 }
 
 Canvas* RectTransform::FindCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }

@@ -46,6 +46,8 @@ public:
     /// Moves the element so its pivot is at p relative to the parent's pivot.
     void SetLocalPosition(const glm::vec2& p);
 
+    /// Own rectangle in local units given the parent's local rectangle.
+    UiRect LocalRectIn(const UiRect& parentRect) const;
     /// Local-to-parent matrix given the parent's local rectangle.
     glm::mat3 LocalToParent(const UiRect& parentRect) const;
     /// Local-to-screen matrix (pixels, origin bottom-left) through the parent chain and the canvas.
@@ -62,8 +64,10 @@ public:
     /// The canvas this element draws on, or nullptr.
     Canvas* FindCanvas() const;
     /// Local rectangle and local-to-screen matrix of the nearest RectTransform or Canvas above the object
-    /// (the screen when there is none).
+    /// (the screen when there is none). One walk up the chain.
     static void ParentSpace(const GameObject& object, UiRect& rect, glm::mat3& toScreen);
+    /// This element's local rectangle and local-to-screen matrix, in one walk up the chain.
+    void SelfSpace(UiRect& rect, glm::mat3& toScreen) const;
 };
 
 /// Corners of a rectangle mapped by a 2D affine matrix (same order as ScreenCorners).

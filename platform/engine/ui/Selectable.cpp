@@ -11,6 +11,11 @@ glm::vec4 Selectable::CurrentTint() const {
     return pressed_ ? pressedColor : normalColor;
 }
 
+glm::vec4 Selectable::TintFor(bool groupsAllow) const {
+    if (!groupsAllow || !interactable || !isActiveAndEnabled()) return disabledColor;
+    return pressed_ ? pressedColor : normalColor;
+}
+
 Graphic* Selectable::TintedGraphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
     return gameObject().GetComponent<Graphic>();

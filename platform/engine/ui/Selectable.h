@@ -28,6 +28,8 @@ public:
     void SetPressed(bool pressed) { pressed_ = pressed; }
     /// The tint for the current state.
     glm::vec4 CurrentTint() const;
+    /// The tint given whether the canvas groups above let controls react (saves walking up for each one).
+    glm::vec4 TintFor(bool groupsAllow) const;
     /// The graphic the tint applies to (targetGraphic or the first graphic on the object).
     Graphic* TintedGraphic() const;
     bool IsInteractable() const override;

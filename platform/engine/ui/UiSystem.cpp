@@ -27,6 +27,7 @@ struct Node {
     UiRect clip;               // pixels
     float alpha = 1.0f;
     bool blocks = true;        // takes pointers
+    bool interactable = true;  // no canvas group above locks the controls
 };
 
 // Walks a canvas's tree in draw order (parents before children, earlier siblings first) and calls
@@ -35,25 +36,34 @@ template <class Visit>
 void WalkObject(const GameObject& o, const Node& parent, bool isRoot, Visit& visit) {
     if (!o.activeInHierarchy()) return;
     Node n = parent;
-    if (!isRoot) {
-        if (const Canvas* nested = o.GetComponent<Canvas>(); nested && nested->enabled()) return;  // its own root
-        if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
-            n.toScreen = parent.toScreen * rt->LocalToParent(parent.rect);
-            n.rect = rt->LocalRect();
-        }
-    }
+    const RectTransform* rt = nullptr;
+    bool mask = false;
+    // One pass sorts out what the object carries.
     for (const auto& c : o.Components()) {
-        if (c->IsDestroyed() || !c->enabled()) continue;
-        if (const auto* g = dynamic_cast<const CanvasGroup*>(c.get())) {
+        if (c->IsDestroyed()) continue;
+        const Component* p = c.get();
+        if (const auto* r = dynamic_cast<const RectTransform*>(p)) {
+            if (!rt) rt = r;
+        } else if (dynamic_cast<const Canvas*>(p)) {
+            if (!isRoot && p->enabled()) return;  // a nested canvas is its own root
+        } else if (const auto* g = dynamic_cast<const CanvasGroup*>(p)) {
+            if (!g->enabled()) continue;
             n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             n.blocks = n.blocks && g->blocksRaycasts;
+            n.interactable = n.interactable && g->interactable;
+        } else if (dynamic_cast<const RectMask*>(p)) {
+            mask = mask || p->enabled();
         }
+    }
+    if (rt && !isRoot) {
+        n.toScreen = parent.toScreen * rt->LocalToParent(parent.rect);
+        n.rect = rt->LocalRectIn(parent.rect);
     }
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->enabled()) continue;
         if (const auto* g = dynamic_cast<const Graphic*>(c.get())) visit(*g, n);
     }
-    if (const RectMask* m = o.GetComponent<RectMask>(); m && m->enabled()) {
+    if (mask) {
         UiRect r = TransformRectBounds(n.toScreen, n.rect);
         n.clip = n.clipped ? n.clip.Intersect(r) : r;
         n.clipped = true;
@@ -71,6 +81,11 @@ void WalkCanvas(const Canvas& canvas, Visit& visit) {
 
 bool HitsNode(const Node& n, const glm::vec2& p) {
     if (n.clipped && !n.clip.Contains(p)) return false;
+    const glm::mat3& m = n.toScreen;
+    if (m[0][1] == 0.0f && m[1][0] == 0.0f) {  // no rotation: a scale and an offset
+        if (m[0][0] == 0.0f || m[1][1] == 0.0f) return false;
+        return n.rect.Contains({(p.x - m[2][0]) / m[0][0], (p.y - m[2][1]) / m[1][1]});
+    }
     if (std::abs(glm::determinant(n.toScreen)) < 1e-12f) return false;
     glm::vec2 local = glm::vec2(glm::inverse(n.toScreen) * glm::vec3(p, 1.0f));
     return n.rect.Contains(local);
@@ -153,7 +168,7 @@ const std::vector<UiCanvasDraw>& UiSystem::BuildDrawList() {
             glm::vec4 tint{1.0f};
             for (const auto& c : g.gameObject().Components()) {
                 const auto* s = dynamic_cast<const Selectable*>(c.get());
-                if (s && !s->IsDestroyed() && s->enabled() && s->TintedGraphic() == &g) tint *= s->CurrentTint();
+                if (s && !s->IsDestroyed() && s->enabled() && s->TintedGraphic() == &g) tint *= s->TintFor(n.interactable);
             }
             item.color = g.color * tint;
             item.color.w *= n.alpha;
