@@ -23,6 +23,7 @@ inline zv::Window& SharedWindow() {
         win->Open(o);
         return win;
     }();
+    w->MakeCurrent();
     return *w;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/gfx/Light.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/RenderSettings.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SceneRenderer.h"
 
 namespace {
@@ -75,6 +76,16 @@ Camera* BuildTestScene(Engine& e, bool bend) {
     glow.emissive = {0.2f, 0.15f, 0.0f};
     for (int i = 0; i < 6; ++i)
         Part(e, MeshShape::Cylinder, glow, {0, 1.2f, 20.0f + i * 2.5f}, {0.9f, 0.15f, 0.9f}, {90, 0, 0});
+    GameObject* dust = e.CreateObject("Dust");
+    dust->transform.SetLocalPosition({5, 1, 12});
+    ParticleSystem* ps = dust->AddComponent<ParticleSystem>();
+    ps->shape = ParticleShape::Sphere;
+    ps->radius = 1.5f;
+    ps->startSpeed = {0, 0};
+    ps->startSize = {0.8f, 1.4f};
+    ps->startColorMin = ps->startColorMax = {0.9f, 0.85f, 0.8f, 0.55f};
+    ps->emissionRate = 0;
+    ps->Emit(20);
     auto& bb = e.System<Billboards>();
     bb.persistent = true;
     for (int i = 0; i < 24; ++i) {
@@ -164,6 +175,37 @@ TEST_F(SceneRenderTest, BendAndFogChangeTheFarView) {
     glm::vec3 mid = zvtest::MeanColor(fogged, 200, 600, 140, 100);
     EXPECT_GT(mid.x, 240);
     EXPECT_LT(mid.y, 20);
+}
+
+TEST_F(SceneRenderTest, ParticleSystemsAreDrawnAsSoftSprites) {
+    Engine e;
+    Camera* cam = BuildTestScene(e, false);
+    cam->clear = CameraClear::SolidColor;
+    cam->clearColor = {0, 0, 0, 1};
+    cam->cullingMask = 1u << 3;  // only the sparks' layer
+    GameObject* fx = e.CreateObject("Sparks");
+    fx->layer = 3;
+    fx->transform.SetLocalPosition({0, 3, 0});
+    ParticleSystem* ps = fx->AddComponent<ParticleSystem>();
+    ps->blend = ParticleBlend::Additive;
+    ps->shape = ParticleShape::Sphere;
+    ps->radius = 1.5f;
+    ps->startSpeed = {0, 0};
+    ps->startColorMin = ps->startColorMax = {1.0f, 0.6f, 0.1f, 1.0f};
+    ps->emissionRate = 0;
+    PixelImage none = Draw(e);
+    ps->Emit(40);
+    PixelImage some = Draw(e);
+    EXPECT_EQ(ps->ParticleCount(), 40);
+    glm::vec3 dark = zvtest::MeanColor(none, 170, 300, 200, 200);
+    glm::vec3 lit = zvtest::MeanColor(some, 170, 300, 200, 200);
+    EXPECT_LT(dark.x, 1.0f);
+    EXPECT_GT(lit.x, dark.x + 3.0f);
+    EXPECT_GT(lit.x, lit.z * 3.0f);  // orange, not white
+    int brightest = 0;
+    for (int y = 300; y < 500; ++y)
+        for (int x = 170; x < 370; ++x) brightest = std::max<int>(brightest, some.At(x, y)[0]);
+    EXPECT_GT(brightest, 150);
 }
 
 TEST_F(SceneRenderTest, RenderLayersAndMeshSwap) {

@@ -1,10 +1,16 @@
 // The UI canvas on screen: a test page with one line in each of the eleven languages, colour tags,
 // icons, fills and a mask, checked against a golden image and by pixel probes.
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
 #include "engine/core/Engine.h"
+#include "engine/app/App.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/util/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -39,7 +45,7 @@ const Line kLines[] = {
 
 const char* kItemIcons[] = {"coin",   "key",        "hoverboard", "head_start", "score_booster", "magnet", "sneakers",
                             "jetpack", "multiplier", "mystery_box", "trophy",    "pause",         "play",   "settings",
-                            "shop_cart", "back",     "close",      "star",       "lock"};
+                            "shop_cart", "back",     "close",      "star",       "lock", "trampoline", "hoverbike", "balloon"};
 
 class UiPage {
 public:
@@ -149,10 +155,10 @@ TEST_F(UiRenderTest, IconSheetMatchesGolden) {
     p.Img("", 0, 0, 480, 800, {0.85f, 0.88f, 0.92f, 1.0f});
     std::vector<std::string> names(std::begin(kItemIcons), std::end(kItemIcons));
     for (const Line& l : kLines) names.push_back(l.flag);
-    ASSERT_EQ(names.size(), 30u);
+    ASSERT_EQ(names.size(), 33u);
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_NE(renderer->Icons().Find(names[i]), nullptr) << names[i];
-        p.Img(names[i].c_str(), 10 + (i % 5) * 94.0f, 10 + (i / 5) * 110.0f, 90, 90);
+        p.Img(names[i].c_str(), 10 + (i % 5) * 94.0f, 10 + (i / 5) * 112.0f, 88, 88);
     }
     zvtest::ExpectMatchesGolden(Draw(e), "icon_sheet");
 }
@@ -185,6 +191,136 @@ TEST_F(UiRenderTest, RadialFillCoversOnlyItsShare) {
     glm::vec3 left = zvtest::MeanColor(img, cx - 28, cy - 8, 16, 16);
     EXPECT_GT(right.x, 200);
     EXPECT_LT(left.x, 60);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zv;
+
+TEST_F(UiRenderTest, ModelCameraDrawsInsideItsUiRectangle) {
+    Engine e;
+    BuildPage(e);
+    PixelImage before = Draw(e);
+    // A second camera shows a green ball in a 100x100 canvas rectangle at (300, 560) from the top-left.
+    GameObject* ball = e.CreateObject("Ball");
+    ball->layer = 7;
+    ball->transform.SetLocalPosition({0, 0, 100});
+    Material m;
+    m.color = {0.1f, 0.9f, 0.2f, 1.0f};
+    m.unlit = true;
+    ball->AddComponent<MeshRenderer>(MeshShape::Sphere, m);
+    GameObject* camObj = e.CreateObject("ModelCamera");
+    camObj->transform.SetLocalPosition({0, 0, 97});
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->clear = CameraClear::DepthOnly;
+    cam->cullingMask = 1u << 7;
+    cam->canvasRect = {300, 560, 100, 100};
+    cam->depth = 1;
+    PixelImage after = Draw(e);
+    // Centre of the rectangle in window pixels: x 350 * 1.125, y 30 + 610 * 1.125.
+    glm::vec3 c = zvtest::MeanColor(after, 388, 712, 10, 10);
+    EXPECT_GT(c.y, 200);
+    EXPECT_LT(c.x, 60);
+    // Outside the rectangle the page is unchanged.
+    EXPECT_EQ(zvtest::MeanColor(after, 20, 100, 200, 200), zvtest::MeanColor(before, 20, 100, 200, 200));
+    EXPECT_EQ(zvtest::MeanColor(after, 300, 730, 40, 80), zvtest::MeanColor(before, 300, 730, 40, 80));
+}
+
+TEST(IconLibrary, BadIconFilesAreSkippedWithTheirShape) {
+    struct Case {
+        const char* text;
+        const char* mention;
+    } cases[] = {
+        {"nonsense", "JSON object"},
+        {R"({"shapes": []})", "shapes"},
+        {R"({"shapes": [{"type": "blob", "color": "#fff"}]})", "shape 0: unknown type"},
+        {R"({"shapes": [{"type": "circle", "center": [1, 2], "radius": 3, "color": "#fff"},
+                        {"type": "circle", "center": [1], "radius": 3, "color": "#fff"}]})", "shape 1"},
+        {R"({"shapes": [{"type": "poly", "points": [[0, 0], [1, 1]], "color": "#fff"}]})", "three"},
+        {R"({"shapes": [{"type": "ring", "center": [5, 5], "radius": 3, "color": "bad"}]})", "color"},
+        {R"({"shapes": [{"type": "star", "center": [5, 5], "outer": 3, "inner": 1, "points": 99, "color": "#fff"}]})",
+         "3..24"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        Log::SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });
+        EXPECT_FALSE(IconLibrary::Parse(c.text, "bad", "icons/bad.json").has_value()) << c.text;
+        Log::SetSink(nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("icons/bad.json"), std::string::npos);
+        EXPECT_NE(lines[0].find(c.mention), std::string::npos) << lines[0];
+    }
+}
+
+TEST(AppLoop, ShotOptionSavesTheFrameAndStops) {
+    ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
+    std::string path = ::testing::TempDir() + "/zorvane_shot.png";
+    std::remove(path.c_str());
+    Engine e;
+    BuildPage(e);
+    AppOptions o;
+    o.window.hidden = true;
+    o.window.width = 300;
+    o.window.height = 600;
+    o.contentDir = ZV_CONTENT_DIR;
+    o.shotFile = path;
+    o.shotFrame = 3;
+    o.quitAfterShot = true;
+    e.time.targetFrameRate = 0;
+    App app(e);
+    ASSERT_TRUE(app.Open(o));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(e.time.frameCount, 3);
+    auto shot = LoadPng(path);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->width, 300);
+    EXPECT_EQ(shot->height, 600);
+    // The game saw only its letterboxed area as the screen.
+    EXPECT_EQ(e.input.ScreenWidth(), 300);
+    EXPECT_EQ(e.input.ScreenHeight(), 500);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace zv;
+
+TEST_F(UiRenderTest, PicturesShowTheirPixelsAndFollowChanges) {
+    Engine e;
+    UiPage p(e);
+    p.Img("", 0, 0, 480, 800, {0, 0, 0, 1});
+    Image* img = p.Img("", 40, 40, 200, 100);
+    auto pic = std::make_shared<UiPicture>();
+    pic->width = 2;
+    pic->height = 1;
+    pic->rgba = {255, 0, 0, 255, 0, 0, 255, 255};  // red | blue
+    pic->version = 1;
+    img->picture = pic;
+    PixelImage a = Draw(e);
+    // The rectangle spans x 45..270, y 75..187 in window pixels.
+    EXPECT_GT(zvtest::MeanColor(a, 60, 120, 20, 20).x, 200);
+    EXPECT_GT(zvtest::MeanColor(a, 235, 120, 20, 20).z, 200);
+    // New pixels with a new version are shown in the next frame.
+    pic->rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    pic->version = 2;
+    PixelImage b = Draw(e);
+    EXPECT_GT(zvtest::MeanColor(b, 60, 120, 20, 20).y, 200);
+    // Keeping the aspect leaves the sides of the rectangle empty.
+    img->preserveAspect = true;
+    pic->width = 1;
+    pic->rgba.resize(4);
+    pic->version = 3;
+    PixelImage c = Draw(e);
+    EXPECT_LT(zvtest::MeanColor(c, 60, 120, 20, 20).y, 10);
+    EXPECT_GT(zvtest::MeanColor(c, 150, 120, 20, 20).y, 200);
+    // A broken picture is skipped, not read past its end.
+    pic->width = 64;
+    pic->version = 4;
+    PixelImage d = Draw(e);
+    EXPECT_LT(zvtest::MeanColor(d, 150, 120, 20, 20).y, 10);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ public:
     int Height() const;
     /// Shows the frame.
     void Swap();
+    /// Makes this window's context the current one (after another window took over).
+    void MakeCurrent();
     /// Switches desktop fullscreen on or off.
     void SetFullscreen(bool on);
     /// True in fullscreen.

@@ -75,7 +75,7 @@ void SphereBand(std::vector<MeshVertex>& out, float r, int segments, int rings, 
 }
 
 void Capsule(std::vector<MeshVertex>& out) {
-    const int seg = 12, rings = 6;
+    const int seg = 10, rings = 4;
     const float r = 0.25f, half = 0.25f;  // height 1: a 0.5 tall body between two hemispheres
     SphereBand(out, r, seg, rings, half, -half);
     for (int i = 0; i < seg; ++i) {
@@ -123,8 +123,8 @@ std::vector<MeshVertex> BuildShapeMesh(MeshShape shape) {
     std::vector<MeshVertex> out;
     switch (shape) {
         case MeshShape::Box: Box(out); break;
-        case MeshShape::Cylinder: Cylinder(out, 12); break;
-        case MeshShape::Sphere: SphereBand(out, 0.5f, 12, 8, 0.0f, 0.0f); break;
+        case MeshShape::Cylinder: Cylinder(out, 10); break;
+        case MeshShape::Sphere: SphereBand(out, 0.5f, 10, 6, 0.0f, 0.0f); break;
         case MeshShape::Capsule: Capsule(out); break;
         case MeshShape::Wedge: Wedge(out); break;
         case MeshShape::Quad: Quad(out); break;

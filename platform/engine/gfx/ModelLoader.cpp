@@ -89,7 +89,8 @@ bool ParsePart(const Json& j, ModelPart& part, ParseState& st, const std::string
     if (!j.is_object()) return Fail(st, parentPath, "a part must be an object");
     if (depth > kMaxDepth) return Fail(st, parentPath, "parts nest too deep");
     if (++st.partCount > kMaxParts) return Fail(st, parentPath, "too many parts");
-    std::string label = parentPath.empty() ? "#" + std::to_string(st.partCount) : parentPath + "/?";
+    std::string label = parentPath;
+    label.append(parentPath.empty() ? "#" : "/#").append(std::to_string(st.partCount));
     if (!ReadName(j, part.name, st, label)) return false;
     std::string path = parentPath.empty() ? part.name : parentPath + "/" + part.name;
     if (auto it = j.find("shape"); it != j.end()) {

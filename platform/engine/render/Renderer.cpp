@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/Billboards.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
@@ -49,7 +50,7 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    scene_.Render(engine, area, CameraPass::World, stats_);
+    scene_.Render(engine, area, CameraPass::World, stats_, true);
     glViewport(0, 0, width, height);
     if (UiSystem* ui = engine.FindSystem<UiSystem>()) {
         ui_.Begin(width, height, glm::vec2(area.x, area.y));
@@ -59,6 +60,7 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     }
     scene_.Render(engine, area, CameraPass::InUi, stats_);
     glViewport(0, 0, width, height);
+    if (Billboards* bb = engine.FindSystem<Billboards>(); bb && !bb->persistent) bb->items.clear();
 }
 
 }  // namespace zv

@@ -12,6 +12,8 @@
 #include "engine/gfx/Light.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/RenderSettings.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemsSystem.h"
 #include "engine/util/Log.h"
 
 namespace zv {
@@ -48,7 +50,6 @@ std::string Fs(const char* body) { return std::string("#version 300 es\nprecisio
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
@@ -57,15 +58,15 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmissive;
 uniform mat4 uView;
 uniform mat4 uProj;
-flat out vec3 vNormal;
+out vec3 vWorld;
 flat out vec4 vColor;
 flat out vec4 vEmissive;
 out float vDist;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    mat3 nm = transpose(inverse(mat3(m)));
-    vNormal = normalize(nm * aNormal);
-    vec4 vp = Bend(uView * (m * vec4(aPos, 1.0)));
+    vec4 wp = m * vec4(aPos, 1.0);
+    vWorld = wp.xyz;
+    vec4 vp = Bend(uView * wp);
     vDist = length(vp.xyz);
     vColor = iColor;
     vEmissive = iEmissive;
@@ -74,16 +75,22 @@ void main() {
 )";
 
 const char* kMeshFs = R"(
+precision highp float;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-flat in vec3 vNormal;
+uniform vec3 uCameraPos;
+in vec3 vWorld;
 flat in vec4 vColor;
 flat in vec4 vEmissive;
 in float vDist;
 out vec4 oColor;
 void main() {
-    float d = max(dot(vNormal, uLightDir), 0.0);
+    // Flat shading: the face normal from the surface's screen-space slope, turned towards the viewer
+    // (only faces that look at the camera are drawn).
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
+    float d = max(dot(n, uLightDir), 0.0);
     vec3 lit = vColor.rgb * (uAmbient + uLightColor * d);
     vec3 c = mix(lit, vColor.rgb, vEmissive.w) + vEmissive.rgb;
     c = mix(c, uFogColor, FogAmount(vDist));
@@ -211,6 +218,7 @@ SceneRenderer::~SceneRenderer() {
     for (auto& m : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
     }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
@@ -228,23 +236,34 @@ bool SceneRenderer::Init() {
     glGenBuffers(1, &instanceVbo_);
     for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s) {
         std::vector<MeshVertex> verts = BuildShapeMesh(static_cast<MeshShape>(s));
+        // Corners shared by several faces are stored once: flat normals are found per pixel, so
+        // vertices need only a position, and the vertex work drops to the distinct corners.
+        std::vector<glm::vec3> positions;
+        std::vector<uint16_t> indices;
+        for (const MeshVertex& v : verts) {
+            size_t k = 0;
+            while (k < positions.size() && glm::distance(positions[k], v.position) > 1e-5f) ++k;
+            if (k == positions.size()) positions.push_back(v.position);
+            indices.push_back(static_cast<uint16_t>(k));
+        }
         ShapeMesh& m = meshes_[s];
         glGenVertexArrays(1, &m.vao);
         glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)), positions.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
                      GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
         for (int a = 2; a < 8; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
-        m.count = static_cast<GLsizei>(verts.size());
+        m.count = static_cast<GLsizei>(indices.size());
     }
     // Unit quad (two triangles) for shadows and sprites, with its own instance buffer.
     const float quad[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
@@ -300,10 +319,22 @@ void SceneRenderer::Collect(Engine& engine) {
     lightColor_ = glm::vec3(1.0f);
     ambient_ = glm::vec3(0.4f);
     for (GameObject* r : engine.Roots()) CollectTree(*r);
+    // Sprites: what emitters handed over, and every live particle of the active particle systems.
+    sprites_.clear();
+    if (Billboards* bb = engine.FindSystem<Billboards>()) sprites_.insert(sprites_.end(), bb->items.begin(), bb->items.end());
+    if (ParticleSystemsSystem* ps = engine.FindSystem<ParticleSystemsSystem>()) {
+        ps->CollectSystems(particleSystems_);
+        for (ParticleSystem* sys : particleSystems_) {
+            const bool additive = sys->blend == ParticleBlend::Additive;
+            const int layer = sys->gameObject().layer;
+            for (int i = 0; i < sys->ParticleCount(); ++i)
+                sprites_.push_back({sys->ParticleWorldPosition(i), sys->ParticleSize(i), sys->ParticleColor(i), additive, layer});
+        }
+    }
     std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats) {
+void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats, bool targetCleared) {
     if (!ok_) return;
     Collect(engine);
     for (const Camera* cam : cameras_) {
@@ -324,7 +355,8 @@ void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass
             vh = static_cast<int>(std::lround(cam->viewport.w * area.height));
         }
         if (vw <= 0 || vh <= 0) continue;
-        DrawCamera(engine, *cam, vx, vy, vw, vh, stats);
+        DrawCamera(engine, *cam, vx, vy, vw, vh, targetCleared, stats);
+        targetCleared = false;
         ++stats.cameras;
     }
     glBindVertexArray(0);
@@ -346,19 +378,15 @@ void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
     skyProgram_.Set("uBottom", rs.skyBottom);
     float a = glm::radians(rs.skyRotation);
     skyProgram_.Set("uDir", glm::vec2(-std::sin(a), std::cos(a)));
-    glDisable(GL_DEPTH_TEST);
+    // Drawn after the opaque meshes at the far plane, so only pixels nothing covers are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
-}
-
-void SceneRenderer::EnsureInstanceCapacity(size_t bytes) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    if (bytes > instanceCapacity_) {
-        instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
-    }
 }
 
 void SceneRenderer::BindInstanceAttribs(size_t off) {
@@ -369,7 +397,8 @@ void SceneRenderer::BindInstanceAttribs(size_t off) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + offsetof(Instance, emissive)));
 }
 
-void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, RenderStats& stats) {
+void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh,
+                               RenderStats& stats) {
     RenderSettings& rs = engine.System<RenderSettings>();
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
@@ -380,10 +409,9 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         glClearColor(cam.clearColor.x, cam.clearColor.y, cam.clearColor.z, cam.clearColor.w);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (cam.clear != CameraClear::Nothing) clear |= GL_DEPTH_BUFFER_BIT;
-    if (clear) glClear(clear);
+    if (cam.clear != CameraClear::Nothing && !fresh) clear |= GL_DEPTH_BUFFER_BIT;
+    if (clear) glClear(clear);  // scissored to the viewport
     glDisable(GL_BLEND);
-    if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
 
     const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
     const glm::mat4 proj = cam.Projection(aspect);
@@ -431,27 +459,35 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         if (a->transparent != b->transparent) return !a->transparent;
         return a->transparent && a->sortDepth > b->sortDepth;
     });
-    for (Batch* b : order_)
-        if (b->transparent) {
-            glm::vec3 camPos = cam.transform().Position();
-            std::sort(b->instances.begin(), b->instances.end(), [&](const Instance& x, const Instance& y) {
-                return glm::distance(glm::vec3(x.world[3]), camPos) > glm::distance(glm::vec3(y.world[3]), camPos);
-            });
-        }
-
-    // Upload all instances at once.
-    EnsureInstanceCapacity(total * sizeof(Instance));
-    size_t off = 0;
+    // Transparent instances far to near; opaque ones near to far so hidden pixels fail the depth test early.
+    const glm::vec3 camPos = cam.transform().Position();
     for (Batch* b : order_) {
-        size_t bytes = b->instances.size() * sizeof(Instance);
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(off), static_cast<GLsizeiptr>(bytes), b->instances.data());
-        off += bytes;
+        auto dist2 = [&](const Instance& x) {
+            glm::vec3 d = glm::vec3(x.world[3]) - camPos;
+            return glm::dot(d, d);
+        };
+        if (b->transparent)
+            std::sort(b->instances.begin(), b->instances.end(),
+                      [&](const Instance& x, const Instance& y) { return dist2(x) > dist2(y); });
+        else
+            std::sort(b->instances.begin(), b->instances.end(),
+                      [&](const Instance& x, const Instance& y) { return dist2(x) < dist2(y); });
     }
+
+    // Upload all instances at once, into a fresh buffer store so no draw still reading the old one waits.
+    staging_.clear();
+    staging_.reserve(total);
+    for (Batch* b : order_) staging_.insert(staging_.end(), b->instances.begin(), b->instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data(),
+                 GL_STREAM_DRAW);
+    size_t off = 0;
 
     SetCommon(meshProgram_, cam, view, proj, rs, bend);
     meshProgram_.Set("uLightDir", lightDir_);
     meshProgram_.Set("uLightColor", lightColor_);
     meshProgram_.Set("uAmbient", ambient_);
+    meshProgram_.Set("uCameraPos", cam.transform().Position());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -462,6 +498,10 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     bool blending = false;
     for (Batch* b : order_) {
         if (b->transparent && !blending) {
+            if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
+            meshProgram_.Use();
+            glEnable(GL_DEPTH_TEST);
+            glEnable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -471,13 +511,14 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         BindInstanceAttribs(off);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(b->instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b->instances.size()));
         ++stats.drawCalls;
         ++stats.batches;
         stats.meshesDrawn += static_cast<int>(b->instances.size());
         off += b->instances.size() * sizeof(Instance);
     }
     glDisable(GL_CULL_FACE);
+    if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, stats);
 
     // Blob shadows: one instanced draw of soft discs on the ground.
     scratch_.clear();
@@ -496,12 +537,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     auto drawQuads = [&](size_t count) {
         glBindVertexArray(quadVao_);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-        size_t bytes = scratch_.size() * sizeof(float);
-        if (bytes > spriteCapacity_) {
-            spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scratch_.data());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
@@ -519,10 +556,10 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     }
 
     // Billboards (particles): blended ones first, then additive ones.
-    if (Billboards* bb = engine.FindSystem<Billboards>()) {
+    {
         for (int pass = 0; pass < 2; ++pass) {
             scratch_.clear();
-            for (const Billboard& b : bb->items) {
+            for (const Billboard& b : sprites_) {
                 if (b.additive != (pass == 1) || !LayerInMask(b.layer, cam.cullingMask)) continue;
                 glm::vec3 vc = glm::vec3(view * glm::vec4(b.position, 1.0f));
                 if (bend) vc = BendPoint(vc, bendU);

@@ -10,6 +10,7 @@
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>
 
+#include "engine/gfx/Billboards.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshShape.h"
 #include "engine/render/GlProgram.h"
@@ -20,6 +21,7 @@ class Engine;
 class GameObject;
 struct Camera;
 struct BlobShadow;
+class ParticleSystem;
 class RenderSettings;
 
 /// Counters of the last frame.
@@ -53,8 +55,9 @@ public:
     ~SceneRenderer();
     /// Compiles shaders and uploads the shape meshes; false (logged) on failure.
     bool Init();
-    /// Draws the active cameras of a pass, in depth order, into the area.
-    void Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats);
+    /// Draws the active cameras of a pass, in depth order, into the area. When targetCleared is set the
+    /// first camera may rely on the target's colour and depth having just been cleared.
+    void Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats, bool targetCleared = false);
 
 private:
     struct Item {
@@ -84,18 +87,17 @@ private:
         std::vector<Instance> instances;
     };
     struct ShapeMesh {
-        GLuint vao = 0, vbo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
     };
 
     void Collect(Engine& engine);
     void CollectTree(const GameObject& o);
-    void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, RenderStats& stats);
+    void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh, RenderStats& stats);
     void DrawSky(const RenderSettings& rs, RenderStats& stats);
     void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
                    const RenderSettings& rs, bool bend);
     void DrawBatch(Batch& b, RenderStats& stats);
-    void EnsureInstanceCapacity(size_t bytes);
     void BindInstanceAttribs(size_t byteOffset);
 
     std::vector<Item> items_;
@@ -110,11 +112,12 @@ private:
     size_t batchesUsed_ = 0;
     std::vector<Batch*> order_;
     std::vector<float> scratch_;
+    std::vector<Instance> staging_;
+    std::vector<Billboard> sprites_;  // this frame's particles and billboards
+    std::vector<ParticleSystem*> particleSystems_;
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)];
     GLuint instanceVbo_ = 0;
-    size_t instanceCapacity_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
-    size_t spriteCapacity_ = 0;
     GlProgram meshProgram_, skyProgram_, blobProgram_, spriteProgram_;
     GLuint emptyVao_ = 0;
     bool ok_ = false;

@@ -172,12 +172,9 @@ void UiRenderer::Flush() {
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    size_t bytes = vertices_.size() * sizeof(Vertex);
-    if (bytes > vboCapacity_) {
-        vboCapacity_ = std::max(bytes, vboCapacity_ * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    // A fresh store each time, so an earlier draw still reading the buffer is not waited for.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     ++drawCalls_;
     glBindVertexArray(0);
@@ -185,7 +182,18 @@ void UiRenderer::Flush() {
     vertices_.clear();
 }
 
-void UiRenderer::End() { Flush(); }
+void UiRenderer::End() {
+    Flush();
+    // Textures of pictures that are gone are freed.
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.tex);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void UiRenderer::DrawRect(const glm::vec2 c[4], const glm::vec4& color, float radius, float ring, const UiPaint& paint) {
     glm::vec2 ex = c[1] - c[0], ey = c[3] - c[0];
@@ -346,7 +354,10 @@ void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alp
     }
 }
 
-void UiRenderer::DrawPicture(const UiPicture& pic, const glm::vec2 c[4], const glm::vec4& color, const UiPaint& paint) {
+void UiRenderer::DrawPicture(const std::shared_ptr<const UiPicture>& picture, const glm::vec2 c[4],
+                             const glm::vec4& color, const UiPaint& paint) {
+    if (!picture) return;
+    const UiPicture& pic = *picture;
     if (pic.width <= 0 || pic.height <= 0 || pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4) {
         if (warned_.insert("picture").second) ZV_WARN("ui", "a picture with bad pixel data is skipped");
         return;
@@ -355,6 +366,8 @@ void UiRenderer::DrawPicture(const UiPicture& pic, const glm::vec2 c[4], const g
     if (currentPicture_ != &pic && !vertices_.empty()) Flush();
     currentPicture_ = &pic;
     PictureTex& t = pictures_[&pic];
+    if (t.tex && (t.owner.expired() || t.owner.lock() != picture)) t.version = ~pic.version;  // another picture now
+    t.owner = picture;
     if (!t.tex) {
         glGenTextures(1, &t.tex);
         glBindTexture(GL_TEXTURE_2D, t.tex);
@@ -428,7 +441,18 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
         paint.radialAmount = img.fillClockwise ? fill : -fill;
     }
     if (img.picture) {
-        DrawPicture(*img.picture, item.corners, item.color, paint);
+        if (img.preserveAspect && img.picture->width > 0 && img.picture->height > 0) {
+            // Fit the picture inside the rectangle, centred, keeping its shape.
+            float pa = static_cast<float>(img.picture->width) / img.picture->height;
+            float w = r.width, h = r.height;
+            if (w / std::max(h, 1e-3f) > pa) w = h * pa;
+            else h = w / pa;
+            glm::vec2 c0 = r.Center() - glm::vec2(w, h) * 0.5f;
+            glm::vec2 fit[4] = {c0, c0 + glm::vec2(w, 0), c0 + glm::vec2(w, h), c0 + glm::vec2(0, h)};
+            DrawPicture(img.picture, fit, item.color, paint);
+        } else {
+            DrawPicture(img.picture, item.corners, item.color, paint);
+        }
         return;
     }
     const std::string& id = img.spriteId;

@@ -61,8 +61,9 @@ public:
     /// Shaped text with its layout's top-left corner at topLeft (pixels, y up); alpha multiplies.
     void DrawText(const TextLayout& layout, glm::vec2 topLeft, float alpha, const UiPaint& paint,
                   const TextGradient* gradient = nullptr);
-    /// A picture (RGBA) stretched over four corners.
-    void DrawPicture(const UiPicture& picture, const glm::vec2 corners[4], const glm::vec4& color, const UiPaint& paint);
+    /// A picture (RGBA) stretched over four corners; its texture lives while the picture does.
+    void DrawPicture(const std::shared_ptr<const UiPicture>& picture, const glm::vec2 corners[4], const glm::vec4& color,
+                     const UiPaint& paint);
     /// Flushes what is batched; call at the end of the frame.
     void End();
     /// Draw calls issued since Begin.
@@ -90,12 +91,12 @@ private:
     const IconLibrary& icons_;
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
-    size_t vboCapacity_ = 0;
     uint32_t atlasGeneration_ = 0;
     std::vector<Vertex> vertices_;
     struct PictureTex {
         GLuint tex = 0;
         uint64_t version = 0;
+        std::weak_ptr<const UiPicture> owner;  // a new picture at a freed one's address is not mistaken for it
     };
     std::unordered_map<const UiPicture*, PictureTex> pictures_;
     const UiPicture* currentPicture_ = nullptr;
