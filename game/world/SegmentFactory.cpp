@@ -1,11 +1,13 @@
 #include "world/SegmentFactory.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ModelLoader.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
@@ -203,13 +205,29 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
 void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent) {
     pool.listTypeTerrain.clear();
     pool.listSceneTerrain.clear();
-    for (const auto& t : content_.templates) pool.listTypeTerrain.emplace_back(BuildTemplate(t, templatesParent));
+    for (const auto& t : content_.templates) {
+        zv::GameObject* tmpl = BuildTemplate(t, templatesParent);
+        // The ground takes the colour of the district whose sequence first uses the segment.
+        for (const auto& scene : content_.scenes)
+            if (std::find(scene.sequence.begin(), scene.sequence.end(), t.code) != scene.sequence.end()) {
+                if (zv::GameObject* g = tmpl->FindChild("Ground/GroundModel"))
+                    for (auto* mr : g->GetComponentsInChildren<zv::MeshRenderer>(true)) {
+                        const std::string& part = mr->gameObject().name;
+                        if (part == "Base") mr->material.color = scene.groundColour;
+                        else if (part.rfind("Lane", 0) == 0) mr->material.color = scene.groundColour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+                    }
+                break;
+            }
+        pool.listTypeTerrain.emplace_back(tmpl);
+    }
     for (const auto& s : content_.scenes) pool.listSceneTerrain.emplace_back(s.sequence);
 }
 
 void SegmentFactory::FillSceneLists(TerrainController& controller) const {
     controller.listIndexScenesNormal = content_.NormalScenes();
     controller.listIndexScenesBonus = content_.BonusScenes();
+    controller.listSkyColour.clear();
+    for (const auto& scene : content_.scenes) controller.listSkyColour.push_back(scene.skyColour);
     const TrackTuning& k = content_.tuning;
     controller.numEditSpeed = k.numEditSpeed;
     controller.pointBySpeed = k.pointBySpeed;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/RenderSettings.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
 #include "world/BarrierController.h"
@@ -219,6 +220,7 @@ void TerrainController::UpdateSpeedBack() {
 
 void TerrainController::ResetTerrain() {
     TakeOrigins();
+    shownScore_ = -1;  // the next frame writes the score text
     Pool();
     CancelInvoke("UpdateSpeedBack");
     CancelInvoke("UpdateSpeedMap");
@@ -244,13 +246,27 @@ void TerrainController::ResetTerrain() {
     if (runCodeTerrain < 0) runCodeTerrain = 0;  // negative means "reverse run done", never a saved index
     HideShown();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(i != 0);
+    ApplySceneLook();
     Invoke("UpdateSpeedMap", timeChangeSpeed, [this] { UpdateSpeedMap(); });
 }
 
+void TerrainController::ApplySceneLook() {
+    if (indexScenesNow < 0 || indexScenesNow >= static_cast<int>(listSkyColour.size())) return;
+    auto* look = engine().FindSystem<zv::RenderSettings>();
+    if (!look) return;
+    const glm::vec3 sky(listSkyColour[static_cast<size_t>(indexScenesNow)]);
+    look->fogColor = sky;
+    look->skyBottom = sky;
+    look->skyTop = sky * 0.55f;
+}
+
 void TerrainController::ArmLandingZone() {
-    // Laid out under a running hero (the end of a bonus road): what lies where he lands is decided now,
-    // under the take-off distance rule, rather than spread over the next frames with no such rule.
-    if (Modules.statusGame != StatusGame::play && Modules.statusGame != StatusGame::bonusEffect) return;
+    // Laid out under a hero in the run (the end of a bonus road, a balloon landing): what lies where he
+    // lands is decided now, under the take-off distance rule, rather than spread over the next frames,
+    // by which time the game may be back in play where that rule no longer holds.
+    if (Modules.statusGame != StatusGame::play && Modules.statusGame != StatusGame::bonusEffect &&
+        Modules.statusGame != StatusGame::flyScene)
+        return;
     BarrierController::landingArm = true;
     for (auto& s : listShowTerrain)
         if (TerrainInformation* info = Info(s))
@@ -283,6 +299,7 @@ void TerrainController::SetNewScene(int indexScene) {
     listCodeTerrain.clear();
     for (int i = 0; i < maxShowTerrainFront; ++i) AddNewTerrain(true);
     ArmLandingZone();
+    ApplySceneLook();
 }
 
 void TerrainController::SetBonusScene() {
@@ -309,6 +326,7 @@ void TerrainController::SetBonusScene() {
     CancelInvoke("UpdateSpeedBack");
     Invoke("UpdateSpeedBack", Modules.timeShowChest, [this] { UpdateSpeedBack(); });
     for (int i = 0; i < maxShowTerrainBack; ++i) AddNewTerrain(true);
+    ApplySceneLook();
 }
 
 void TerrainController::GetListCodeTerrainNow() {

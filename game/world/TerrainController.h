@@ -76,6 +76,8 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     float oldTimeEffect = -1000.0f;
     /// Time of the last picture load, seconds (far in the past at first).
     float oldTimeLoad = -1000.0f;
+    /// Sky and fog colour of each scene index (the district's look; empty = leave the sky alone).
+    std::vector<glm::vec4> listSkyColour;
     /// Shows the bonus-road banner (the in-run dialogs' ShowMessageBonusRoad); skipped when empty.
     std::function<void(int)> showMessageBonusRoad;
 
@@ -118,6 +120,7 @@ private:
     void UpdateSpeedMap();
     void UpdateSpeedBack();
     void ArmLandingZone();
+    void ApplySceneLook();
     // HUD (TerrainController_hud.cpp).
     void UpdateScoreHud();
     void UpdateHighScore();

@@ -32,7 +32,7 @@ std::string Difference(float target, float score) {
 void TerrainController::UpdateScoreHud() {
     // The text changes only when the shown whole number does: no text is built on other frames.
     const long long whole = static_cast<long long>(std::nearbyint(static_cast<double>(Modules.scorePlayer)));
-    if (whole == shownScore_ && Modules.textScorePlay) return;
+    if (whole == shownScore_) return;
     shownScore_ = whole;
     SetLabel(Modules.textScorePlay.Get(), TrackRules::ScoreText(Modules.scorePlayer));
 }

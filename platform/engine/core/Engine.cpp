@@ -206,18 +206,19 @@ void Engine::ActivateTree(GameObject* o, bool parentActive) {
     for (size_t i = 0; i < o->children_.size(); ++i) ActivateTree(o->children_[i].get(), o->activeInHierarchy_);
 }
 
+std::unique_ptr<GameObject> Engine::DetachFromTree(GameObject* o) {
+    if (o->parent_) return o->parent_->DetachChild(o);
+    for (size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i].get() == o) {
+            std::unique_ptr<GameObject> owned = std::move(roots_[i]);
+            roots_.erase(roots_.begin() + static_cast<long>(i));
+            return owned;
+        }
+    return nullptr;
+}
+
 void Engine::ReparentInternal(GameObject* o, GameObject* newParent) {
-    std::unique_ptr<GameObject> owned;
-    if (o->parent_) {
-        owned = o->parent_->DetachChild(o);
-    } else {
-        for (size_t i = 0; i < roots_.size(); ++i)
-            if (roots_[i].get() == o) {
-                owned = std::move(roots_[i]);
-                roots_.erase(roots_.begin() + static_cast<long>(i));
-                break;
-            }
-    }
+    std::unique_ptr<GameObject> owned = DetachFromTree(o);
     if (!owned) return;
     if (newParent) {
         newParent->AdoptChild(std::move(owned));
@@ -358,17 +359,7 @@ void Engine::DestroyTreeCallbacks(GameObject* o) {
 void Engine::Destroy(GameObject* o) {
     if (!o || o->IsDestroyed() || o->destroying_) return;
     DestroyTreeCallbacks(o);
-    std::unique_ptr<GameObject> owned;
-    if (o->parent_) {
-        owned = o->parent_->DetachChild(o);
-    } else {
-        for (size_t i = 0; i < roots_.size(); ++i)
-            if (roots_[i].get() == o) {
-                owned = std::move(roots_[i]);
-                roots_.erase(roots_.begin() + static_cast<long>(i));
-                break;
-            }
-    }
+    std::unique_ptr<GameObject> owned = DetachFromTree(o);
     o->SetLiveTree(false);
     o->MarkDestroyedTree();
     if (owned) graveyardObjects_.push_back(std::move(owned));

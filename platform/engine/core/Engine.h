@@ -197,6 +197,7 @@ private:
     void DestroyTreeCallbacks(GameObject* o);
     void DestroyComponentCallbacks(Component* c);
     void BuildScene(const std::string& name);
+    std::unique_ptr<GameObject> DetachFromTree(GameObject* o);
     GameObject* CloneTree(const GameObject& src, std::unordered_map<uint32_t, RefBase>& map,
                           std::vector<Component*>& comps);
 

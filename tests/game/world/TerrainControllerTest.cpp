@@ -6,6 +6,7 @@
 #include <set>
 
 #include "WorldFixture.h"
+#include "engine/gfx/RenderSettings.h"
 #include "progress/SaveLoadData.h"
 #include "world/BarrierController.h"
 #include "world/ItemInformation.h"
@@ -293,11 +294,14 @@ TEST(TerrainController, NewSceneDrawsAnotherNormalSceneOrKeepsTheOnlyOne) {
 }
 
 TEST(TerrainController, SceneLaidOutUnderARunningHeroClearsTheLandingZone) {
+  for (StatusGame status : {StatusGame::play, StatusGame::bonusEffect, StatusGame::flyScene}) {
     Track t;
     t.track->ResetTerrain();
     t.Play();
+    Modules.statusGame = status;
     t.track->SetNewScene(1);  // south: B A B A, B at z 0
-    t.Run(1);
+    Modules.statusGame = StatusGame::play;  // the hero lands
+    t.Run(10);
     for (size_t i = 0; i < t.track->listShowTerrain.size(); ++i)
         for (auto& d : t.Shown(i)->listDisplays) {
             auto* bc = d->GetComponent<BarrierController>();
@@ -306,6 +310,7 @@ TEST(TerrainController, SceneLaidOutUnderARunningHeroClearsTheLandingZone) {
                 EXPECT_FALSE(d->activeSelf()) << "content at " << nearEnd << " where the hero lands";
             }
         }
+  }
 }
 
 TEST(TerrainController, KnockBackAfterACrashSlidesThreeUnitsOnce) {
@@ -411,4 +416,16 @@ TEST(TerrainController, ResumePointCases) {
         EXPECT_EQ(t.track->listShowTerrain.size(), 4u);
         EXPECT_EQ(t.track->runFront, 1);
     }
+}
+
+TEST(TerrainController, EachSceneBringsItsSky) {
+    WorldFixture w;  // the shipped districts
+    auto& look = w.engine.System<zv::RenderSettings>();
+    w.track->ResetTerrain();
+    for (int scene : {1, 2, 0}) {
+        w.track->SetNewScene(scene);
+        EXPECT_EQ(look.fogColor, glm::vec3(w.content.scenes[static_cast<size_t>(scene)].skyColour)) << scene;
+    }
+    w.track->SetBonusScene();
+    EXPECT_EQ(look.fogColor, glm::vec3(w.content.scenes[3].skyColour));
 }

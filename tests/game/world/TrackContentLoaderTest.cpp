@@ -6,7 +6,9 @@
 
 #include "engine/util/Log.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ModelLoader.h"
+#include "world/CreatePoolTerrains.h"
 #include "world/SegmentFactory.h"
 #include "world/TrackContentLoader.h"
 
@@ -156,5 +158,23 @@ TEST(TrackContentLoader, EveryModelTheTrackUsesLoadsAndBuilds) {
         ASSERT_TRUE(model.has_value()) << n;
         EXPECT_GE(model->MeshCount(), 2) << n << " is more than one box";
         EXPECT_NE(hook(n, *parent), nullptr) << n;
+    }
+}
+
+TEST(TrackContentLoader, DistrictsTintTheirGround) {
+    TrackContent c = TrackContentLoader::LoadOrFallback(TrackContentLoader::DefaultDir());
+    zv::Engine engine;
+    SegmentFactory factory(engine, c, SegmentFactory::ContentModels(engine, std::string(ZV_CONTENT_DIR) + "/models"));
+    zv::GameObject* root = engine.CreateObject("Pool");
+    auto* pool = root->AddComponent<CreatePoolTerrains>();
+    factory.FillPool(*pool, *root);
+    for (const auto& [code, scene] : {std::pair<const char*, int>{"RY01", 0}, {"HB01", 1}, {"CC01", 2}}) {
+        zv::GameObject* tmpl = nullptr;
+        for (auto& t : pool->listTypeTerrain)
+            if (t->name == std::string("Segment") + code) tmpl = t.Get();
+        ASSERT_NE(tmpl, nullptr) << code;
+        zv::GameObject* base = tmpl->FindDeep("Base");
+        ASSERT_NE(base, nullptr) << code;
+        EXPECT_EQ(base->GetComponent<zv::MeshRenderer>()->material.color, c.scenes[scene].groundColour) << code;
     }
 }
