@@ -1,7 +1,10 @@
 // Zorvane: the game's entry point. Windowed by default (SDL2 + GLES 3.0); --headless runs the same frame
 // loop with no window and no GL, for soak tests; --shot renders offscreen (no window shown) and saves a
 // PNG of one frame.
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,11 +14,14 @@
 #include <SDL2/SDL.h>
 
 #include "DemoScene.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotRun.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
+#include "scene/GameScenes.h"
 
 #ifndef ZV_CONTENT_DIR_DEFAULT
 #define ZV_CONTENT_DIR_DEFAULT "content"
@@ -34,6 +40,9 @@ struct Options {
     long shotFrame = 1;
     int width = 540, height = 960;
     std::string content = ZV_CONTENT_DIR_DEFAULT;
+    int language = -1;
+    std::string pose;
+    bool frameTimes = false;
 };
 
 void Usage() {
@@ -49,6 +58,10 @@ void Usage() {
         "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
         "  --demo          show the renderer's demo scene\n"
         "  --content DIR   content folder (models, icons)\n"
+        "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
+        "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause\n"
+        "                  and save the picture once it is on screen\n"
+        "  --frame-times   print the median and 99th percentile of the frame work time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
 }
 
@@ -76,6 +89,9 @@ int main(int argc, char** argv) {
         else if (a == "--seed") opt.seed = std::strtoull(next(), nullptr, 10);
         else if (a == "--shot") opt.shot = next();
         else if (a == "--content") opt.content = next();
+        else if (a == "--pose") opt.pose = next();
+        else if (a == "--frame-times") opt.frameTimes = true;
+        else if (a == "--lang" && ParseLong(next(), 0, 10, v)) opt.language = static_cast<int>(v);
         else if (a == "--shot-frame" && ParseLong(next(), 1, 1000000, v)) opt.shotFrame = v;
         else if (a == "--width" && ParseLong(next(), 64, 16384, v)) opt.width = static_cast<int>(v);
         else if (a == "--height" && ParseLong(next(), 64, 16384, v)) opt.height = static_cast<int>(v);
@@ -92,6 +108,13 @@ int main(int argc, char** argv) {
     }
 
     if (opt.headless && opt.shot.empty()) {
+        if (opt.autoplay && !opt.demo) {
+            AutopilotRunOptions run;
+            run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
+            run.contentDir = opt.content;
+            return AutopilotRun::Play(engine, run);
+        }
+        if (!opt.demo) StartGame(engine, opt.content);
         ZV_LOG("zorvane", "headless: running the frame loop%s", opt.seconds > 0 ? "" : " (Ctrl+C to stop)");
         const float dt = 1.0f / 60.0f;
         long frames = 0;
@@ -104,6 +127,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    Autopilot* pilot = nullptr;
+    if (!opt.demo) {
+        StartGame(engine, opt.content);
+        if (opt.autoplay || !opt.pose.empty() || opt.language >= 0) {
+            pilot = AutopilotRun::Attach(engine);
+            pilot->language = opt.language;
+            pilot->pose = opt.pose;
+        }
+    }
+    if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are not set), so no window can open.\n"
+                     "To play without a display, let the built-in pilot play headless:\n"
+                     "  build/release/zorvane --headless --autoplay --seconds 120\n"
+                     "(or scripts/play --headless --autoplay --seconds 120).\n");
+        return 1;
+    }
     zv::AppOptions app;
     app.window.width = opt.width;
     app.window.height = opt.height;
@@ -114,9 +155,11 @@ int main(int argc, char** argv) {
         // Screenshots render offscreen: no window is shown and no display is needed.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         app.window.hidden = true;
-        app.shotFile = opt.shot;
-        app.shotFrame = opt.shotFrame;
-        app.quitAfterShot = true;
+        if (opt.pose.empty()) {  // a staged pose saves its own picture once it is on screen
+            app.shotFile = opt.shot;
+            app.shotFrame = opt.shotFrame;
+            app.quitAfterShot = true;
+        }
     }
     if (opt.shot.empty()) {
         // No display to show a window on: say how to play without one instead of running unseen.
@@ -132,8 +175,42 @@ int main(int argc, char** argv) {
     }
     zv::App window(engine);
     if (!window.Open(app)) {
-        std::fprintf(stderr, "zorvane: no window could be opened (try --headless)\n");
+        std::fprintf(stderr,
+                     "zorvane: no window could be opened (is a display available?). To play without one, run\n"
+                     "  zorvane --headless --autoplay --seconds 120\n"
+                     "which lets the built-in pilot play and prints its figures.\n");
         return 1;
+    }
+    if (pilot && !opt.pose.empty() && !opt.shot.empty()) {
+        // Stage the pose on fixed 60 Hz frames and save the picture once it is on screen.
+        for (long frame = 0; frame < 60L * 120 && !pilot->PoseReady() && !window.QuitRequested(); ++frame)
+            window.Frame(1.0f / 60.0f);
+        window.Frame(1.0f / 60.0f);
+        if (!pilot->PoseReady()) std::fprintf(stderr, "zorvane: pose %s was not reached\n", opt.pose.c_str());
+        return window.SaveScreenshot(opt.shot) && pilot->PoseReady() ? 0 : 1;
+    }
+    if (opt.frameTimes) {
+        // Work time of each frame (events, update, render), without the limiter's wait.
+        auto events = engine.eventHook;
+        auto render = engine.renderHook;
+        auto start = std::make_shared<std::chrono::steady_clock::time_point>();
+        auto times = std::make_shared<std::vector<double>>();
+        engine.eventHook = [events, start] {
+            *start = std::chrono::steady_clock::now();
+            if (events) events();
+        };
+        engine.renderHook = [render, start, times] {
+            if (render) render();
+            times->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *start).count());
+        };
+        const int rc = window.Run();
+        if (times->size() > 10) {
+            std::sort(times->begin(), times->end());
+            const double median = (*times)[times->size() / 2];
+            const double p99 = (*times)[std::min(times->size() - 1, times->size() * 99 / 100)];
+            std::printf("frame_ms: frames=%zu median=%.2f p99=%.2f\n", times->size(), median, p99);
+        }
+        return rc;
     }
     return window.Run();
 }

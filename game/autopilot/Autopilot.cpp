@@ -1,0 +1,418 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/HudRoutines.h"
+#include "core/LoadController.h"
+#include "core/MessagePauseGame.h"
+#include "core/MessageSaveMe.h"
+#include "core/PageMainGame.h"
+#include "core/Modules.h"
+#include "core/UiHooks.h"
+#include "locale/AllLanguages.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/RectTransform.h"
+#include "hero/HeroController.h"
+#include "world/BarrierInformation.h"
+#include "world/TerrainController.h"
+
+namespace {
+
+constexpr float kLaneHalf = 1.3f;   // half width of a lane as the hero fills it
+constexpr float kHeroHalfDepth = 0.5f;
+
+bool HasBarrier(const zv::GameObject* o) {
+    for (int i = 0; o && i < 4; ++i, o = o->Parent())
+        if (o->GetComponent<BarrierInformation>()) return true;
+    return false;
+}
+
+// Every solid collider of a segment that matters to the hero: obstacles and ramps (ground and scenery
+// are left out). Segments come from a pool, so their trees never change and this runs once per segment.
+void CollectColliders(zv::GameObject& o, std::vector<zv::Ref<zv::Collider>>& out) {
+    for (auto* c : o.GetComponents<zv::Collider>())
+        if (!c->isTrigger && (c->shape() == zv::ColliderShape::Ramp || HasBarrier(&c->gameObject())))
+            out.emplace_back(c);
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
+}
+
+}  // namespace
+
+float AutopilotStats::Median() const {
+    if (runSeconds.empty()) return 0.0f;
+    std::vector<float> v = runSeconds;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5f * (v[n / 2 - 1] + v[n / 2]);
+}
+
+float AutopilotStats::Worst() const {
+    return runSeconds.empty() ? 0.0f : *std::min_element(runSeconds.begin(), runSeconds.end());
+}
+
+float Autopilot::CurrentRunSeconds() const {
+    return inRun_ ? static_cast<float>(engine().time.time - runStart_) : 0.0f;
+}
+
+void Autopilot::Update() {
+    if (!pose.empty()) StagePose();
+    if (pose == "loading" || pose == "menu") return;
+    PumpGestures();
+    if (cooldown_ > 0) --cooldown_;
+    const StatusGame status = Modules.statusGame;
+    if (status == StatusGame::play && !inRun_) {
+        inRun_ = true;
+        runStart_ = engine().time.time;
+        saveMesThisRun_ = 0;
+    }
+    if (inRun_ && lastStatus_ == StatusGame::play && status == StatusGame::over) {
+        offerSeen_ = false;
+        if (std::getenv("ZV_TRACE")) {
+            ScanTrack();
+            zv::GameObject* h = Modules.mainCharacter.Get();
+            const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
+            auto* hc = h ? h->GetComponent<HeroController>() : nullptr;
+            std::printf("CRASH t=%.1f hero=(%.2f,%.2f,%.2f) lane=%d status=%d ground=%.2f\n", engine().time.time, p.x, p.y,
+                        p.z, hc ? hc->numberLaneNew : 9, hc ? (int)hc->statusHero : -1, hc ? hc->GetGroundNear() : 0.0f);
+            for (const Box& b : boxes_)
+                if (b.min.z < 12.0f)
+                    std::printf("   box x[%.1f,%.1f] y[%.1f,%.1f] z[%.1f,%.1f] ramp=%d\n", b.min.x, b.max.x, b.min.y,
+                                b.max.y, b.min.z, b.max.z, b.ramp);
+            for (const auto& line : trace_) std::printf("   %s\n", line.c_str());
+        }
+    }
+    lastStatus_ = status;
+    if (poseStaged_ && pose != "run") return;  // hold the staged scene still for its picture
+    if (pose == "tutorial" && Modules.gameGuide == "YES" && status == StatusGame::play) return;
+    if (status == StatusGame::play && engine().time.timeScale > 0.0f) PlayRun();
+    FollowMenus();
+}
+
+void Autopilot::EndRun(int how) {
+    if (!inRun_) return;
+    inRun_ = false;
+    stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
+    switch (how) {
+        case 0: ++stats.crashFront; break;
+        case 1: ++stats.crashSide; break;
+        case 2: ++stats.caught; break;
+        case 3: ++stats.fellOut; break;
+        default: ++stats.otherEnds; break;
+    }
+}
+
+// ---- Staged scenes for screenshots ----
+
+void Autopilot::StagePose() {
+    const double now = engine().time.unscaledTime;
+    if (engine().ActiveScene() != "MainGame") {
+        // The profile is loaded by now: choose the language and the inventory the pose shows.
+        if (language >= 0 && Modules.indexLanguage != language) {
+            Modules.indexLanguage = language;
+            UiHooks::SetLocalised(engine().Find("TextWaitAMoment"), AllLanguages::menuWaitMoment, true);
+        }
+        Modules.gameGuide = pose == "tutorial" ? "YES" : "NO";
+        if (pose == "powerups") Modules.totalHeadStart = 2, Modules.totalScoreBooster = 1;
+        if (pose == "saveme") Modules.totalKey = 7, Modules.timeSaveMe = 0;
+        if (pose == "loading")
+            if (zv::GameObject* o = engine().Find("LoadController"))
+                if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f) poseReady_ = true;
+        return;
+    }
+    if (pose == "menu") {
+        if (!poseStaged_) poseStaged_ = true, poseTime_ = now;
+        poseReady_ = now - poseTime_ > 2.0;
+        return;
+    }
+    if (poseStaged_) {
+        if (pose == "saveme") {
+            if (!UiHooks::Shown(Modules.mesSaveMeBox.Get())) poseTime_ = now;
+            poseReady_ = now - poseTime_ > 0.5;
+            return;
+        }
+        poseReady_ = now - poseTime_ > (pose == "pause" ? 0.9 : 0.6);
+        if (pose == "pause" && !countStarted_ && now - poseTime_ > 0.3) {
+            countStarted_ = true;
+            if (zv::GameObject* box = engine().Find("MesPauseGame"))
+                if (auto* p = box->GetComponent<MessagePauseGame>()) p->ButtonCloseClick();
+        }
+        return;
+    }
+    const bool timeUp = inRun_ && CurrentRunSeconds() >= poseAt;
+    if (!timeUp) return;
+    poseStaged_ = true;
+    poseTime_ = now;
+    zv::GameObject* cam = engine().Find("Main Camera");
+    PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr;
+    zv::GameObject* h = Modules.mainCharacter.Get();
+    HeroController* hero = h ? h->GetComponent<HeroController>() : nullptr;
+    if (pose == "powerups") {
+        HudRoutines::SetPanelShowItem(TypeItems::magnet, "magnet");
+        HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers");
+        HudRoutines::SetPanelShowItem(TypeItems::xpoint, "multiplier");
+    } else if (pose == "saveme" && hero) {
+        hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
+    } else if (pose == "pause" && page) {
+        page->ButtonPauseGameClick();
+    }
+}
+
+// ---- Screens ----
+
+void Autopilot::FollowMenus() {
+    if (gestureAt_ < gesture_.size()) return;
+    auto shown = [](const zv::Ref<zv::GameObject>& r) { return UiHooks::Shown(r.Get()); };
+    // The run has ended once a page other than the main one shows, or the menu is back.
+    const bool resultPage = shown(Modules.containAchievement) || shown(Modules.containHighScore) ||
+                            shown(Modules.containOpenBox);
+    if (inRun_ && (resultPage || Modules.statusGame == StatusGame::menu)) {
+        int how = 4;
+        if (zv::GameObject* h = Modules.mainCharacter.Get())
+            if (auto* hero = h->GetComponent<HeroController>()) {
+                if (hero->statusHero == StatusHero::fallC) how = 2;
+                else if (hero->statusHero == StatusHero::fallA) how = 0;
+                else if (hero->statusHero == StatusHero::fallB) how = 1;
+                else if (std::abs(hero->transform().Position().x) > 10.0f || hero->transform().Position().y < -50.0f) how = 3;
+            }
+        EndRun(how);
+    }
+    if (zv::GameObject* save = Modules.mesSaveMeBox.Get(); UiHooks::Shown(save)) {
+        auto* offer = save->GetComponent<MessageSaveMe>();
+        if (offer && offer->mesShow && !offerSeen_ && offer->tunTime >= 20) {
+            offerSeen_ = true;
+            const bool pay = saveMesThisRun_ < maxSaveMePerRun && Modules.SaveMeCost() <= Modules.totalKey;
+            if (pay) {
+                ++saveMesThisRun_;
+                ++stats.saveMes;
+                TapObject(save->FindDeep("ButtonSaveMe"));
+            } else {
+                ++stats.declined;
+                TapScreen({8.0f, 8.0f});  // the dimmed corner: outside the offer
+            }
+        }
+        return;
+    }
+    offerSeen_ = false;
+    if (zv::GameObject* need = Modules.mesNotEnoughKey.Get(); UiHooks::Shown(need)) {
+        TapObject(need->FindDeep("ButtonCancel"));
+        return;
+    }
+    if (zv::GameObject* bonus = Modules.bonusFirstBox.Get(); UiHooks::Shown(bonus)) {
+        TapObject(bonus->FindDeep("ButtonCloseBox"));
+        return;
+    }
+    for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore, &Modules.containOpenBox,
+                             &Modules.containHeroConstruct, &Modules.containShopItem}) {
+        if (!shown(*page)) continue;
+        if (++menuWait_ < 45) return;  // let the page be seen
+        menuWait_ = 0;
+        TapObject(page->Get()->FindDeep("ButtonPlay"));
+        return;
+    }
+    if (Modules.statusGame == StatusGame::menu && shown(Modules.containMainGame)) {
+        if (++menuWait_ < 60) return;
+        menuWait_ = 0;
+        const float w = static_cast<float>(engine().input.ScreenWidth());
+        const float h = static_cast<float>(engine().input.ScreenHeight());
+        TapScreen({w * 0.5f, h * 0.62f});
+    }
+}
+
+bool Autopilot::TapObject(zv::GameObject* object) {
+    auto* rt = object ? object->GetComponent<zv::RectTransform>() : nullptr;
+    if (!rt || !object->activeInHierarchy()) return false;
+    const glm::vec2 c = rt->ScreenRect().Center();
+    TapScreen({c.x, static_cast<float>(engine().input.ScreenHeight()) - c.y});
+    return true;
+}
+
+void Autopilot::TapScreen(glm::vec2 p) {
+    gesture_ = {{0, p}, {2, p}};
+    gestureAt_ = 0;
+}
+
+void Autopilot::Swipe(int direction) {
+    if (std::getenv("ZV_TRACE")) {
+        char line[96];
+        std::snprintf(line, sizeof line, "t=%.2f swipe %d", engine().time.time, direction);
+        trace_.push_back(line);
+        if (trace_.size() > 6) trace_.erase(trace_.begin());
+    }
+    const float w = static_cast<float>(engine().input.ScreenWidth());
+    const float h = static_cast<float>(engine().input.ScreenHeight());
+    const glm::vec2 start{w * 0.5f, h * 0.72f};
+    const glm::vec2 dirs[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // screen y grows downwards
+    const glm::vec2 end = start + dirs[direction] * swipePixels;
+    gesture_ = {{0, start}, {1, (start + end) * 0.5f}, {1, end}, {2, end}};
+    gestureAt_ = 0;
+    cooldown_ = 6;
+}
+
+void Autopilot::DoubleTap() {
+    const float w = static_cast<float>(engine().input.ScreenWidth());
+    const float h = static_cast<float>(engine().input.ScreenHeight());
+    const glm::vec2 p{w * 0.5f, h * 0.72f};
+    gesture_ = {{0, p}, {2, p}, {0, p}, {2, p}};
+    gestureAt_ = 0;
+    cooldown_ = 10;
+}
+
+void Autopilot::PumpGestures() {
+    if (gestureAt_ >= gesture_.size()) return;
+    const Step& s = gesture_[gestureAt_++];
+    constexpr int kPilotPointer = 7;
+    if (s.kind == 0) engine().input.InjectPointerDown(kPilotPointer, s.pos.x, s.pos.y);
+    else if (s.kind == 1) engine().input.InjectPointerMove(kPilotPointer, s.pos.x, s.pos.y);
+    else engine().input.InjectPointerUp(kPilotPointer, s.pos.x, s.pos.y);
+}
+
+// ---- Running ----
+
+TerrainController* Autopilot::Track() {
+    if (!track_.Get() && Modules.statusGame == StatusGame::play) track_ = TerrainController::FindIn(engine());
+    return track_.Get();
+}
+
+void Autopilot::ScanTrack() {
+    boxes_.clear();
+    TerrainController* track = Track();
+    if (!track) return;
+    for (const auto& seg : track->listShowTerrain) {
+        zv::GameObject* s = seg.Get();
+        if (!s || !s->activeInHierarchy()) continue;
+        const uint64_t key = (static_cast<uint64_t>(s->HandleIndex()) << 32) | s->HandleGeneration();
+        auto cached = segmentColliders_.find(key);
+        if (cached == segmentColliders_.end()) {
+            std::vector<zv::Ref<zv::Collider>> list;
+            CollectColliders(*s, list);
+            cached = segmentColliders_.emplace(key, std::move(list)).first;
+        }
+        for (const auto& ref : cached->second) {
+            zv::Collider* c = ref.Get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            const zv::Bounds b = c->bounds();
+            if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
+            boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
+        }
+    }
+}
+
+Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) const {
+    Threat nearest;
+    float nearestBlock = 1e9f;
+    const float feet = std::max(heroY, ground);
+    for (const Box& b : boxes_) {
+        if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
+        if (b.max.z < -kHeroHalfDepth) continue;  // behind
+        if (b.max.y <= heroY + 0.3f) continue;    // below the hero's feet (he runs on top)
+        if (b.min.y >= feet + 3.2f) continue;     // far overhead: roofs and gantries
+        const float d = b.min.z - kHeroHalfDepth;
+        Threat::Kind kind = Threat::block;
+        if (b.max.y - feet <= 1.6f) kind = Threat::jump;
+        else if (b.min.y - feet >= 1.1f) kind = Threat::roll;
+        // A ramp ending at the block's face carries the hero onto it.
+        if (kind == Threat::block)
+            for (const Box& r : boxes_)
+                if (r.ramp && r.max.x > laneX - 0.5f && r.min.x < laneX + 0.5f && std::abs(r.max.z - b.min.z) < 1.5f &&
+                    r.max.y >= b.max.y - 0.6f) {
+                    kind = Threat::none;
+                    break;
+                }
+        if (kind == Threat::none) continue;
+        if (kind == Threat::block) nearestBlock = std::min(nearestBlock, d);
+        if (d < nearest.distance) nearest = {d, kind};
+    }
+    // A bar or low barrier right in front of a block cannot be passed in this lane.
+    if (nearest.kind != Threat::block && nearestBlock < nearest.distance + 8.0f) nearest.kind = Threat::block;
+    return nearest;
+}
+
+bool Autopilot::LaneClearBeside(float laneX, float heroY) const {
+    for (const Box& b : boxes_) {
+        if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
+        if (b.max.y <= heroY + 0.3f) continue;
+        if (b.max.z > -1.5f && b.min.z < 4.0f) return false;
+    }
+    return true;
+}
+
+void Autopilot::PlayRun() {
+    zv::GameObject* heroObject = Modules.mainCharacter.Get();
+    auto* hero = heroObject ? heroObject->GetComponent<HeroController>() : nullptr;
+    if (!hero || gestureAt_ < gesture_.size() || cooldown_ > 0) return;
+    ScanTrack();
+    TerrainController* track = Track();
+    const float speed = std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);
+    const glm::vec3 pos = hero->transform().Position();
+    const float ground = hero->GetGroundNear();
+    const int lane = std::clamp(hero->numberLaneNew, -1, 1);
+    const float laneX = static_cast<float>(lane) * hero->moveLeftRight;
+    const Threat here = LaneThreat(laneX, pos.y, ground);
+    const bool airborne = pos.y - ground > 0.6f || !hero->doneJumpHero;
+    // The tutorial asks for its moves when the way is clear.
+    if (Modules.gameGuide == "YES" && here.distance > speed * 0.9f) {
+        const int step = Modules.stepGuide;
+        if (step >= 0 && step < 4) {
+            const int dir = step;  // left, right, up, down in the guide's order
+            if (dir >= 2) {
+                Swipe(dir);
+                return;
+            }
+            const int target = lane + (dir == 0 ? -1 : 1);
+            // At the edge the move would be ignored: step the other way first.
+            if (target < -1 || target > 1) {
+                Swipe(dir == 0 ? 1 : 0);
+                return;
+            }
+            if (LaneClearBeside(static_cast<float>(target) * hero->moveLeftRight, pos.y)) {
+                Swipe(dir);
+                return;
+            }
+        } else if (step == 4) {
+            DoubleTap();
+            return;
+        } else if (step == 5) {
+            if (zv::GameObject* buttons = Modules.containButtonBuy.Get(); buttons && buttons->ChildCount() > 0)
+                TapObject(buttons->Child(0));
+            cooldown_ = 30;
+            return;
+        }
+    }
+    if (here.kind == Threat::none || here.distance > speed * 1.1f + 6.0f) return;
+    const float reaction = here.distance / speed;  // seconds until contact
+    if (here.kind == Threat::jump) {
+        if (reaction < 0.32f && !airborne) Swipe(2);
+        return;
+    }
+    if (here.kind == Threat::roll) {
+        if (reaction < 0.30f && !hero->isDown) Swipe(3);
+        return;
+    }
+    // A block: move to the lane whose way stays clear the longest.
+    int best = lane;
+    float bestDistance = here.distance;
+    for (int other : {lane - 1, lane + 1}) {
+        if (other < -1 || other > 1) continue;
+        const float x = static_cast<float>(other) * hero->moveLeftRight;
+        if (!LaneClearBeside(x, pos.y)) continue;
+        Threat t = LaneThreat(x, pos.y, ground);
+        float free = t.distance;
+        if (t.kind == Threat::jump || t.kind == Threat::roll) free = std::max(free, here.distance + 8.0f);
+        if (free > bestDistance + 2.0f) best = other, bestDistance = free;
+    }
+    if (best == lane && lane == 0) {
+        // Both sides closed near the hero: try two lanes over only by way of a clear centre, so wait.
+        return;
+    }
+    if (best == lane && lane != 0) {
+        // From an outer lane the far lane may be open through the centre.
+        const float mid = 0.0f;
+        const float far = static_cast<float>(-lane) * hero->moveLeftRight;
+        if (LaneClearBeside(mid, pos.y) && LaneThreat(far, pos.y, ground).distance > here.distance + 10.0f) best = 0;
+    }
+    if (best != lane && reaction < 1.1f) Swipe(best < lane ? 0 : 1);
+}

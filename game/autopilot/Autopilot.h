@@ -1,0 +1,105 @@
+#pragma once
+// The built-in pilot: plays the game with the player's own input. It reads the track ahead through the
+// shown segments' obstacle colliders and answers with swipes (lane changes, jumps, rolls) and double
+// taps injected into the engine's input, taps the menu to start, follows the tutorial, decides save-me
+// offers and taps through the missing-keys, bonus and result screens. It keeps the figures of its runs.
+// Deterministic: it reads only game state, never the wall clock.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "core/GameEnums.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Component.h"
+
+struct TerrainController;
+namespace zv {
+class Collider;
+class GameObject;
+}  // namespace zv
+
+/// Figures of the pilot's runs.
+struct AutopilotStats {
+    std::vector<float> runSeconds;  ///< game seconds of each finished run (play to its end)
+    int saveMes = 0;                ///< save-me offers paid
+    int declined = 0;               ///< save-me offers let go
+    int crashFront = 0, crashSide = 0, caught = 0, fellOut = 0, otherEnds = 0;  ///< how runs ended
+    /// Median of runSeconds (0 when none).
+    float Median() const;
+    /// Shortest run (0 when none).
+    float Worst() const;
+};
+
+/// The pilot, on an object of the game scene.
+struct Autopilot : zv::ComponentT<Autopilot> {
+    /// Save-me offers paid per run at most (when the keys suffice).
+    int maxSaveMePerRun = 2;
+    /// Real pixels a swipe travels.
+    float swipePixels = 160.0f;
+    /// The figures so far.
+    AutopilotStats stats;
+    /// Language index forced before the game scene is built (-1 keeps the profile's).
+    int language = -1;
+    /// A scene to stage for a screenshot instead of playing freely: "loading", "menu", "tutorial", "run",
+    /// "powerups", "saveme", "pause" ("" = play).
+    std::string pose;
+    /// Game seconds into the run at which the pose is staged.
+    float poseAt = 4.0f;
+
+    void Update() override;
+    void VisitRefs(zv::RefVisitor& v) override { v(track_); }
+
+    /// Game seconds of the run under way (0 between runs).
+    float CurrentRunSeconds() const;
+    /// True once the pose is on screen and settled (a screenshot can be taken).
+    bool PoseReady() const { return poseReady_; }
+
+private:
+    struct Threat {
+        float distance = 1e9f;  // from the hero's front to the obstacle's near face, world units
+        enum Kind { none, jump, roll, block } kind = none;
+    };
+    void PlayRun();
+    void FollowMenus();
+    bool TapObject(zv::GameObject* object);
+    void TapScreen(glm::vec2 pixelsTopLeft);
+    void Swipe(int direction);  // 0 left, 1 right, 2 up, 3 down
+    void DoubleTap();
+    void ScanTrack();
+    Threat LaneThreat(float laneX, float heroY, float ground) const;
+    bool LaneClearBeside(float laneX, float heroY) const;
+    void EndRun(int how);
+    void PumpGestures();
+    void StagePose();
+    bool poseStaged_ = false;
+    bool poseReady_ = false;
+    bool countStarted_ = false;
+    double poseTime_ = 0.0;
+    TerrainController* Track();
+
+    zv::Ref<TerrainController> track_;
+    std::vector<std::string> trace_;  // last gestures, printed at a crash when ZV_TRACE is set
+    struct Box {
+        glm::vec3 min, max;
+        bool ramp;
+    };
+    std::vector<Box> boxes_;
+    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::Collider>>> segmentColliders_;  // by segment id
+    // Pending gesture steps, one per frame.
+    struct Step {
+        int kind;  // 0 down, 1 move, 2 up
+        glm::vec2 pos;
+    };
+    std::vector<Step> gesture_;
+    size_t gestureAt_ = 0;
+    int cooldown_ = 0;
+    int menuWait_ = 0;
+    bool inRun_ = false;
+    double runStart_ = 0.0;
+    int saveMesThisRun_ = 0;
+    bool offerSeen_ = false;
+    StatusGame lastStatus_ = StatusGame::menu;
+};

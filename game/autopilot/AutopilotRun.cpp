@@ -1,0 +1,62 @@
+#include "autopilot/AutopilotRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/Modules.h"
+#include "engine/scene/GameObject.h"
+
+#include "autopilot/Autopilot.h"
+#include "engine/core/Engine.h"
+#include "scene/GameScenes.h"
+
+Autopilot* AutopilotRun::Attach(zv::Engine& engine) {
+    zv::GameObject* o = engine.CreateObject("Autopilot");
+    engine.DontDestroyOnLoad(o);
+    return o->AddComponent<Autopilot>();
+}
+
+std::string AutopilotRun::Summary(const Autopilot& pilot, double simSpeed) {
+    char line[256];
+    const AutopilotStats& s = pilot.stats;
+    std::snprintf(line, sizeof line, "autoplay: runs=%zu median_run_s=%.1f worst_run_s=%.1f sim_speed=%.0f",
+                  s.runSeconds.size(), static_cast<double>(s.Median()), static_cast<double>(s.Worst()), simSpeed);
+    return line;
+}
+
+int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
+    Autopilot* pilot = AutopilotRun::Attach(engine);
+    StartGame(engine, options.contentDir);
+    const auto wallStart = std::chrono::steady_clock::now();
+    constexpr float kFrame = 1.0f / 60.0f;
+    long frame = 0;
+    double playWall = -1.0, playGame = 0.0;  // when the first run began: the speed after start-up
+    while (engine.time.time < options.seconds) {
+        engine.Step(kFrame);
+        if (playWall < 0.0 && Modules.statusGame == StatusGame::play) {
+            playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            playGame = engine.time.time;
+        }
+        if (std::getenv("ZV_TRACE") && ++frame % 300 == 0) {
+            zv::GameObject* h = Modules.mainCharacter.Get();
+            glm::vec3 p = h ? h->transform.Position() : glm::vec3(0);
+            std::printf("t=%.0f scene=%s status=%d score=%.0f speed=%.2f guide=%s step=%d hero=(%.1f,%.1f,%.1f) dist=%d keys=%d\n",
+                        engine.time.time, engine.ActiveScene().c_str(), (int)Modules.statusGame, Modules.scorePlayer,
+                        Modules.speedGame, Modules.gameGuide.c_str(), Modules.stepGuide, p.x, p.y, p.z,
+                        Modules.distanceEnemy, Modules.totalKey);
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const double simSpeed = wall > 0.0 ? engine.time.time / wall : 0.0;
+    const AutopilotStats& s = pilot->stats;
+    const double steady = playWall >= 0.0 && wall > playWall ? (engine.time.time - playGame) / (wall - playWall) : 0.0;
+    if (options.printDetails)
+        std::printf("autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
+                    "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+                    s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
+                    static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
+    std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "core/CameraController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Modules.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+float DeltaAngle(float current, float target) {
+    float d = std::fmod(target - current, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d < -180.0f) d += 360.0f;
+    return d;
+}
+
+// Angles in (-180, 180] so that an offset of 14 and a hero at 0 give 14, not 374.
+glm::vec3 Signed(const glm::vec3& a) {
+    glm::vec3 r;
+    for (int i = 0; i < 3; ++i) r[i] = DeltaAngle(0.0f, a[i]);
+    return r;
+}
+
+}  // namespace
+
+void CameraController::Awake() { originTimeFollow = timeFollow; }
+
+void CameraController::OnEnable() { ScheduleCheck(); }
+
+void CameraController::OnDisable() { CancelInvoke(); }
+
+void CameraController::ScheduleCheck() {
+    CancelInvoke("CheckAnimation");
+    Invoke("CheckAnimation", 0.1f, [this] { CheckAnimation(); });
+}
+
+void CameraController::CallStart() {
+    CancelInvoke();
+    deltaPoint = glm::vec3(0.0f);
+    deltaAngle = glm::vec3(0.0f);
+    allowFollow = true;
+    mesStartFollow = false;
+    velocityPoint = velocityRotate = glm::vec3(0.0f);
+    ResetPointAngle();
+    timeFollow = originTimeFollow;
+    ScheduleCheck();
+}
+
+void CameraController::CheckAnimation() {
+    auto* animator = gameObject().GetComponent<zv::Animator>();
+    if (animator && animator->enabled() && !animator->IsCurrentState("CameraMenuRun")) {
+        ScheduleCheck();
+        return;
+    }
+    if (!animator && Modules.statusGame == StatusGame::menu) {  // no animation: wait for the run to begin
+        ScheduleCheck();
+        return;
+    }
+    objectFollow = Modules.mainCharacter;
+    if (animator) animator->SetEnabled(false);
+    deltaPoint = originDeltaPoint = originPoint;
+    deltaAngle = originAngle;
+    mesStartFollow = true;
+}
+
+void CameraController::ResetPointAngle() {
+    transform().SetPosition(originPoint + glm::vec3(0.0f, Modules.pointHeroTerrain, 0.0f));
+    transform().SetEulerAngles(originAngle);
+}
+
+void CameraController::SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay,
+                                     float newTimeFollow) {
+    timeFollow = newTimeFollow;
+    allowFollow = false;
+    transform().SetPosition(newPoint);
+    transform().SetEulerAngles(newAngle);
+    velocityPoint = velocityRotate = glm::vec3(0.0f);
+    CancelInvoke("ResumeFollow");
+    Invoke("ResumeFollow", timeStay, [this] { allowFollow = true; });
+}
+
+void CameraController::LowerPitch(float degrees) { deltaAngle.x = std::max(0.0f, deltaAngle.x - degrees); }
+
+glm::vec3 CameraController::FollowOffset(float heroHeight) const {
+    glm::vec3 offset = deltaPoint;
+    const bool flying = Modules.useJumper || Modules.useRocket || Modules.useCable;
+    const bool bonusHidden = Modules.useBonus;
+    if (!flying && Modules.statusGame != StatusGame::flyScene && !bonusHidden && !Modules.allowUseHoverbike) {
+        const float reference = heroHeight < heightBasic ? heightUnder : heightBasic;
+        if (heroHeight < reference + heightMaxAllow && numConver != 0.0f)
+            offset.y = deltaPoint.y - (heroHeight - reference) / numConver;
+    }
+    return offset;
+}
+
+void CameraController::LateUpdate() {
+    zv::GameObject* target = objectFollow.Get();
+    if (!mesStartFollow || !target || !allowFollow) return;
+    const float dt = engine().time.deltaTime;
+    if (dt <= 0.0f) return;
+    const glm::vec3 heroPos = target->transform.Position();
+    const glm::vec3 goal = heroPos + FollowOffset(heroPos.y);
+    glm::vec3 pos = transform().Position();
+    for (int i = 0; i < 3; ++i) pos[i] = SmoothDamp(pos[i], goal[i], velocityPoint[i], timeFollow, dt);
+    transform().SetPosition(pos);
+    const glm::vec3 goalAngle = Signed(target->transform.EulerAngles()) + deltaAngle;
+    glm::vec3 angle = Signed(transform().EulerAngles());
+    for (int i = 0; i < 3; ++i) angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
+    transform().SetEulerAngles(angle);
+}
+
+float CameraController::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float result = target + (change + temp) * decay;
+    // Never overshoot the target.
+    if ((target - current > 0.0f) == (result > target)) {
+        result = target;
+        velocity = dt > 0.0f ? (result - target) / dt : 0.0f;
+    }
+    return result;
+}
+
+float CameraController::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+    return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, dt);
+}

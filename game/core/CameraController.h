@@ -1,0 +1,61 @@
+#pragma once
+// The main camera: moved by the page's animation in the menu; once that animation reaches its running
+// state ("CameraMenuRun") it follows the hero with a smoothed offset and angle offset. Inside tunnels it
+// rises less than the hero climbs; placed shots hold it still for a while.
+#include <glm/glm.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+/// Camera controller, on the main camera.
+struct CameraController : zv::ComponentT<CameraController> {
+    float timeFollow = 0.25f;          ///< smoothing time of the follow, seconds
+    float originTimeFollow = 0.25f;    ///< default smoothing time (taken from timeFollow at creation)
+    glm::vec3 originDeltaPoint{0.0f};  ///< default offset from the followed object
+    glm::vec3 originPoint{0.0f, 7.0f, -11.0f};  ///< menu position, and the follow offset
+    glm::vec3 originAngle{14.0f, 0.0f, 0.0f};   ///< menu angles, and the follow angle offset (degrees)
+    glm::vec3 deltaPoint{0.0f};        ///< current offset
+    glm::vec3 deltaAngle{0.0f};        ///< current angle offset (degrees)
+    bool mesStartFollow = false;       ///< following has begun
+    glm::vec3 velocityPoint{0.0f};     ///< smoothing state of the position
+    glm::vec3 velocityRotate{0.0f};    ///< smoothing state of the angles
+    zv::Ref<zv::GameObject> objectFollow;  ///< what the camera follows
+    float heightBasic = -1.0f;         ///< ground reference of the tunnel adjustment
+    float heightUnder = -20.7f;        ///< reference when the hero is below heightBasic
+    float numConver = 2.5f;            ///< divisor of the tunnel adjustment
+    float heightMaxAllow = 15.0f;      ///< height above the reference beyond which nothing is adjusted
+    bool allowFollow = true;           ///< following is not suspended
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+    void VisitRefs(zv::RefVisitor& v) override { v(objectFollow); }
+
+    /// Prepares the menu camera.
+    void CallStart();
+    /// timeFollow = originTimeFollow.
+    void ResetTimeFollow() { timeFollow = originTimeFollow; }
+    /// deltaPoint = originDeltaPoint.
+    void ResetDeltaPoint() { deltaPoint = originDeltaPoint; }
+    /// deltaPoint += addMore.
+    void UpdateDeltaPoint(const glm::vec3& addMore) { deltaPoint += addMore; }
+    /// Follows another object.
+    void SetObjectFollow(zv::GameObject* newObject) { objectFollow = newObject; }
+    /// Puts the camera at originPoint with originAngle.
+    void ResetPointAngle();
+    /// Places the camera and suspends following for timeStay seconds, then follows with newTimeFollow.
+    void SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay, float newTimeFollow);
+    /// Lowers the pitch offset by degrees, never below 0 (flights while climbing).
+    void LowerPitch(float degrees);
+    /// The follow offset after the tunnel adjustment for a hero at that height.
+    glm::vec3 FollowOffset(float heroHeight) const;
+    /// One smoothing step of a value towards a target (critically damped spring, as a smooth damp).
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+    /// The same on an angle in degrees, taking the short way round.
+    static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
+
+private:
+    void CheckAnimation();
+    void ScheduleCheck();
+};

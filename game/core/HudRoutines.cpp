@@ -1,0 +1,124 @@
+#include "core/HudRoutines.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/Modules.h"
+#include "core/UiHooks.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/util/Log.h"
+
+namespace {
+
+void PlaceAt(zv::GameObject& o, const glm::vec2& p) {
+    if (auto* rt = o.GetComponent<zv::RectTransform>()) rt->anchoredPosition = p;
+    else o.transform.SetLocalPosition({p.x, p.y, 0.0f});
+}
+
+}  // namespace
+
+glm::vec2 PowerUpPanelSlot::SlotPosition(int slot) {
+    // Two columns of the 480-wide screen (left beside the run-start buttons' place, right), rows upwards.
+    const float x = slot % 2 == 0 ? kLeftColumnX : kRightColumnX;
+    return {x, static_cast<float>(slot / 2) * kRowHeight};
+}
+
+void PowerUpPanelSlot::Push() { settle = 90.0f; }
+
+void PowerUpPanelSlot::Update() {
+    settle = std::max(0.0f, settle - 600.0f * engine().time.unscaledDeltaTime);
+    glm::vec2 p = SlotPosition(numberSlot);
+    p.y += settle;
+    PlaceAt(gameObject(), p);
+}
+
+zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, zv::GameObject* parent,
+                                                     float timeDestroy) {
+    const zv::GameObject* source = Modules.panelEffectAddPoint.Get();
+    if (!source || !Modules.engine) return nullptr;
+    zv::GameObject* text = Modules.engine->Instantiate(*source, parent);
+    text->SetActive(true);
+    PlaceAt(*text, {location.x, location.y});
+    // A loss shows its own sign ("-1"), a gain a plus ("+3").
+    std::string shown = std::to_string(pointAdd);
+    if (pointAdd >= 0) shown.insert(shown.begin(), '+');
+    UiHooks::SetText(text->FindChild("TextXPoint"), shown);
+    Modules.engine->Destroy(text, timeDestroy);
+    return text;
+}
+
+zv::GameObject* HudRoutines::FindPanel(TypeItems codeItem) {
+    zv::GameObject* list = Modules.containMesItems.Get();
+    for (size_t i = 0; list && i < list->ChildCount(); ++i) {
+        auto* slot = list->Child(i)->GetComponent<PowerUpPanelSlot>();
+        if (slot && slot->codeItemNow == codeItem) return list->Child(i);
+    }
+    return nullptr;
+}
+
+int HudRoutines::ChooseSlot() {
+    std::set<int> used;
+    int highest = -1;
+    if (zv::GameObject* list = Modules.containMesItems.Get()) {
+        for (size_t i = 0; i < list->ChildCount(); ++i)
+            if (auto* slot = list->Child(i)->GetComponent<PowerUpPanelSlot>()) {
+                used.insert(slot->numberSlot);
+                highest = std::max(highest, slot->numberSlot);
+            }
+    }
+    const bool ownsRunStart = Modules.totalHeadStart > 0 || Modules.totalScoreBooster > 0;
+    for (int s = 0; s <= highest + 2; ++s) {
+        if (ownsRunStart && s % 2 == 0) continue;
+        if (!used.count(s)) return s;
+    }
+    return ownsRunStart ? 1 : 0;
+}
+
+zv::GameObject* HudRoutines::SetPanelShowItem(TypeItems codeItem, const std::string& icon) {
+    if (zv::GameObject* existing = FindPanel(codeItem)) {
+        auto* slot = existing->GetComponent<PowerUpPanelSlot>();
+        slot->timeUseItem = Modules.GetTimeItemUse(codeItem);
+        UiHooks::SetFill(existing->FindChild("RunTime"), 1.0f);
+        UiHooks::Open(existing);
+        return existing;
+    }
+    zv::GameObject* list = Modules.containMesItems.Get();
+    const int slotNumber = ChooseSlot();
+    const zv::GameObject* source =
+        (slotNumber % 2 == 0 ? Modules.panelShowEatItemsLeft : Modules.panelShowEatItemsRight).Get();
+    if (!list || !source || !Modules.engine) {
+        ZV_WARN("HUD", "no power-up panel template or parent; the timer panel is not shown");
+        return nullptr;
+    }
+    zv::GameObject* panel = Modules.engine->Instantiate(*source, list);
+    panel->SetActive(true);
+    auto* slot = panel->GetComponent<PowerUpPanelSlot>();
+    if (!slot) slot = panel->AddComponent<PowerUpPanelSlot>();
+    slot->numberSlot = slotNumber;
+    slot->codeItemNow = codeItem;
+    slot->timeUseItem = Modules.GetTimeItemUse(codeItem);
+    PlaceAt(*panel, PowerUpPanelSlot::SlotPosition(slotNumber));
+    UiHooks::SetSprite(panel->FindChild("Icon"), icon);
+    UiHooks::SetFill(panel->FindChild("RunTime"), 1.0f);
+    UiHooks::SetText(panel->FindChild("Number"),
+                     codeItem == TypeItems::hoverboard ? std::to_string(Modules.totalSkis - 1) : std::string());
+    UiHooks::Open(panel);
+    slot->Push();
+    return panel;
+}
+
+void HudRoutines::RemovePanelShowItem(zv::GameObject* panel) {
+    auto* removed = panel ? panel->GetComponent<PowerUpPanelSlot>() : nullptr;
+    if (!removed) return;
+    const int gone = removed->numberSlot;
+    if (zv::GameObject* list = Modules.containMesItems.Get()) {
+        for (size_t i = 0; i < list->ChildCount(); ++i) {
+            auto* slot = list->Child(i)->GetComponent<PowerUpPanelSlot>();
+            if (!slot || slot == removed || slot->numberSlot % 2 != gone % 2 || slot->numberSlot <= gone) continue;
+            slot->numberSlot -= 2;
+            slot->Push();
+        }
+    }
+    if (Modules.engine) Modules.engine->Destroy(panel);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Routines of the play screen shared by the game's parts: the floating "+N" text and the power-up timer
+// panels' placement in two columns of slots beside the run-start buttons. Main thread only.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "core/GameEnums.h"
+#include "engine/scene/Component.h"
+
+namespace zv {
+class GameObject;
+}
+
+/// Slot, kind and duration of one power-up timer panel, and its settling into its row.
+struct PowerUpPanelSlot : zv::ComponentT<PowerUpPanelSlot> {
+    int numberSlot = 0;                      ///< slot: even = left column, odd = right; row = slot / 2
+    TypeItems codeItemNow = TypeItems::coin; ///< the power-up it times
+    glm::vec2 timeUseItem{0.0f};             ///< duration range (s)
+    float settle = 0.0f;                     ///< height still to fall into place, canvas units
+    static constexpr float kLeftColumnX = 10.0f;   ///< x of the even slots under containMesItems
+    static constexpr float kRightColumnX = 262.0f; ///< x of the odd slots
+    static constexpr float kRowHeight = 60.0f;     ///< height of a row
+
+    void Update() override;
+    /// Where the panel's slot sits under its parent (x by column, y by row), canvas units.
+    static glm::vec2 SlotPosition(int slot);
+    /// Starts the settling motion (the panel drops into its row).
+    void Push();
+};
+
+/// The code of a run-start button ("headStart" or "scoreBooster"); its use belongs to the shop's rules.
+struct RunStartButton : zv::ComponentT<RunStartButton> {
+    std::string codeItem;  ///< "headStart" or "scoreBooster"
+};
+
+/// The play screen's shared routines.
+struct HudRoutines {
+    /// A "+N" text from panelEffectAddPoint under parent at location, destroyed timeDestroy seconds later.
+    static zv::GameObject* ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, zv::GameObject* parent,
+                                                   float timeDestroy);
+    /// Shows (or refreshes) the timer panel of a power-up kind with its icon; returns the panel.
+    static zv::GameObject* SetPanelShowItem(TypeItems codeItem, const std::string& icon);
+    /// The slot a new panel takes given the panels under containMesItems.
+    static int ChooseSlot();
+    /// Removes a panel; the panels above it in its column move down one row.
+    static void RemovePanelShowItem(zv::GameObject* panel);
+    /// The panel timing a kind, or null.
+    static zv::GameObject* FindPanel(TypeItems codeItem);
+};

@@ -1,0 +1,66 @@
+#include "core/MessagePauseGame.h"
+
+#include "core/DialogRoutines.h"
+#include "core/MessageTimeCount.h"
+#include "core/Modules.h"
+#include "core/PageMainGame.h"
+#include "core/UiHooks.h"
+#include "engine/core/Engine.h"
+#include "locale/AllLanguages.h"
+
+void MessagePauseGame::OnEnable() {
+    openedFrame_ = engine().time.frameCount;
+    resuming_ = false;
+    ShowMessageBox();
+}
+
+void MessagePauseGame::ShowMessageBox() {
+    UpdateLanguages();
+    engine().time.timeScale = 0.0f;
+}
+
+void MessagePauseGame::UpdateLanguages() {
+    UiHooks::SetLocalised(textSetting.Get(), AllLanguages::playSetting);
+    UiHooks::SetLocalised(textGoHome.Get(), AllLanguages::playGoHome);
+    UiHooks::SetLocalised(textButUpVideo.Get(), AllLanguages::menuUpVideo);
+}
+
+void MessagePauseGame::Update() {
+    // The key that opened the dialog this frame must not close it again.
+    if (engine().time.frameCount == openedFrame_) return;
+    if (engine().input.GetKeyDown(zv::Key::Back) || engine().input.GetKeyDown(zv::Key::Escape) ||
+        engine().input.GetKeyDown(zv::Key::Backspace))
+        ButtonCloseClick();
+}
+
+void MessagePauseGame::ButtonCloseClick() {
+    MessageTimeCount* count = countTimeResume.Get() ? countTimeResume->GetComponent<MessageTimeCount>() : nullptr;
+    if (resuming_ || (count && count->Counting() && countTimeResume->activeInHierarchy())) return;
+    resuming_ = true;
+    UiHooks::Close(&gameObject());
+    if (count) {
+        countTimeResume->SetActive(true);
+        count->effectTimeShow = effectCount;
+        count->StartCount();
+    } else {
+        engine().time.timeScale = 1.0f;
+    }
+    DialogRoutines::PlayButtonSound();
+}
+
+void MessagePauseGame::ButtonHomeClick() {
+    if (resuming_) return;
+    engine().time.timeScale = 1.0f;
+    if (Modules.hooks.updateIndexRunTerrain) Modules.hooks.updateIndexRunTerrain();
+    if (Modules.scorePlayer > Modules.totalScore) {
+        Modules.totalScore = Modules.scorePlayer;
+        Modules.SaveScore();
+    }
+    Modules.totalCoin += Modules.coinPlayer;
+    Modules.coinPlayer = 0;
+    Modules.SaveCoin();
+    gameObject().SetActive(false);
+    Modules.autoTapPlay = false;
+    if (PageMainGame* p = page.Get()) p->ResetGame();
+    DialogRoutines::PlayButtonSound();
+}

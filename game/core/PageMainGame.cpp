@@ -1,0 +1,320 @@
+#include "core/PageMainGame.h"
+
+#include <algorithm>
+
+#include "core/CameraController.h"
+#include "core/DialogRoutines.h"
+#include "core/HudRoutines.h"
+#include "core/MessageSaveMe.h"
+#include "core/Modules.h"
+#include "core/UiHooks.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/util/Log.h"
+#include "hero/HeroAttach.h"
+#include "hero/HeroController.h"
+#include "hero/HeroInput.h"
+#include "world/EnemyController.h"
+#include "world/TerrainController.h"
+
+namespace {
+
+glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep) {
+    const glm::vec3 d = to - from;
+    const float len = glm::length(d);
+    if (len <= maxStep || len == 0.0f) return to;
+    return from + d / len * maxStep;
+}
+
+}  // namespace
+
+void PageMainGame::VisitRefs(zv::RefVisitor& v) {
+    v(containMainGame)(containHeroConstruct)(containAchievement)(containShopItem)(containHighScore)(containOpenBox);
+    v(containUIMenu)(containUIPlay)(textTotalSkis)(textTotalKeys)(textCoinPlay)(textScorePlay)(textXPointPlay);
+    v(textHighScore)(containMesItems)(containButtonBuy)(containEffectAddPoint)(panelShowEatItemsLeft);
+    v(panelShowEatItemsRight)(panelShowBuyItems)(panelEffectAddPoint)(panelHighScoreNow)(panelViewEnemy);
+    v(panelGameGuide)(panelMissions)(panelChallenge)(panelBonus)(panelCrackGlass)(panelFakeCity)(enemyLeft);
+    v(policeCar)(itemShoeLeft)(itemShoeRight)(itemMagnet)(itemRocket)(itemCable)(mesSaveMeBox)(mesPauseGame);
+    v(mesCountTime)(mesNotEnoughKey)(mesSetting)(getSkisBox)(getKeysBox)(missionsBox)(challengeBox);
+    v(listLanguageBox)(rateBox)(shareFBBox)(inviteFBBox)(networkBox)(roomBox)(bonusFirstBox)(findOpponentsBox);
+    v(resultOnlineBox)(panelBGEffectBonus)(panelTextEffectBonus)(panelTextEffectWinLose)(parSpeedFly)(parReborn);
+    v(parSkisCollider)(parentResultOnline)(parentCam)(parentSkis)(parentKey)(textSkis)(textKey)(textNeedKeys);
+    v(textTotalKeySave)(butShareVideo)(buttonPause)(createEnemyLeft)(carPolice)(textTapToPlay)(textButMission);
+    v(textButChallenge)(textButTopRun)(textButHero)(textButShop)(textButOnline)(textButApply)(textButCancel);
+    v(textButUpVideo)(textFindOpponents)(textTitleBonusFirst)(textContentBonusFirst)(textButtonBonusFirst);
+    v(textNoteGetFree);
+}
+
+void PageMainGame::Awake() {
+    originSwipeDistX = minSwipeDistX;
+    originSwipeDistY = minSwipeDistY;
+    if (!Modules.engine) Modules.engine = &engine();
+    UiHooks::Install();
+    Modules.hooks.buyButtonCode = [](const zv::GameObject& o) {
+        const auto* b = o.GetComponent<RunStartButton>();
+        return b ? b->codeItem : std::string();
+    };
+    if (auto* input = gameObject().GetComponent<HeroInput>()) {
+        input->swipe.minSwipeDistX = minSwipeDistX;
+        input->swipe.minSwipeDistY = minSwipeDistY;
+        input->originSwipeDistX = originSwipeDistX;
+        input->originSwipeDistY = originSwipeDistY;
+        input->UpdateValueSensitivity(Modules.valueSensitivity);
+        input->dialogOpen = [this] { return !CheckNoMessageShow(); };
+        input->openPause = [this] { ButtonPauseGameClick(); };
+        input->openSettings = [this] { ButtonSettingClick(); };
+    }
+    if (auto* animator = gameObject().GetComponent<zv::Animator>())
+        animator->events.On("StartMainGame", [this](const zv::AnimationEvent&) { StartMainGame(); });
+    HandOver();
+    ChangeAllLanguage();
+}
+
+void PageMainGame::HandOver() const {
+    Modules.containMainGame = containMainGame, Modules.containHeroConstruct = containHeroConstruct;
+    Modules.containAchievement = containAchievement, Modules.containShopItem = containShopItem;
+    Modules.containHighScore = containHighScore, Modules.containOpenBox = containOpenBox;
+    Modules.textCoinPlay = textCoinPlay, Modules.textScorePlay = textScorePlay;
+    Modules.textXPointPlay = textXPointPlay, Modules.textHighScore = textHighScore;
+    Modules.containMesItems = containMesItems, Modules.containButtonBuy = containButtonBuy;
+    Modules.containEffectAddPoint = containEffectAddPoint;
+    Modules.panelShowEatItemsLeft = panelShowEatItemsLeft, Modules.panelShowEatItemsRight = panelShowEatItemsRight;
+    Modules.panelEffectAddPoint = panelEffectAddPoint, Modules.panelHighScoreNow = panelHighScoreNow;
+    Modules.panelViewEnemy = panelViewEnemy, Modules.panelGameGuide = panelGameGuide;
+    Modules.panelMissions = panelMissions, Modules.panelChallenge = panelChallenge, Modules.panelBonus = panelBonus;
+    Modules.panelCrackGlass = panelCrackGlass, Modules.panelBGEffectBonus = panelBGEffectBonus;
+    Modules.panelTextEffectBonus = panelTextEffectBonus, Modules.panelTextEffectWinLose = panelTextEffectWinLose;
+    Modules.parSpeedFly = parSpeedFly, Modules.parReborn = parReborn, Modules.parSkisCollider = parSkisCollider;
+    Modules.mesSaveMeBox = mesSaveMeBox, Modules.mesNotEnoughKey = mesNotEnoughKey;
+    Modules.itemShoeLeft = itemShoeLeft, Modules.itemShoeRight = itemShoeRight, Modules.itemMagnet = itemMagnet;
+    Modules.itemRocket = itemRocket, Modules.itemCable = itemCable;
+    Modules.bonusFirstBox = bonusFirstBox, Modules.resultOnlineBox = resultOnlineBox;
+    Modules.parentResultOnline = parentResultOnline, Modules.panelFakeCity = panelFakeCity;
+}
+
+void PageMainGame::Start() {
+    InvokeRepeating("EffectAddSkisKeys", 2.0f, 2.0f, [this] { EffectAddSkisKeys(); });
+    ResetGame();
+}
+
+HeroController* PageMainGame::Hero() const {
+    zv::GameObject* hero = Modules.mainCharacter.Get();
+    return hero ? hero->GetComponent<HeroController>() : nullptr;
+}
+
+EnemyController* PageMainGame::Chaser() const {
+    zv::GameObject* chaser = createEnemyLeft.Get();
+    return chaser ? chaser->GetComponent<EnemyController>() : nullptr;
+}
+
+void PageMainGame::ResetGame() {
+    if (zv::GameObject* fly = parSpeedFly.Get())
+        for (auto* ps : fly->GetComponentsInChildren<zv::ParticleSystem>()) ps->Stop();
+    UiHooks::Show(rateBox.Get(), false);
+    UiHooks::Show(containUIMenu.Get(), true);
+    UiHooks::Show(containUIPlay.Get(), false);
+    UiHooks::SetText(textCoinPlay.Get(), "0");
+    Modules.PlayAudioClipLoop(Modules.audioBackgrond, &gameObject());
+    if (auto* animator = gameObject().GetComponent<zv::Animator>()) {
+        animator->SetEnabled(true);
+        animator->ResetTrigger("TriPlay");
+        animator->SetTrigger("TriReset");
+    }
+    UiHooks::Show(containMainGame.Get(), true);
+    for (const ObjRef* page : {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore,
+                               &containOpenBox})
+        UiHooks::Show(page->Get(), false);
+    UiHooks::SetText(textTotalSkis.Get(), std::to_string(Modules.totalSkis));
+    UiHooks::SetText(textTotalKeys.Get(), std::to_string(Modules.totalKey));
+    mesAniStart = false;
+    CancelInvoke("CheckAvatarEnemy");
+    Modules.ResetGame();
+    engine().time.timeScale = 1.0f;
+    if (auto* track = gameObject().GetComponent<TerrainController>()) track->ResetTerrain();
+    else if (auto* found = TerrainController::FindIn(engine())) found->ResetTerrain();
+    if (auto* camera = gameObject().GetComponent<CameraController>()) camera->CallStart();
+    CreateCharacters();
+    if (Modules.autoTapPlay) {
+        Modules.autoTapPlay = false;
+        ClickPlayGame(false);
+    }
+}
+
+void PageMainGame::CreateCharacters() {
+    const float ground = Modules.pointHeroTerrain;
+    if (zv::GameObject* cam = parentCam.Get()) cam->transform.SetPosition({0.0f, ground, 0.0f});
+    if (zv::GameObject* old = Modules.mainCharacter.Get()) engine().Destroy(old);
+    Modules.mainCharacter = {};
+    const zv::GameObject* chosen = nullptr;
+    const zv::GameObject* fallback = nullptr;
+    for (const auto& ref : Modules.listHeroUse) {
+        const zv::GameObject* t = ref.Get();
+        const auto* hc = t ? t->GetComponent<HeroController>() : nullptr;
+        if (!hc) continue;
+        if (hc->idHero == Modules.codeHeroUse) chosen = t;
+        if (hc->idHero == "001") fallback = t;
+    }
+    if (!chosen) {
+        if (!Modules.listHeroUse.empty())
+            ZV_WARN("PageMainGame", "no hero template \"%s\"; using \"001\"", Modules.codeHeroUse.c_str());
+        chosen = fallback;
+    }
+    if (chosen) {
+        zv::GameObject* hero = engine().Instantiate(*chosen, containMainGame.Get());
+        hero->SetActive(true);
+        hero->transform.SetPosition({0.0f, ground + 0.3f, 0.0f});
+        Modules.mainCharacter = hero;
+        if (auto* hc = hero->GetComponent<HeroController>()) {
+            WireHero(*hc);
+            hc->CallAniMenu(hc->aniActionMenu, 1.0f, true);
+        }
+        // The board the hero stands on in the menu.
+        const zv::GameObject* board = nullptr;
+        for (const auto& ref : Modules.listSkisUse)
+            if (const zv::GameObject* s = ref.Get(); s && (!board || s->name == Modules.codeSkisUse)) board = s;
+        if (board)
+            if (auto* hc = hero->GetComponent<HeroController>())
+                HeroAttach::SetModelUseItem(*hero, hc->codeBody, *board, "Skis", false);
+    }
+    CancelInvoke("HideCarPolice");
+    if (const zv::GameObject* car = policeCar.Get()) {
+        if (zv::GameObject* old = carPolice.Get()) engine().Destroy(old);
+        zv::GameObject* parent = firstSegment ? firstSegment() : nullptr;
+        zv::GameObject* made = engine().Instantiate(*car, parent);
+        made->SetActive(true);
+        made->transform.SetPosition({pointPoliceCar.x, pointPoliceCar.y + ground, pointPoliceCar.z});
+        carPolice = made;
+    }
+    if (zv::GameObject* old = createEnemyLeft.Get()) engine().Destroy(old);
+    createEnemyLeft = {};
+    if (const zv::GameObject* chaser = enemyLeft.Get()) {
+        zv::GameObject* made = engine().Instantiate(*chaser, containMainGame.Get());
+        made->SetActive(true);
+        made->transform.SetPosition({pointStartEnemyLeft.x, pointStartEnemyLeft.y + ground, pointStartEnemyLeft.z});
+        createEnemyLeft = made;
+        if (auto* e = made->GetComponent<EnemyController>()) e->CallAniMenu(e->aniIdleStart, e->numEditSpeed);
+    }
+}
+
+void PageMainGame::WireHero(HeroController& hero) {
+    auto* camera = gameObject().GetComponent<CameraController>();
+    zv::Ref<CameraController> cam = camera;
+    zv::Ref<PageMainGame> self = this;
+    hero.links.ResetTimeFollow = [cam] { if (auto* c = cam.Get()) c->ResetTimeFollow(); };
+    hero.links.SetTimeFollow = [cam](float t) { if (auto* c = cam.Get()) c->timeFollow = t; };
+    hero.links.LowerPitch = [cam](float d) { if (auto* c = cam.Get()) c->LowerPitch(d); };
+    hero.links.GuideStep = [self](const std::string& a) { if (auto* p = self.Get()) p->GuideAction(a); };
+    hero.links.GuideWaits = [self](const std::string& a) { auto* p = self.Get(); return p && p->GuideWaits(a); };
+    hero.links.ChaserCatch = [self] {
+        if (auto* p = self.Get())
+            if (auto* e = p->Chaser()) e->SetNearFarPoint(false);
+    };
+    hero.links.OpenSaveMe = [self] {
+        auto* p = self.Get();
+        zv::GameObject* box = p ? p->mesSaveMeBox.Get() : nullptr;
+        if (!box) {
+            DialogRoutines::EndRunFromDialog();
+            return;
+        }
+        UiHooks::Open(box);
+        if (auto* offer = box->GetComponent<MessageSaveMe>()) offer->StartShowMessage();
+    };
+    // The double tap calls the hoverboard; the tutorial's step 4 waits for it.
+    auto callSkis = hero.links.CallSkis;
+    hero.links.CallSkis = [self, callSkis] {
+        if (callSkis) callSkis();
+        if (auto* p = self.Get()) p->GuideAction("skis");
+    };
+    Modules.hooks.restartChaser = [self] {
+        if (auto* p = self.Get())
+            if (auto* e = p->Chaser()) e->ReStart(false);
+    };
+    Modules.hooks.setHeroRun = [] {
+        if (zv::GameObject* h = Modules.mainCharacter.Get())
+            if (auto* hc = h->GetComponent<HeroController>()) hc->statusHero = StatusHero::run;
+    };
+    Modules.hooks.restartHeroMovement = [] {
+        if (zv::GameObject* h = Modules.mainCharacter.Get())
+            if (auto* hc = h->GetComponent<HeroController>()) hc->ReStart();
+    };
+}
+
+void PageMainGame::ClickPlayGame(bool playAudio) {
+    if (Modules.statusGame != StatusGame::menu || mesAniStart) return;
+    if (playAudio) Modules.PlayAudioClipFree(Modules.audioTapPlay, false);
+    Modules.PlayAudioClipFree(Modules.audioPoStart, false);
+    UiHooks::Show(rateBox.Get(), false);
+    UiHooks::Show(containUIMenu.Get(), false);
+    auto* animator = gameObject().GetComponent<zv::Animator>();
+    if (animator && animator->enabled() && animator->HasState("CameraMenuPlay")) animator->SetTrigger("TriPlay");
+    else StartMainGame();
+}
+
+void PageMainGame::StartMainGame() {
+    if (Modules.statusGame != StatusGame::menu) return;
+    Modules.statusGame = StatusGame::start;
+    Modules.PlayAudioClipFree(Modules.audioSurprise, false);
+    HeroController* hero = Hero();
+    timeAniStart = 0.0f;
+    if (zv::GameObject* h = Modules.mainCharacter.Get()) {
+        HeroAttach::RemoveModelUseItem(*h, "Skis");
+        pointHeroTarget = h->transform.Position();
+        h->transform.SetPosition({pointShowHero.x, Modules.pointHeroTerrain, pointShowHero.z});
+        if (hero) {
+            for (auto& o : hero->listObjectHide)
+                if (zv::GameObject* g = o.Get()) g->SetActive(false);
+            timeAniStart = hero->CallAniMenu(hero->aniOhNoMenu, 1.0f, false);
+        }
+    }
+    runTimeAniStart = 0.0f;
+    mesAniStart = true;
+    if (EnemyController* e = Chaser()) {
+        e->CallAniMenu(e->aniRun, e->numEditSpeed);
+        pointEnemyLeftTarget = {e->pointX, e->transform().Position().y, e->pointZNear};
+    }
+    Invoke("HideCarPolice", 5.0f, [this] { UiHooks::Show(carPolice.Get(), false); });
+}
+
+void PageMainGame::Update() {
+    if (engine().time.timeScale == 0.0f) return;
+    if (!mesAniStart) return;
+    const float dt = engine().time.deltaTime;
+    if (runTimeAniStart < timeAniStart) {
+        if (zv::GameObject* h = Modules.mainCharacter.Get())
+            h->transform.SetPosition(MoveTowards(h->transform.Position(), pointHeroTarget, 7.5f * dt));
+        if (zv::GameObject* c = createEnemyLeft.Get())
+            c->transform.SetPosition(MoveTowards(c->transform.Position(), pointEnemyLeftTarget, 7.5f * dt));
+        runTimeAniStart += dt;
+        if (runTimeAniStart < timeAniStart) return;
+    }
+    FinishStartScene();
+}
+
+void PageMainGame::FinishStartScene() {
+    mesAniStart = false;
+    if (zv::GameObject* h = Modules.mainCharacter.Get()) h->transform.SetPosition(pointHeroTarget);
+    Modules.statusGame = StatusGame::play;
+    UiHooks::Show(containUIPlay.Get(), true);
+    if (zv::GameObject* pause = buttonPause.Get())
+        if (auto* b = pause->GetComponent<zv::Button>()) b->interactable = !Modules.startViewOnline;
+    CreateButtonItemBuys();
+    if (HeroController* hero = Hero()) {
+        hero->SetupShowMenu(0);
+        hero->ReStart();
+    }
+    if (EnemyController* e = Chaser()) {
+        if (zv::GameObject* c = createEnemyLeft.Get()) c->transform.SetPosition(pointEnemyLeftTarget);
+        e->ReStart(false);
+    }
+    Invoke("CheckAvatarEnemy", 1.0f, [this] { CheckAvatarEnemy(); });
+    UiHooks::Show(panelMissions.Get(), false);
+    UiHooks::Show(panelChallenge.Get(), false);
+    if (Modules.gameGuide == "YES") {
+        if (Modules.startViewOnline) Modules.gameGuide = "NO";
+        else StartTutorial();
+    } else {
+        ShowMissionsChallenge();
+    }
+}

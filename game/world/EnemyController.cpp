@@ -1,0 +1,179 @@
+#include "world/EnemyController.h"
+
+#include <algorithm>
+
+#include "core/Modules.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/Engine.h"
+#include "hero/HeroController.h"
+
+void EnemyController::Start() { CallAniNew(aniIdleStart, StatusHero::idle, true, 1.0f, 0.0f, -1.0f); }
+
+bool EnemyController::Halted() const {
+    const StatusGame s = Modules.statusGame;
+    return engine().time.timeScale == 0.0f || s == StatusGame::menu || s == StatusGame::start ||
+           s == StatusGame::pause;
+}
+
+void EnemyController::CallAniNew(const std::string& clip, StatusHero state, bool loop, float speedMore,
+                                 float speedAdd, float maxSpeed) {
+    zv::ClipPlayer* player = aniEnemy.Get();
+    if (!player) return;
+    zv::ClipState* s = player->GetState(clip);
+    if (!s) return;
+    mesRunAniNow = state;
+    float speed = numEditSpeed * speedMore + speedAdd;
+    if (maxSpeed != -1.0f) speed = std::min(speed, maxSpeed);
+    s->speed = speed;
+    s->time = 0.0f;
+    s->wrapMode = loop ? zv::WrapMode::Loop : zv::WrapMode::Once;
+    player->Play(clip);
+}
+
+void EnemyController::PlayAnimation() {
+    switch (mesRunAniNow) {
+        case StatusHero::run:
+            CallAniNew(aniRun, StatusHero::run, true, 1.0f, Modules.moreSpeedAni, Modules.maxSpeedAni);
+            break;
+        case StatusHero::jump: CallAniNew(aniJump, StatusHero::jump, false, 1.0f, 0.0f, -1.0f); break;
+        case StatusHero::fall: CallAniNew(aniFall, StatusHero::fall, false, 1.0f, 0.0f, -1.0f); break;
+        default: break;
+    }
+}
+
+float EnemyController::CallAniMenu(const std::string& clip, float speedAni) {
+    zv::ClipPlayer* player = aniEnemy.Get();
+    zv::ClipState* s = player ? player->GetState(clip) : nullptr;
+    if (!s || speedAni == 0.0f) return 0.0f;
+    s->speed = speedAni;
+    s->time = 0.0f;
+    player->Play(clip);
+    return s->length() / speedAni;
+}
+
+void EnemyController::ReStart(bool firstStart) {
+    overGame = false;
+    stepHero.clear();
+    aniHero.clear();
+    SetNearFarPoint(true);
+    if (zv::GameObject* hero = Modules.mainCharacter.Get()) myHero = hero->GetComponent<HeroController>();
+    if (HeroController* hero = myHero.Get()) detalPoint = hero->transform().Position() - transform().Position();
+    oldDistanceEnemy = Modules.distanceEnemy;
+    mesMoveNearFar = false;
+    if (!firstStart) {
+        mesRunAniNow = StatusHero::run;
+        mesRunAniOld = StatusHero::run;
+        PlayAnimation();
+    }
+}
+
+void EnemyController::SetNearFarPoint(bool newPointX) {
+    glm::vec3 p = transform().Position();
+    if (newPointX) p.x = pointX;
+    if (HeroController* hero = myHero.Get()) p.y = hero->transform().Position().y;
+    else if (zv::GameObject* h = Modules.mainCharacter.Get()) p.y = h->transform.Position().y;
+    p.z = Modules.distanceEnemy < 2 ? pointZNear : pointZFar;
+    transform().SetPosition(p);
+    pointNewEnemy = p;
+    if (Modules.distanceEnemy < 2) ShowMesh();
+    else HideMesh();
+}
+
+void EnemyController::ShowMesh() {
+    if (Modules.useBonus) return;
+    for (size_t i = 0; i < gameObject().ChildCount(); ++i) gameObject().Child(i)->SetActive(true);
+}
+
+void EnemyController::HideMesh() {
+    for (size_t i = 0; i < gameObject().ChildCount(); ++i) gameObject().Child(i)->SetActive(false);
+}
+
+bool EnemyController::MeshShown() const {
+    for (size_t i = 0; i < gameObject().ChildCount(); ++i)
+        if (gameObject().Child(i)->activeSelf()) return true;
+    return false;
+}
+
+void EnemyController::FixedUpdate() {
+    HeroController* hero = myHero.Get();
+    if (!hero || Halted()) return;
+    stepHero.push_back(hero->transform().Position());
+    aniHero.push_back(hero->statusHero);
+    if (static_cast<int>(stepHero.size()) < timeDelayFollow) return;
+    const glm::vec3 d = stepHero.front() - detalPoint;
+    pointNewEnemy = {d.x, d.y, transform().Position().z};
+    if (Modules.statusGame == StatusGame::over) pointNewEnemy.x = hero->GetOldPoint().x;
+    mesRunAniNow = aniHero.front();
+    stepHero.pop_front();
+    aniHero.pop_front();
+}
+
+void EnemyController::PlayCue(bool nearCue) const {
+    if (playAudio) Modules.PlayAudioClipFree(nearCue ? Modules.audioPoNear : Modules.audioPoFar, false);
+}
+
+void EnemyController::MoveNearFarFollow() {
+    speedMove = static_cast<float>(speedMoveNearFar) * Modules.speedGame;
+    if (Modules.distanceEnemy == 2) {
+        PlayCue(false);
+        pointFinalMove = pointZFar;
+        sightCheckMove = -1;
+    } else {
+        PlayCue(true);
+        pointFinalMove = pointZNear;
+        sightCheckMove = 1;
+        ShowMesh();
+    }
+    mesMoveNearFar = true;
+}
+
+void EnemyController::RunMoveNearFarFollow(float dt) {
+    glm::vec3 p = transform().Position();
+    const float step = speedMove * dt;
+    const float gap = pointFinalMove - p.z;
+    p.z += std::clamp(gap, -step, step);
+    transform().SetPosition(p);
+    if ((pointFinalMove - p.z) * static_cast<float>(sightCheckMove) <= 0.0f) {
+        mesMoveNearFar = false;
+        if (oldDistanceEnemy == 2) HideMesh();
+    }
+}
+
+void EnemyController::ReturnRunBasic() {
+    if (Modules.statusGame == StatusGame::over) return;
+    zv::ClipPlayer* player = aniEnemy.Get();
+    if (player && !player->IsPlaying() && mesRunAniNow != StatusHero::fall) PlayAnimation();
+}
+
+void EnemyController::Update() {
+    HeroController* hero = myHero.Get();
+    if (!hero || Halted()) return;
+    const float dt = engine().time.deltaTime;
+    const StatusGame status = Modules.statusGame;
+    if ((status == StatusGame::over || status == StatusGame::stop) && !overGame) {
+        const StatusHero h = hero->statusHero;
+        if (h == StatusHero::fallC) {
+            CallAniNew(aniAttack, StatusHero::fallC, false, 1.0f, 0.0f, -1.0f);
+            overGame = true;
+        } else if (h == StatusHero::fallA || h == StatusHero::fallB) {
+            CallAniNew(aniStan, h, false, 1.0f, 0.0f, -1.0f);
+            overGame = true;
+        }
+    }
+    const int distance = Modules.distanceEnemy;
+    if (distance != oldDistanceEnemy && (distance == 1 || distance == 2)) {
+        oldDistanceEnemy = distance;
+        MoveNearFarFollow();
+    }
+    if (mesMoveNearFar) RunMoveNearFarFollow(dt);
+    glm::vec3 p = transform().Position();
+    const float t = std::min(1.0f, dt * 20.0f);
+    p.x += (pointNewEnemy.x - p.x) * t;
+    p.y += (pointNewEnemy.y - p.y) * t;
+    transform().SetPosition(p);
+    if (mesRunAniNow != mesRunAniOld && status == StatusGame::play) {
+        PlayAnimation();
+        mesRunAniOld = mesRunAniNow;
+    }
+    ReturnRunBasic();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The chaser who runs behind the hero: it repeats the hero's sideways and vertical moves and his run,
+// jump and fall timeDelayFollow - 1 fixed steps later, closes in or drops back out of sight when
+// Modules.distanceEnemy changes, and plays a catch or stun clip once when the run ends in a crash.
+#include <deque>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "core/GameEnums.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+class HeroController;
+namespace zv {
+class ClipPlayer;
+}
+
+/// Chaser controller.
+struct EnemyController : zv::ComponentT<EnemyController> {
+    zv::Ref<zv::ClipPlayer> aniEnemy;  ///< plays the chaser's clips
+    std::string aniRun = "enemy_run", aniJump = "enemy_jump", aniFall = "enemy_fall", aniStan = "enemy_stan",
+                aniAttack = "enemy_attack", aniIdleStart = "enemy_idle";  ///< clip names
+    float numEditSpeed = 0.75f;          ///< base factor of the clip speed
+    StatusHero mesRunAniNow = StatusHero::run;  ///< movement state to show
+    StatusHero mesRunAniOld = StatusHero::run;  ///< state shown last
+    glm::vec3 detalPoint{0.0f};          ///< hero position minus chaser position at the (re)start
+    int timeDelayFollow = 10;            ///< delay of the copied movement, fixed steps
+    bool playAudio = true;               ///< play the near and far cues
+    std::deque<glm::vec3> stepHero;      ///< recorded hero positions, oldest first
+    std::deque<StatusHero> aniHero;      ///< recorded hero states, oldest first
+    int speedMoveNearFar = 15;           ///< closing / dropping speed per unit of game speed
+    float pointZNear = -4.0f;            ///< z when near
+    float pointZFar = -16.0f;            ///< z when far
+    float pointX = 0.0f;                 ///< x at a (re)start
+    int oldDistanceEnemy = 1;            ///< distance value last acted upon
+    bool mesMoveNearFar = false;         ///< closing in or dropping back under way
+    bool overGame = false;               ///< the crash reaction has been played
+    zv::Ref<HeroController> myHero;      ///< the hero
+    glm::vec3 pointNewEnemy{0.0f};       ///< target of the sideways and vertical following
+    float speedMove = 1.0f;              ///< current closing or dropping speed
+    float pointFinalMove = 1.0f;         ///< z the chaser is moving to
+    int sightCheckMove = 1;              ///< 1 toward near, -1 toward far
+
+    void Start() override;
+    void FixedUpdate() override;
+    void Update() override;
+    void VisitRefs(zv::RefVisitor& v) override { v(aniEnemy)(myHero); }
+
+    /// Prepares the chaser for a run (the hero in Modules.mainCharacter).
+    void ReStart(bool firstStart);
+    /// Puts the chaser at its near or far place at once (newPointX: also back to pointX sideways).
+    void SetNearFarPoint(bool newPointX);
+    /// Shows the visible chaser (its children); nothing during a bonus road.
+    void ShowMesh();
+    /// Hides the visible chaser.
+    void HideMesh();
+    /// True when the visible chaser is shown.
+    bool MeshShown() const;
+    /// Plays a clip at a speed; its length ÷ speed, or 0 when the player or clip is missing.
+    float CallAniMenu(const std::string& clip, float speedAni);
+
+private:
+    bool Halted() const;
+    void CallAniNew(const std::string& clip, StatusHero state, bool loop, float speedMore, float speedAdd,
+                    float maxSpeed);
+    void PlayAnimation();
+    void ReturnRunBasic();
+    void MoveNearFarFollow();
+    void RunMoveNearFarFollow(float dt);
+    void PlayCue(bool nearCue) const;
+};

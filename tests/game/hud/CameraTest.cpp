@@ -1,0 +1,106 @@
+// The camera: follow start, tunnel adjustment, placed shots, and the world bend switch.
+#include <gtest/gtest.h>
+
+#include "core/CameraController.h"
+#include "core/CurvedController.h"
+#include "core/Modules.h"
+#include "engine/core/Engine.h"
+#include "engine/gfx/RenderSettings.h"
+
+namespace {
+
+struct Camera : ::testing::Test {
+    zv::Engine engine;
+    zv::GameObject* hero = nullptr;
+    CameraController* cam = nullptr;
+    void SetUp() override {
+        Modules = {};
+        Modules.engine = &engine;
+        hero = engine.CreateObject("Hero");
+        Modules.mainCharacter = hero;
+        cam = engine.CreateObject("Main Camera")->AddComponent<CameraController>();
+        cam->originPoint = {0.0f, 7.0f, -11.0f};
+        cam->originAngle = {14.0f, 0.0f, 0.0f};
+        cam->CallStart();
+    }
+    void TearDown() override { Modules = {}; }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.Step(0.02f);
+    }
+    glm::vec3 Pos() const { return cam->transform().Position(); }
+};
+
+TEST_F(Camera, FollowsTheHeroOnceTheRunBegins) {
+    Step(20);
+    EXPECT_FALSE(cam->mesStartFollow);
+    EXPECT_EQ(Pos(), glm::vec3(0.0f, 7.0f, -11.0f));
+    Modules.statusGame = StatusGame::play;
+    Step(6);
+    ASSERT_TRUE(cam->mesStartFollow);
+    EXPECT_EQ(cam->deltaPoint, cam->originPoint);
+    hero->transform.SetPosition({5.0f, 0.0f, 0.0f});
+    Step(5);
+    EXPECT_GT(Pos().x, 0.5f);
+    EXPECT_LT(Pos().x, 5.0f);  // smoothed
+    Step(100);
+    EXPECT_NEAR(Pos().x, 5.0f, 0.01f);
+}
+
+TEST_F(Camera, RisesLessThanTheHeroInsideATunnel) {
+    cam->deltaPoint = {0.0f, 7.0f, -11.0f};
+    struct Case {
+        float heroY;
+        bool tunnel, flying;
+        float offsetY;
+    } cases[] = {{4.0f, true, false, 5.0f},      // 4 above the reference -1: 2 lower
+                 {4.0f, false, false, 7.0f},     // outside tunnels nothing changes
+                 {4.0f, true, true, 7.0f},       // nor in a flight
+                 {14.5f, true, false, 7.0f},     // beyond heightMaxAllow above the reference
+                 {-10.0f, true, false, 7.0f - 10.7f / 2.5f},  // below heightBasic: the lower reference
+                 {-5.0f, true, false, 7.0f}};                 // ... and its own limit
+    for (const Case& c : cases) {
+        Modules.allowUseHoverbike = !c.tunnel;
+        Modules.useRocket = c.flying;
+        EXPECT_NEAR(cam->FollowOffset(c.heroY).y, c.offsetY, 1e-4f) << c.heroY;
+    }
+}
+
+TEST_F(Camera, PlacedShotHoldsStillThenFollowsWithItsNewTime) {
+    Modules.statusGame = StatusGame::play;
+    Step(6);
+    ASSERT_TRUE(cam->mesStartFollow);
+    cam->SetPointAngle({0.0f, 19.5f, -5.5f}, {25.0f, 0.0f, 0.0f}, 1.5f, 1.0f);
+    Step(74);
+    EXPECT_EQ(Pos(), glm::vec3(0.0f, 19.5f, -5.5f));
+    Step(2);
+    EXPECT_NE(Pos(), glm::vec3(0.0f, 19.5f, -5.5f));
+    EXPECT_FLOAT_EQ(cam->timeFollow, 1.0f);
+    const float y = Pos().y;
+    Step(10);
+    EXPECT_GT(Pos().y, 7.0f);  // still far above: a slow one-second smoothing
+    EXPECT_LT(Pos().y, y);
+}
+
+TEST_F(Camera, WorldBendsOnlyWithTheBentViewOn) {
+    for (int curved : {0, 1}) {
+        zv::Engine e;
+        Modules = {};
+        Modules.curvedWorld = curved;
+        Modules.statusGame = StatusGame::play;
+        auto* bend = e.CreateObject("CurvedWorld")->AddComponent<CurvedController>();
+        for (int i = 0; i < 400; ++i) e.Step(0.02f);
+        const zv::WorldBend b = e.System<zv::RenderSettings>().bend;
+        if (curved == 0) {
+            EXPECT_TRUE(b.IsOff());
+            EXPECT_FALSE(bend->gameObject().activeSelf());
+        } else {
+            EXPECT_FALSE(b.IsOff());
+            EXPECT_GE(b.xBend, bend->minXBend);
+            EXPECT_LE(b.xBend, bend->maxXBend);
+            EXPECT_GE(b.yBias, bend->minYBias);
+            EXPECT_LE(b.yBias, bend->maxYBias);
+        }
+    }
+}
+
+}  // namespace

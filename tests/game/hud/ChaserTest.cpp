@@ -1,0 +1,156 @@
+// The chaser: delayed copy of the hero's moves, closing in and dropping back with its cues, the crash
+// reaction, and standing still while the game is paused.
+#include <gtest/gtest.h>
+
+#include "core/Modules.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "hero/HeroController.h"
+#include "world/EnemyController.h"
+
+namespace {
+
+std::shared_ptr<zv::AnimationClip> Clip(const std::string& name, float length) {
+    auto c = std::make_shared<zv::AnimationClip>();
+    c->name = name;
+    c->length = length;
+    return c;
+}
+
+struct Chaser : ::testing::Test {
+    zv::Engine engine;
+    zv::GameObject* heroObject = nullptr;
+    HeroController* hero = nullptr;
+    EnemyController* chaser = nullptr;
+    zv::ClipPlayer* clips = nullptr;
+    zv::AudioSource* cue = nullptr;
+
+    void SetUp() override {
+        Modules = {};
+        Modules.engine = &engine;
+        // A hero that only stands where the test puts it.
+        heroObject = engine.CreateObject("Hero");
+        heroObject->SetActive(false);
+        hero = heroObject->AddComponent<HeroController>();
+        Modules.mainCharacter = heroObject;
+        zv::GameObject* sound = engine.CreateObject("Cue");
+        cue = sound->AddComponent<zv::AudioSource>();
+        cue->playOnAwake = false;
+        Modules.audioSource = {cue};
+        Modules.audioPoNear = zv::AudioClip::FromPcm16("near", std::vector<int16_t>(4410, 100));
+        Modules.audioPoFar = zv::AudioClip::FromPcm16("far", std::vector<int16_t>(4410, 100));
+        zv::GameObject* o = engine.CreateObject("EnemyLeft");
+        engine.CreateObject("Mesh", o);
+        clips = o->AddComponent<zv::ClipPlayer>();
+        clips->playAutomatically = false;
+        for (const char* n : {"run", "jump", "fall", "stan", "attack", "idle"}) clips->AddClip(Clip(n, 0.5f), n);
+        chaser = o->AddComponent<EnemyController>();
+        chaser->aniEnemy = clips;
+        chaser->aniRun = "run", chaser->aniJump = "jump", chaser->aniFall = "fall", chaser->aniStan = "stan";
+        chaser->aniAttack = "attack", chaser->aniIdleStart = "idle";
+        chaser->pointZNear = -4.0f, chaser->pointZFar = -16.0f;
+        Modules.statusGame = StatusGame::play;
+        engine.Step(0.02f);
+    }
+    void TearDown() override { Modules = {}; }
+    void Step(int n = 1) {
+        for (int i = 0; i < n; ++i) engine.Step(0.02f);
+    }
+    glm::vec3 Pos() const { return chaser->transform().Position(); }
+};
+
+TEST_F(Chaser, StartsFollowingAtTheTenthStepWithThePositionOfNineStepsBefore) {
+    Modules.distanceEnemy = 1;
+    chaser->ReStart(false);
+    EXPECT_TRUE(clips->IsPlaying("run"));
+    std::vector<float> heroX;
+    for (int k = 1; k <= 12; ++k) {
+        heroObject->transform.SetPosition({0.4f * k, 0.0f, 0.0f});
+        heroX.push_back(0.4f * k);
+        Step();
+        if (k < 10) EXPECT_FLOAT_EQ(chaser->pointNewEnemy.x, 0.0f) << k;
+        else EXPECT_FLOAT_EQ(chaser->pointNewEnemy.x, heroX[static_cast<size_t>(k - 10)]) << k;
+    }
+    EXPECT_EQ(chaser->stepHero.size(), 9u);  // never more than the delay
+    EXPECT_GT(Pos().x, 0.0f);
+}
+
+TEST_F(Chaser, CopiesAJumpAndReturnsToRunningWhenTheClipEnds) {
+    Modules.distanceEnemy = 1;
+    chaser->ReStart(false);
+    hero->statusHero = StatusHero::jump;
+    Step();
+    hero->statusHero = StatusHero::run;
+    Step(8);
+    EXPECT_FALSE(clips->IsPlaying("jump"));
+    Step();
+    EXPECT_TRUE(clips->IsPlaying("jump"));  // nine steps later
+    Step(30);
+    EXPECT_TRUE(clips->IsPlaying("run"));
+}
+
+TEST_F(Chaser, ClosesInWithTheNearCueAndDropsBackOutOfSight) {
+    Modules.distanceEnemy = 2;
+    chaser->ReStart(false);
+    EXPECT_FLOAT_EQ(Pos().z, -16.0f);
+    EXPECT_FALSE(chaser->MeshShown());
+    Modules.distanceEnemy = 1;
+    Step();
+    EXPECT_TRUE(chaser->MeshShown());
+    EXPECT_EQ(cue->clip, Modules.audioPoNear);
+    const float speed = 15.0f * Modules.speedGame;
+    EXPECT_NEAR(Pos().z, -16.0f + speed * 0.02f, 1e-3f);
+    Step(60);
+    EXPECT_FLOAT_EQ(Pos().z, -4.0f);
+    EXPECT_FALSE(chaser->mesMoveNearFar);
+    cue->Stop();
+    Modules.distanceEnemy = 2;
+    Step();
+    EXPECT_EQ(cue->clip, Modules.audioPoFar);
+    EXPECT_TRUE(chaser->MeshShown());  // hidden only on arrival
+    Step(80);
+    EXPECT_FLOAT_EQ(Pos().z, -16.0f);
+    EXPECT_FALSE(chaser->MeshShown());
+    Modules.distanceEnemy = 0;  // caught: no move from the chaser itself
+    Step();
+    EXPECT_FALSE(chaser->mesMoveNearFar);
+}
+
+TEST_F(Chaser, PlaysTheCatchOrStunClipOnce) {
+    struct Case {
+        StatusHero hero;
+        const char* clip;
+    } cases[] = {{StatusHero::fallC, "attack"}, {StatusHero::fallA, "stan"}, {StatusHero::fallB, "stan"}};
+    for (const Case& c : cases) {
+        Modules.statusGame = StatusGame::play;
+        Modules.distanceEnemy = 1;
+        chaser->ReStart(false);
+        Modules.statusGame = StatusGame::over;
+        hero->statusHero = c.hero;
+        Step();
+        EXPECT_TRUE(clips->IsPlaying(c.clip)) << c.clip;
+        EXPECT_TRUE(chaser->overGame);
+        clips->Stop();
+        Step(5);
+        EXPECT_FALSE(clips->IsPlaying());  // once, and no return to running after the crash
+    }
+}
+
+TEST_F(Chaser, StandsStillWhilePausedAndWithoutAHero) {
+    Modules.distanceEnemy = 1;
+    chaser->ReStart(false);
+    Step(3);
+    const size_t recorded = chaser->stepHero.size();
+    Modules.statusGame = StatusGame::pause;
+    heroObject->transform.SetPosition({5.0f, 0.0f, 0.0f});
+    Step(20);
+    EXPECT_EQ(chaser->stepHero.size(), recorded);
+    EXPECT_FLOAT_EQ(Pos().x, 0.0f);
+    Modules.statusGame = StatusGame::play;
+    engine.Destroy(heroObject);
+    Step(20);
+    EXPECT_EQ(chaser->stepHero.size(), recorded);
+}
+
+}  // namespace
