@@ -206,7 +206,6 @@ void PageMainGame::WireHero(HeroController& hero) {
     hero.links.SetTimeFollow = [cam](float t) { if (auto* c = cam.Get()) c->timeFollow = t; };
     hero.links.LowerPitch = [cam](float d) { if (auto* c = cam.Get()) c->LowerPitch(d); };
     hero.links.GuideStep = [self](const std::string& a) { if (auto* p = self.Get()) p->GuideAction(a); };
-    hero.links.GuideWaits = [self](const std::string& a) { auto* p = self.Get(); return p && p->GuideWaits(a); };
     hero.links.ChaserCatch = [self] {
         if (auto* p = self.Get())
             if (auto* e = p->Chaser()) e->SetNearFarPoint(false);
