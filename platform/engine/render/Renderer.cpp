@@ -49,7 +49,8 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // one fill of the packed depth-stencil
     scene_.Render(engine, area, CameraPass::World, stats_, true);
     glViewport(0, 0, width, height);
     if (UiSystem* ui = engine.FindSystem<UiSystem>()) {

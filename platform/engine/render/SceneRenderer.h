@@ -87,7 +87,7 @@ private:
         std::vector<Instance> instances;
     };
     struct ShapeMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
     };
 
