@@ -222,15 +222,44 @@ SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
     if (!ok_) return;
-    for (auto& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-    }
+    for (auto& shape : meshes_)
+        for (ShapeMesh& m : shape) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+        }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteVertexArrays(1, &quadVao_);
     glDeleteVertexArrays(1, &emptyVao_);
+}
+
+void SceneRenderer::UploadShape(MeshShape shape, int detail) {
+    // Every face keeps its own corners with the face normal, so lighting is worked out per vertex and
+    // the fragment shader only applies fog. Triangles without area (at the poles of round shapes) are
+    // left out: they draw nothing, and a software rasteriser pays for every triangle.
+    const std::vector<MeshVertex> all = BuildShapeMesh(shape, detail);
+    std::vector<MeshVertex> verts;
+    for (size_t t = 0; t + 2 < all.size(); t += 3) {
+        glm::vec3 e = glm::cross(all[t + 1].position - all[t].position, all[t + 2].position - all[t].position);
+        if (glm::dot(e, e) > 1e-12f) verts.insert(verts.end(), {all[t], all[t + 1], all[t + 2]});
+    }
+    ShapeMesh& m = meshes_[static_cast<int>(shape)][detail];
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    for (int a = 2; a < 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    m.count = static_cast<GLsizei>(verts.size());
 }
 
 bool SceneRenderer::Init() {
@@ -240,29 +269,8 @@ bool SceneRenderer::Init() {
         !spriteProgram_.Build("sprite", Vs(kSpriteVs).c_str(), Fs(kSpriteFs).c_str()))
         return false;
     glGenBuffers(1, &instanceVbo_);
-    for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s) {
-        // Every face keeps its own corners with the face normal, so lighting is worked out per vertex
-        // and the fragment shader only applies fog.
-        std::vector<MeshVertex> verts = BuildShapeMesh(static_cast<MeshShape>(s));
-        ShapeMesh& m = meshes_[s];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        for (int a = 2; a < 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        m.count = static_cast<GLsizei>(verts.size());
-    }
+    for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s)
+        for (int detail = 0; detail < kDetails; ++detail) UploadShape(static_cast<MeshShape>(s), detail);
     // Unit quad (two triangles) for shadows and sprites, with its own instance buffer.
     const float quad[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
     glGenVertexArrays(1, &quadVao_);
@@ -420,6 +428,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     const glm::vec4 bendU = BendUniform(rs.bend, bend);
     glm::vec4 planes[6];
     FrustumPlanes(proj, planes);
+    const float pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(vh);  // at unit depth
 
     // Group visible items into (shape, material) batches.
     for (size_t i = 0; i < batchesUsed_; ++i) batches_[i].instances.clear();
@@ -433,12 +442,16 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             ++stats.meshesCulled;
             continue;
         }
-        uint64_t key = it.materialHash * 31u + static_cast<uint64_t>(it.shape);
+        // Round shapes that cover only a few pixels take the coarse mesh: the facets do not show there.
+        const float pixelRadius = it.radius * pixelsPerUnit / std::max(-vc.z, 1e-3f);
+        const int detail = pixelRadius < kCoarseBelowPixels ? 1 : 0;
+        uint64_t key = (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
         auto [pos, fresh] = batchIndex_.try_emplace(key, batchesUsed_);
         if (fresh) {
             if (batchesUsed_ == batches_.size()) batches_.emplace_back();
             Batch& b = batches_[batchesUsed_++];
             b.shape = it.shape;
+            b.detail = detail;
             b.material = it.material;
             b.transparent = it.material->transparent;
             b.sortDepth = 0.0f;
@@ -506,7 +519,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        const ShapeMesh& m = meshes_[static_cast<int>(b->shape)];
+        const ShapeMesh& m = meshes_[static_cast<int>(b->shape)][b->detail];
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         BindInstanceAttribs(off);

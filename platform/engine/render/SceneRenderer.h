@@ -81,6 +81,7 @@ private:
     };
     struct Batch {
         MeshShape shape;
+        int detail;  // 0 full, 1 coarse
         const Material* material;
         bool transparent;
         float sortDepth;
@@ -91,6 +92,7 @@ private:
         GLsizei count = 0;
     };
 
+    void UploadShape(MeshShape shape, int detail);
     void Collect(Engine& engine);
     void CollectTree(const GameObject& o);
     void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh, RenderStats& stats);
@@ -115,7 +117,9 @@ private:
     std::vector<Instance> staging_;
     std::vector<Billboard> sprites_;  // this frame's particles and billboards
     std::vector<ParticleSystem*> particleSystems_;
-    ShapeMesh meshes_[static_cast<int>(MeshShape::Count)];
+    static constexpr int kDetails = 2;                // full, and coarse for objects drawn small
+    static constexpr float kCoarseBelowPixels = 16.0f;  // bounding radius on screen below which coarse is used
+    ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
     GlProgram meshProgram_, skyProgram_, blobProgram_, spriteProgram_;
