@@ -508,6 +508,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     glFrontFace(GL_CW);  // the view mirrors Z, so outward faces wind clockwise on screen
     off = 0;
     bool blending = false;
+    long trianglesQueued = 0;
     for (Batch* b : order_) {
         if (b->transparent && !blending) {
             if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
@@ -528,6 +529,13 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         ++stats.batches;
         stats.meshesDrawn += static_cast<int>(b->instances.size());
         off += b->instances.size() * sizeof(Instance);
+        // Hand what is queued to the GPU every so many triangles, so a software rasteriser draws the
+        // first meshes while the rest are still being set up (it otherwise waits for the whole frame).
+        trianglesQueued += static_cast<long>(m.count / 3) * static_cast<long>(b->instances.size());
+        if (trianglesQueued >= kFlushEveryTriangles) {
+            glFlush();
+            trianglesQueued = 0;
+        }
     }
     glDisable(GL_CULL_FACE);
     if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, stats);

@@ -119,6 +119,7 @@ private:
     std::vector<ParticleSystem*> particleSystems_;
     static constexpr int kDetails = 2;                // full, and coarse for objects drawn small
     static constexpr float kCoarseBelowPixels = 16.0f;  // bounding radius on screen below which coarse is used
+    static constexpr long kFlushEveryTriangles = 4000;  // triangles queued between flushes
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
