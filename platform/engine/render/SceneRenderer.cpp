@@ -531,7 +531,9 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         off += b->instances.size() * sizeof(Instance);
         // Hand what is queued to the GPU every so many triangles, so a software rasteriser draws the
         // first meshes while the rest are still being set up (it otherwise waits for the whole frame).
-        trianglesQueued += static_cast<long>(m.count / 3) * static_cast<long>(b->instances.size());
+        const long triangles = static_cast<long>(m.count / 3) * static_cast<long>(b->instances.size());
+        stats.meshTriangles += triangles;
+        trianglesQueued += triangles;
         if (trianglesQueued >= kFlushEveryTriangles) {
             glFlush();
             trianglesQueued = 0;

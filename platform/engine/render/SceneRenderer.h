@@ -28,6 +28,7 @@ class RenderSettings;
 struct RenderStats {
     int drawCalls = 0;      ///< GL draw calls issued (3D and UI)
     int meshesDrawn = 0;    ///< mesh instances drawn
+    long meshTriangles = 0; ///< triangles of the mesh instances drawn
     int meshesCulled = 0;   ///< mesh instances skipped as outside the view
     int batches = 0;        ///< (shape, material) groups drawn
     int cameras = 0;        ///< cameras rendered
