@@ -2,7 +2,7 @@
 // HUD, the score changing every frame. Reports the median and 99th percentile of the whole frame
 // (engine step, 3D, UI, glFinish), the CPU submit and GPU wait parts, and the draw calls per frame.
 // Run with LP_NUM_THREADS=2. For a breakdown, ZV_BENCH_NO_HUD, ZV_BENCH_NO_PARTS and ZV_BENCH_NO_SPRITES
-// leave that part out.
+// leave that part out; ZV_BENCH_SCENE_SCALE=0.75 draws the 3D scene at that resolution scale.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -131,6 +131,7 @@ void BM_RenderFrame(benchmark::State& state) {
             state.SkipWithError("renderer init failed");
             return;
         }
+        if (const char* s = std::getenv("ZV_BENCH_SCENE_SCALE")) renderer.sceneScale = std::strtof(s, nullptr);
         std::vector<double> ms, submit, wait;
         long frame = 0;
         int drawCalls = 0, drawn = 0;
