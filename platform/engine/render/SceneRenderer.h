@@ -1,7 +1,10 @@
 #pragma once
 // Draws the 3D scene for every camera: sky gradient, flat-shaded instanced primitives, blob shadows and
 // billboards, with one directional light, distance fog and the world bend. Meshes are built once per
-// shape; objects are grouped by (shape, material) so draw calls grow with distinct pairs, not objects.
+// shape and detail (round shapes drawn small take a coarser mesh); objects are grouped by (shape,
+// detail, material) so draw calls grow with distinct pairs, not objects. Lighting is per face, worked
+// out per vertex, and the queue is flushed every few thousand triangles so a software rasteriser
+// draws while the rest of the frame is still being set up.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
