@@ -2,7 +2,7 @@
 // HUD, the score changing every frame. Reports the median and 99th percentile of the whole frame
 // (engine step, 3D, UI, glFinish), the CPU submit and GPU wait parts, and the draw calls per frame.
 // Run with LP_NUM_THREADS=2. For a breakdown, ZV_BENCH_NO_HUD, ZV_BENCH_NO_PARTS and ZV_BENCH_NO_SPRITES
-// leave that part out.
+// leave that part out; ZV_BENCH_SCENE_SCALE=0.75 draws the 3D scene at that resolution scale.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -131,9 +131,11 @@ void BM_RenderFrame(benchmark::State& state) {
             state.SkipWithError("renderer init failed");
             return;
         }
+        if (const char* s = std::getenv("ZV_BENCH_SCENE_SCALE")) renderer.sceneScale = std::strtof(s, nullptr);
         std::vector<double> ms, submit, wait;
         long frame = 0;
         int drawCalls = 0, drawn = 0;
+        long triangles = 0;
         for (int i = 0; i < 10; ++i) {  // warm-up: shaders, atlas, caches
             e.Step(1.0f / 60.0f);
             renderer.RenderFrame(e, 540, 960);
@@ -153,6 +155,7 @@ void BM_RenderFrame(benchmark::State& state) {
             ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             drawCalls = renderer.Stats().drawCalls;
             drawn = renderer.Stats().meshesDrawn;
+            triangles = renderer.Stats().meshTriangles;
         }
         std::sort(ms.begin(), ms.end());
         std::sort(submit.begin(), submit.end());
@@ -164,9 +167,10 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["p99_ms"] = p99;
         state.counters["draw_calls"] = drawCalls;
         state.counters["meshes_drawn"] = drawn;
+        state.counters["mesh_triangles"] = static_cast<double>(triangles);
         std::printf("render_frame: %zu frames, median %.2f ms, p99 %.2f ms (submit %.2f, GPU wait %.2f), %d draw calls, "
-                    "%d meshes drawn\n",
-                    ms.size(), median, p99, submit[submit.size() / 2], wait[wait.size() / 2], drawCalls, drawn);
+                    "%d meshes drawn, %ld mesh triangles\n",
+                    ms.size(), median, p99, submit[submit.size() / 2], wait[wait.size() / 2], drawCalls, drawn, triangles);
     }
     window.Close();
 }

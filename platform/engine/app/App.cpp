@@ -26,6 +26,7 @@ bool App::Open(const AppOptions& o) {
     if (!window_.Open(o.window)) return false;
     renderer_ = std::make_unique<Renderer>(o.contentDir);
     renderer_->letterbox = o.letterbox;
+    renderer_->sceneScale = o.sceneScale;
     if (!renderer_->Init()) {
         renderer_.reset();
         window_.Close();

@@ -22,6 +22,7 @@ struct AppOptions {
     bool quitAfterShot = false;    ///< stop once the shot is saved
     double seconds = 0.0;          ///< stop after this much game time (0 = until closed)
     bool letterbox = true;         ///< keep the canvas's shape, black bars around it
+    float sceneScale = 1.0f;       ///< 3D resolution against the window, 0.25..1 (the UI stays sharp)
 };
 
 /// Runs an engine in a window. Main thread only.

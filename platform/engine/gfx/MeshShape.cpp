@@ -74,8 +74,8 @@ void SphereBand(std::vector<MeshVertex>& out, float r, int segments, int rings, 
     }
 }
 
-void Capsule(std::vector<MeshVertex>& out) {
-    const int seg = 10, rings = 4;
+void Capsule(std::vector<MeshVertex>& out, int seg) {
+    const int rings = 4;
     const float r = 0.25f, half = 0.25f;  // height 1: a 0.5 tall body between two hemispheres
     SphereBand(out, r, seg, rings, half, -half);
     for (int i = 0; i < seg; ++i) {
@@ -119,13 +119,14 @@ const char* MeshShapeName(MeshShape shape) {
     return i >= 0 && i < static_cast<int>(MeshShape::Count) ? kNames[i] : "?";
 }
 
-std::vector<MeshVertex> BuildShapeMesh(MeshShape shape) {
+std::vector<MeshVertex> BuildShapeMesh(MeshShape shape, int detail) {
     std::vector<MeshVertex> out;
+    const bool coarse = detail > 0;
     switch (shape) {
         case MeshShape::Box: Box(out); break;
-        case MeshShape::Cylinder: Cylinder(out, 10); break;
-        case MeshShape::Sphere: SphereBand(out, 0.5f, 10, 6, 0.0f, 0.0f); break;
-        case MeshShape::Capsule: Capsule(out); break;
+        case MeshShape::Cylinder: Cylinder(out, coarse ? 6 : 10); break;
+        case MeshShape::Sphere: SphereBand(out, 0.5f, coarse ? 6 : 10, coarse ? 4 : 6, 0.0f, 0.0f); break;
+        case MeshShape::Capsule: Capsule(out, coarse ? 6 : 10); break;
         case MeshShape::Wedge: Wedge(out); break;
         case MeshShape::Quad: Quad(out); break;
         case MeshShape::Count: break;

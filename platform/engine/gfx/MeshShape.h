@@ -23,8 +23,9 @@ struct MeshVertex {
 };
 
 /// Triangle list of a shape, three vertices per face, faces facing outwards (counter-clockwise seen
-/// from outside, in a right-handed view).
-std::vector<MeshVertex> BuildShapeMesh(MeshShape shape);
+/// from outside, in a right-handed view). A detail above 0 gives round shapes fewer segments (for
+/// objects drawn small); flat shapes are the same at every detail.
+std::vector<MeshVertex> BuildShapeMesh(MeshShape shape, int detail = 0);
 
 /// Radius of the sphere around the origin that holds the unit shape.
 float ShapeBoundingRadius(MeshShape shape);

@@ -21,6 +21,9 @@ class Renderer {
 public:
     /// A renderer that takes icons from contentDir/icons.
     explicit Renderer(const std::string& contentDir);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
     /// Builds the GL objects and loads the icons; false (logged) when GL is not usable.
     bool Init();
     /// Draws one frame of the engine into a window of width x height pixels.
@@ -34,6 +37,10 @@ public:
     const RenderStats& Stats() const { return stats_; }
     /// Keep the canvas's 480:800 shape and letterbox the rest (off: fill the window).
     bool letterbox = true;
+    /// Resolution of the 3D scene against the game area, 0.25..1 (the UI is always drawn at full
+    /// resolution). Below 1 the scene is drawn into a smaller target and stretched over the area with
+    /// one filtered blit: fewer pixels to shade, a little softer. Out-of-range values are clamped.
+    float sceneScale = 1.0f;
     /// Reference canvas size, canvas units.
     glm::vec2 referenceResolution{480.0f, 800.0f};
     /// Text shaping (shared with anything measuring text).
@@ -42,6 +49,9 @@ public:
     IconLibrary& Icons() { return icons_; }
 
 private:
+    bool EnsureSceneTarget(int width, int height);
+    void FreeSceneTarget();
+
     std::string contentDir_;
     FontLibrary fonts_;
     GlyphAtlas atlas_;
@@ -50,6 +60,9 @@ private:
     SceneRenderer scene_;
     UiRenderer ui_;
     RenderStats stats_;
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // the smaller 3D target, when in use
+    int sceneW_ = 0, sceneH_ = 0;
+    bool sceneTargetFailed_ = false;  // logged once; the scene is then drawn at full resolution
 };
 
 }  // namespace zv

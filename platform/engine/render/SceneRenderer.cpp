@@ -50,6 +50,7 @@ std::string Fs(const char* body) { return std::string("#version 300 es\nprecisio
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iM0;
 layout(location = 3) in vec4 iM1;
 layout(location = 4) in vec4 iM2;
@@ -58,64 +59,70 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iEmissive;
 uniform mat4 uView;
 uniform mat4 uProj;
-out vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uFog;  // start, end, on (0/1)
 flat out vec4 vColor;
-flat out vec4 vEmissive;
-out float vDist;
+out float vFog;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 wp = m * vec4(aPos, 1.0);
-    vWorld = wp.xyz;
     vec4 vp = Bend(uView * wp);
-    vDist = length(vp.xyz);
-    vColor = iColor;
-    vEmissive = iEmissive;
+    // Flat shading, lit per face: every corner of a face carries the face normal. The cofactor matrix
+    // carries normals through non-uniform scale; a mirroring scale keeps them pointing outwards.
+    vec3 a = m[0].xyz, b = m[1].xyz, c = m[2].xyz;
+    mat3 cof = mat3(cross(b, c), cross(c, a), cross(a, b));
+    vec3 n = normalize(cof * aNormal) * sign(dot(a, cross(b, c)));
+    float d = max(dot(n, uLightDir), 0.0);
+    vec3 lit = iColor.rgb * (uAmbient + uLightColor * d);
+    vColor = vec4(mix(lit, iColor.rgb, iEmissive.w) + iEmissive.rgb, iColor.a);
+    float dist = length(vp.xyz);
+    vFog = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     gl_Position = uProj * vp;
 }
 )";
 
-const char* kMeshFs = R"(
-precision highp float;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uCameraPos;
-in vec3 vWorld;
+const char* kMeshFs = R"(#version 300 es
+precision mediump float;
+uniform vec3 uFogColor;
 flat in vec4 vColor;
-flat in vec4 vEmissive;
-in float vDist;
+in float vFog;
 out vec4 oColor;
 void main() {
-    // Flat shading: the face normal from the surface's screen-space slope, turned towards the viewer
-    // (only faces that look at the camera are drawn).
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
-    float d = max(dot(n, uLightDir), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + uLightColor * d);
-    vec3 c = mix(lit, vColor.rgb, vEmissive.w) + vEmissive.rgb;
-    c = mix(c, uFogColor, FogAmount(vDist));
-    oColor = vec4(c, vColor.a);
+    oColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
 }
 )";
 
+// The sky gradient as bands across the screen, perpendicular to the gradient's direction, coloured per
+// vertex: the fragment shader only writes the interpolated colour. The band edges sit where the
+// gradient starts and stops, and enough bands follow the smoothstep that no step shows.
+const int kSkyBands = 24;
 const char* kSkyVs = R"(
-out vec2 vUv;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec2 uDir;
+const int kBands = 24;  // kSkyBands
+out vec3 vColor;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+    int band = gl_VertexID / 6, corner = gl_VertexID % 6;
+    // Bands: one from the screen's far corner to where the gradient starts, kBands across it, one on
+    // to the other corner (0.7072 > half the diagonal of the unit square).
+    int edge = band + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
+    float s = edge == 0 ? -0.7072 : edge == kBands + 2 ? 0.7072 : float(edge - 1) / float(kBands) - 0.5;
+    float side = (corner == 2 || corner == 4 || corner == 5) ? 0.7072 : -0.7072;
+    vec2 uv = 0.5 + s * uDir + side * vec2(-uDir.y, uDir.x);
+    float t = clamp(s + 0.5, 0.0, 1.0);
+    vColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, t));
+    gl_Position = vec4(uv * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFs = R"(
-uniform vec3 uTop;
-uniform vec3 uBottom;
-uniform vec2 uDir;
-in vec2 vUv;
+in vec3 vColor;
 out vec4 oColor;
 void main() {
-    float t = clamp(dot(vUv - 0.5, uDir) + 0.5, 0.0, 1.0);
-    oColor = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, t)), 1.0);
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -215,11 +222,11 @@ SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
     if (!ok_) return;
-    for (auto& m : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& shape : meshes_)
+        for (ShapeMesh& m : shape) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+        }
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteBuffers(1, &spriteVbo_);
@@ -227,44 +234,43 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
+void SceneRenderer::UploadShape(MeshShape shape, int detail) {
+    // Every face keeps its own corners with the face normal, so lighting is worked out per vertex and
+    // the fragment shader only applies fog. Triangles without area (at the poles of round shapes) are
+    // left out: they draw nothing, and a software rasteriser pays for every triangle.
+    const std::vector<MeshVertex> all = BuildShapeMesh(shape, detail);
+    std::vector<MeshVertex> verts;
+    for (size_t t = 0; t + 2 < all.size(); t += 3) {
+        glm::vec3 e = glm::cross(all[t + 1].position - all[t].position, all[t + 2].position - all[t].position);
+        if (glm::dot(e, e) > 1e-12f) verts.insert(verts.end(), {all[t], all[t + 1], all[t + 2]});
+    }
+    ShapeMesh& m = meshes_[static_cast<int>(shape)][detail];
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    for (int a = 2; a < 8; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    m.count = static_cast<GLsizei>(verts.size());
+}
+
 bool SceneRenderer::Init() {
-    if (!meshProgram_.Build("mesh", Vs(kMeshVs).c_str(), Fs(kMeshFs).c_str()) ||
+    if (!meshProgram_.Build("mesh", Vs(kMeshVs).c_str(), kMeshFs) ||
         !skyProgram_.Build("sky", Vs(kSkyVs).c_str(), Fs(kSkyFs).c_str()) ||
         !blobProgram_.Build("blob", Vs(kBlobVs).c_str(), Fs(kBlobFs).c_str()) ||
         !spriteProgram_.Build("sprite", Vs(kSpriteVs).c_str(), Fs(kSpriteFs).c_str()))
         return false;
     glGenBuffers(1, &instanceVbo_);
-    for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s) {
-        std::vector<MeshVertex> verts = BuildShapeMesh(static_cast<MeshShape>(s));
-        // Corners shared by several faces are stored once: flat normals are found per pixel, so
-        // vertices need only a position, and the vertex work drops to the distinct corners.
-        std::vector<glm::vec3> positions;
-        std::vector<uint16_t> indices;
-        for (const MeshVertex& v : verts) {
-            size_t k = 0;
-            while (k < positions.size() && glm::distance(positions[k], v.position) > 1e-5f) ++k;
-            if (k == positions.size()) positions.push_back(v.position);
-            indices.push_back(static_cast<uint16_t>(k));
-        }
-        ShapeMesh& m = meshes_[s];
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec3)), positions.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)), indices.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
-        for (int a = 2; a < 8; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
-        m.count = static_cast<GLsizei>(indices.size());
-    }
+    for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s)
+        for (int detail = 0; detail < kDetails; ++detail) UploadShape(static_cast<MeshShape>(s), detail);
     // Unit quad (two triangles) for shadows and sprites, with its own instance buffer.
     const float quad[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
     glGenVertexArrays(1, &quadVao_);
@@ -385,7 +391,7 @@ void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, (kSkyBands + 2) * 6);
     ++stats.drawCalls;
 }
 
@@ -409,7 +415,9 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         glClearColor(cam.clearColor.x, cam.clearColor.y, cam.clearColor.z, cam.clearColor.w);
         clear |= GL_COLOR_BUFFER_BIT;
     }
-    if (cam.clear != CameraClear::Nothing && !fresh) clear |= GL_DEPTH_BUFFER_BIT;
+    // Stencil is cleared along with depth: they share one buffer, and a full clear is a plain fill where
+    // depth alone must keep the stencil bits.
+    if (cam.clear != CameraClear::Nothing && !fresh) clear |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (clear) glClear(clear);  // scissored to the viewport
     glDisable(GL_BLEND);
 
@@ -420,6 +428,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     const glm::vec4 bendU = BendUniform(rs.bend, bend);
     glm::vec4 planes[6];
     FrustumPlanes(proj, planes);
+    const float pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(vh);  // at unit depth
 
     // Group visible items into (shape, material) batches.
     for (size_t i = 0; i < batchesUsed_; ++i) batches_[i].instances.clear();
@@ -433,12 +442,16 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             ++stats.meshesCulled;
             continue;
         }
-        uint64_t key = it.materialHash * 31u + static_cast<uint64_t>(it.shape);
+        // Round shapes that cover only a few pixels take the coarse mesh: the facets do not show there.
+        const float pixelRadius = it.radius * pixelsPerUnit / std::max(-vc.z, 1e-3f);
+        const int detail = pixelRadius < kCoarseBelowPixels ? 1 : 0;
+        uint64_t key = (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
         auto [pos, fresh] = batchIndex_.try_emplace(key, batchesUsed_);
         if (fresh) {
             if (batchesUsed_ == batches_.size()) batches_.emplace_back();
             Batch& b = batches_[batchesUsed_++];
             b.shape = it.shape;
+            b.detail = detail;
             b.material = it.material;
             b.transparent = it.material->transparent;
             b.sortDepth = 0.0f;
@@ -487,7 +500,6 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     meshProgram_.Set("uLightDir", lightDir_);
     meshProgram_.Set("uLightColor", lightColor_);
     meshProgram_.Set("uAmbient", ambient_);
-    meshProgram_.Set("uCameraPos", cam.transform().Position());
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -496,6 +508,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     glFrontFace(GL_CW);  // the view mirrors Z, so outward faces wind clockwise on screen
     off = 0;
     bool blending = false;
+    long trianglesQueued = 0;
     for (Batch* b : order_) {
         if (b->transparent && !blending) {
             if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
@@ -507,15 +520,24 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             glDepthMask(GL_FALSE);
             blending = true;
         }
-        const ShapeMesh& m = meshes_[static_cast<int>(b->shape)];
+        const ShapeMesh& m = meshes_[static_cast<int>(b->shape)][b->detail];
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         BindInstanceAttribs(off);
-        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b->instances.size()));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(b->instances.size()));
         ++stats.drawCalls;
         ++stats.batches;
         stats.meshesDrawn += static_cast<int>(b->instances.size());
         off += b->instances.size() * sizeof(Instance);
+        // Hand what is queued to the GPU every so many triangles, so a software rasteriser draws the
+        // first meshes while the rest are still being set up (it otherwise waits for the whole frame).
+        const long triangles = static_cast<long>(m.count / 3) * static_cast<long>(b->instances.size());
+        stats.meshTriangles += triangles;
+        trianglesQueued += triangles;
+        if (trianglesQueued >= kFlushEveryTriangles) {
+            glFlush();
+            trianglesQueued = 0;
+        }
     }
     glDisable(GL_CULL_FACE);
     if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, stats);

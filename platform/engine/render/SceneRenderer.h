@@ -1,7 +1,10 @@
 #pragma once
 // Draws the 3D scene for every camera: sky gradient, flat-shaded instanced primitives, blob shadows and
 // billboards, with one directional light, distance fog and the world bend. Meshes are built once per
-// shape; objects are grouped by (shape, material) so draw calls grow with distinct pairs, not objects.
+// shape and detail (round shapes drawn small take a coarser mesh); objects are grouped by (shape,
+// detail, material) so draw calls grow with distinct pairs, not objects. Lighting is per face, worked
+// out per vertex, and the queue is flushed every few thousand triangles so a software rasteriser
+// draws while the rest of the frame is still being set up.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -28,6 +31,7 @@ class RenderSettings;
 struct RenderStats {
     int drawCalls = 0;      ///< GL draw calls issued (3D and UI)
     int meshesDrawn = 0;    ///< mesh instances drawn
+    long meshTriangles = 0; ///< triangles of the mesh instances drawn
     int meshesCulled = 0;   ///< mesh instances skipped as outside the view
     int batches = 0;        ///< (shape, material) groups drawn
     int cameras = 0;        ///< cameras rendered
@@ -81,16 +85,18 @@ private:
     };
     struct Batch {
         MeshShape shape;
+        int detail;  // 0 full, 1 coarse
         const Material* material;
         bool transparent;
         float sortDepth;
         std::vector<Instance> instances;
     };
     struct ShapeMesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0;
         GLsizei count = 0;
     };
 
+    void UploadShape(MeshShape shape, int detail);
     void Collect(Engine& engine);
     void CollectTree(const GameObject& o);
     void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh, RenderStats& stats);
@@ -115,7 +121,10 @@ private:
     std::vector<Instance> staging_;
     std::vector<Billboard> sprites_;  // this frame's particles and billboards
     std::vector<ParticleSystem*> particleSystems_;
-    ShapeMesh meshes_[static_cast<int>(MeshShape::Count)];
+    static constexpr int kDetails = 2;                // full, and coarse for objects drawn small
+    static constexpr float kCoarseBelowPixels = 16.0f;  // bounding radius on screen below which coarse is used
+    static constexpr long kFlushEveryTriangles = 4000;  // triangles queued between flushes
+    ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
     GlProgram meshProgram_, skyProgram_, blobProgram_, spriteProgram_;

@@ -47,10 +47,14 @@ void main() {
 }
 )";
 
-const char* kFs = R"(#version 300 es
+// Built twice: without WITH_PICTURE for everything but pictures, so the common batch does not pay a
+// second texture fetch per pixel, and with it for the batches that draw a picture.
+const char* kFs = R"(
 precision highp float;
 uniform sampler2D uAtlas;
+#ifdef WITH_PICTURE
 uniform sampler2D uPicture;
+#endif
 in vec2 vPos;
 in vec2 vUv;
 in vec4 vColor;
@@ -75,9 +79,12 @@ void main() {
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     } else if (vMode > 1.5 && vMode < 2.5) {
         c.a *= texture(uAtlas, vUv).r;
-    } else if (vMode > 2.5) {
+    }
+#ifdef WITH_PICTURE
+    else if (vMode > 2.5) {
         c *= texture(uPicture, vUv);
     }
+#endif
     if (c.a <= 0.0) discard;
     oColor = vec4(c.rgb * c.a, c.a);
 }
@@ -102,7 +109,10 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init() {
-    if (!program_.Build("ui", kVs, kFs)) return false;
+    const std::string plain = std::string("#version 300 es\n") + kFs;
+    const std::string withPicture = std::string("#version 300 es\n#define WITH_PICTURE\n") + kFs;
+    if (!program_.Build("ui", kVs, plain.c_str()) || !pictureProgram_.Build("ui-picture", kVs, withPicture.c_str()))
+        return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -155,17 +165,21 @@ void UiRenderer::Flush() {
                         GL_UNSIGNED_BYTE, atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * atlas_.Size());
         atlas_.MarkUploaded();
     }
-    program_.Use();
-    program_.Set("uTarget", glm::vec2(targetW_, targetH_));
-    program_.Set("uOrigin", origin_);
-    program_.Set("uAtlas", 0);
-    program_.Set("uPicture", 1);
+    auto pic = pictures_.find(currentPicture_);
+    const bool withPicture = pic != pictures_.end();
+    GlProgram& program = withPicture ? pictureProgram_ : program_;
+    program.Use();
+    program.Set("uTarget", glm::vec2(targetW_, targetH_));
+    program.Set("uOrigin", origin_);
+    program.Set("uAtlas", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
-    glActiveTexture(GL_TEXTURE1);
-    auto pic = pictures_.find(currentPicture_);
-    glBindTexture(GL_TEXTURE_2D, pic != pictures_.end() ? pic->second.tex : atlasTex_);
-    glActiveTexture(GL_TEXTURE0);
+    if (withPicture) {
+        program.Set("uPicture", 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, pic->second.tex);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);

@@ -89,7 +89,8 @@ private:
     TextShaper& shaper_;
     GlyphAtlas& atlas_;
     const IconLibrary& icons_;
-    GlProgram program_;
+    GlProgram program_;         // shapes, icons and text
+    GlProgram pictureProgram_;  // the same, and pictures
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
     uint32_t atlasGeneration_ = 0;
     std::vector<Vertex> vertices_;
