@@ -109,9 +109,10 @@ void CooldownDialog::ShowMessageBox() {
     SetText(textInfo, InfoText()[lang]);
     const zv::Image* image = runProgress ? runProgress->GetComponent<zv::Image>() : nullptr;
     SetStatus(image && image->fillAmount >= 1.0f);
+    // Scheduled before the first update so that a dialog that closes at once stays closed.
     CancelInvoke(kUpdateCall);
-    UpdateTime();
     InvokeRepeating(kUpdateCall, 1.0f, 1.0f, [this] { UpdateTime(); });
+    UpdateTime();
 }
 
 void CooldownDialog::UpdateTime() {
