@@ -37,8 +37,11 @@ void HeroItems::UseSkis() {
     Modules.useSkis = true;
     Modules.totalSkis -= 1;
     Modules.SaveSkis();
-    if (zv::GameObject* board = SkisTemplate())
-        skisNow = zv::Ref<zv::GameObject>(Attach(zv::Ref<zv::GameObject>(board), "Skis", TypeMagnet::hoverboard, true, true));
+    if (zv::GameObject* board = SkisTemplate()) {
+        zv::GameObject* ridden = Attach(zv::Ref<zv::GameObject>(board), "Skis", TypeMagnet::hoverboard, true, true);
+        skisNow = zv::Ref<zv::GameObject>(ridden);
+        if (ridden && !ridden->GetComponentInChildren<PlaySparksSkis>(true)) PlaySparksSkis::AddTo(*ridden);
+    }
     if (!hero) return;
     hero->SetAniCallSkis();
     if (hero->aniCallSkis.empty()) hero->RemoveSpeedSlow();

@@ -10,4 +10,6 @@ struct PlaySparksSkis : zv::ComponentT<PlaySparksSkis> {
     void VisitRefs(zv::RefVisitor& v) override { v(parLeft)(parRight); }
     /// Stops and restarts the effect of one side (left for true), with its children.
     void PlayParticle(bool leftSide);
+    /// Gives a board without sparks two short spark bursts at its edges (halfWidth units off its centre).
+    static PlaySparksSkis& AddTo(zv::GameObject& board, float halfWidth = 0.6f);
 };

@@ -19,6 +19,8 @@
 #include "hero/MagnetController.h"
 #include "hero/MoveToMagnet.h"
 #include "hero/PanelShowUseItem.h"
+#include "hero/PlaySparksSkis.h"
+#include "engine/particles/ParticleSystem.h"
 #include "progress/SaveLoadData.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
@@ -315,6 +317,28 @@ TEST_F(HeroItemsScene, AGateGoesBackToItsSegmentHiddenAndOneIsFollowedAtATime) {
     EXPECT_FALSE(gateB->activeSelf());
     EXPECT_EQ(followed, (std::vector<zv::GameObject*>{pointA, nullptr, pointB, nullptr}));
     HeroItems::cameraFollow = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroItemsScene, AWallRideJumpsWithSparksOnThatSideAndFreezesTheLane) {
+    Modules.totalSkis = 2;
+    hero->links.CallSkis();
+    ASSERT_NE(items->skisNow.Get(), nullptr);
+    auto* sparks = items->skisNow->GetComponentInChildren<PlaySparksSkis>(true);
+    ASSERT_NE(sparks, nullptr) << "a ridden board has sparks";
+    auto* left = sparks->parLeft->GetComponent<zv::ParticleSystem>();
+    auto* right = sparks->parRight->GetComponent<zv::ParticleSystem>();
+    EXPECT_FALSE(left->IsPlaying());
+    hero->links.StartWallRide(true);
+    EXPECT_EQ(hero->handleJumpSkisWall, 1);
+    EXPECT_TRUE(hero->mesStartJump);
+    EXPECT_TRUE(hero->stopMoveLeftRight);
+    EXPECT_TRUE(left->IsPlaying());
+    EXPECT_FALSE(right->IsPlaying());
+    EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::wallLeftSkis);
 }
 
 }  // namespace
