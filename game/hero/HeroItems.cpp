@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Label.h"
 #include "engine/util/Log.h"
+#include "hero/CheckUseSkis.h"
 #include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
 #include "hero/MagnetController.h"
@@ -61,6 +62,7 @@ HeroItems& HeroItems::Connect(HeroController& hero) {
     l.StartWallRide = [self](bool left) { if (HeroItems* i = self.Get()) i->StartWallRide(left); };
     l.LoseSkis = [self] { if (HeroItems* i = self.Get()) i->RebornSkis(); };
     l.EndSkisTimers = [] { PanelShowUseItem::RemoveProgress(TypeItems::hoverboard); };
+    items->AddSpareBoard();
     if (Modules.mainCharacter == &object) {
         Modules.hooks.clearHeroPowerUps = [self] { if (HeroItems* i = self.Get()) i->ResetItemUse(); };
         PanelShowUseItem::endItem = [self](TypeItems kind) {
@@ -270,4 +272,22 @@ void HeroItems::ReturnGate() {
     gateParent = nullptr;
     if (auto* item = gate->GetComponent<ItemInformation>()) item->ResetItem();
     gate->SetActive(false);
+}
+
+void HeroItems::AddSpareBoard() {
+    if (gameObject().GetComponent<CheckUseSkis>()) return;
+    const zv::GameObject* board = SkisTemplate();
+    zv::GameObject* back = HeroAttach::GetChildGameObject(gameObject(), "torso");
+    zv::GameObject* bone = HeroAttach::GetChildGameObject(gameObject(), "boneBoard");
+    if (!board || !back || !bone) return;
+    // Carried upright across the back, a little smaller than the ridden one.
+    zv::GameObject* spare = engine().Instantiate(*board, back);
+    spare->name = "SpareSkis";
+    spare->transform.SetLocalPosition({0.0f, 0.1f, -0.35f});
+    spare->transform.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    spare->transform.SetLocalScale(glm::vec3(0.6f));
+    auto* check = gameObject().AddComponent<CheckUseSkis>();
+    check->boneControllSkis = bone;
+    check->meshShowSkis = spare;
+    spare->SetActive(Modules.totalSkis > 0);
 }

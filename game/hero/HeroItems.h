@@ -74,6 +74,9 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     void UpdateXPoint() const;
     /// Puts the followed gate back on its segment, hidden, and lets the camera follow the hero.
     void ReturnGate();
+    /// Gives the hero a spare board on its back, shown while boards are in stock and none is ridden
+    /// (nothing when there is no board template or the hero already has one).
+    void AddSpareBoard();
 
     /// Balloon, bonus road and prize box (their flights belong to the balloon part); empty = ignored.
     static std::function<void(HeroController&, TypeItems)> sceneItem;

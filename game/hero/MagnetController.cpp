@@ -25,6 +25,9 @@ void MagnetController::FixedUpdate() {
     if (now - oldTime < kScanPeriod) return;
     oldTime = now;
     if (!PowerUpRules::FieldWorks(typeMagnet, Modules.useMagnet, Modules.usePower)) return;
+    // A narrow field pulls only while its power-up runs (a carried spare board pulls nothing).
+    if (typeMagnet == TypeMagnet::sneaker && !Modules.usePower) return;
+    if (typeMagnet == TypeMagnet::hoverboard && !Modules.useSkis) return;
     zv::PhysicsWorld* physics = engine().FindSystem<zv::PhysicsWorld>();
     if (!physics) return;
 

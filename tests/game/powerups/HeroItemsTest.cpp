@@ -20,6 +20,7 @@
 #include "hero/MoveToMagnet.h"
 #include "hero/PanelShowUseItem.h"
 #include "hero/PlaySparksSkis.h"
+#include "hero/SkisController.h"
 #include "engine/particles/ParticleSystem.h"
 #include "progress/SaveLoadData.h"
 #include "world/BarrierInformation.h"
@@ -339,6 +340,31 @@ TEST_F(HeroItemsScene, AWallRideJumpsWithSparksOnThatSideAndFreezesTheLane) {
     EXPECT_TRUE(left->IsPlaying());
     EXPECT_FALSE(right->IsPlaying());
     EXPECT_EQ(hero->mesAniRunNow, TypeAniRun::wallLeftSkis);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroItemsScene, TheSpareBoardHidesWhileRidingAndWithoutStock) {
+    zv::GameObject* board = items->mySkis.Get();
+    board->AddComponent<SkisController>()->idSkis = Modules.codeSkisUse;
+    Modules.listSkisUse = {board};
+    items->AddSpareBoard();
+    zv::GameObject* spare = HeroAttach::GetChildGameObject(*heroObject, "SpareSkis");
+    ASSERT_NE(spare, nullptr);
+    Modules.totalSkis = 1;
+    Steps(1);
+    EXPECT_TRUE(spare->activeSelf());
+    hero->links.CallSkis();
+    Steps(1);
+    EXPECT_FALSE(spare->activeSelf()) << "riding";
+    items->RemoveSkisItem(true);
+    Steps(1);
+    EXPECT_FALSE(spare->activeSelf()) << "the last board was used";
+    Modules.totalSkis = 2;
+    Steps(1);
+    EXPECT_TRUE(spare->activeSelf());
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ TEST_F(MagnetScene, MagnetFirstThenSneakersThenBoard) {
     // Sneakers' and board's fields around the hero; a coin passed over in the lane.
     Modules.useMagnet = true;
     Modules.usePower = true;
+    Modules.useSkis = true;
     hero->transform.SetPosition({0.0f, 6.0f, 0.0f});
     Field(TypeMagnet::sneaker, {0.0f, 6.0f, 0.0f});
     Field(TypeMagnet::hoverboard, {0.0f, 6.0f, 0.0f});
@@ -128,6 +129,17 @@ TEST_F(MagnetScene, MagnetFirstThenSneakersThenBoard) {
     auto* mover = coin->GetComponent<MoveToMagnet>();
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->myMagnet.Get(), hero) << "lane fields pull towards the hero";
+}
+
+TEST_F(MagnetScene, ANarrowFieldRestsWhenItsPowerUpDoesNotRun) {
+    hero->transform.SetPosition({0.0f, 6.0f, 0.0f});
+    Field(TypeMagnet::hoverboard, {0.0f, 6.0f, 0.0f});  // e.g. the spare board on the hero's back
+    zv::GameObject* coin = Coin({0.0f, 1.0f, -0.5f});
+    Steps(10);
+    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr);
+    Modules.useSkis = true;
+    Steps(6);
+    EXPECT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
 }
 
 TEST_F(MagnetScene, SneakersTakeTheLaneOnly) {
