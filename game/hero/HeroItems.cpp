@@ -19,6 +19,7 @@
 std::function<void(HeroController&, TypeItems)> HeroItems::sceneItem;
 std::function<void(TypeItems, const std::string&, int)> HeroItems::progressItem;
 std::function<void(zv::GameObject*)> HeroItems::cameraFollow;
+std::function<void(int)> HeroItems::addPointText;
 
 namespace {
 
@@ -206,6 +207,7 @@ void HeroItems::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useB
 }
 
 void HeroItems::ShowAddPoint(int amount) const {
+    if (addPointText) return addPointText(amount);
     const zv::GameObject* source = Modules.panelEffectAddPoint.Get();
     if (!source || !Modules.engine) return;
     zv::GameObject* made = Modules.engine->Instantiate(*source, Modules.containEffectAddPoint.Get());

@@ -82,6 +82,8 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     static std::function<void(HeroController&, TypeItems)> sceneItem;
     /// Mission items and challenge letters (value, index) collected; empty = ignored.
     static std::function<void(TypeItems, const std::string&, int)> progressItem;
+    /// Shows a floating "+N" on the play screen (the HUD's routine); empty = from panelEffectAddPoint here.
+    static std::function<void(int)> addPointText;
     /// The camera watches a point (null: the hero again).
     static std::function<void(zv::GameObject*)> cameraFollow;
 

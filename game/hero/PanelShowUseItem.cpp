@@ -123,8 +123,7 @@ PanelShowUseItem* PanelShowUseItem::Find(TypeItems kind) {
 PanelShowUseItem* PanelShowUseItem::Start(TypeItems kind, const std::string& icon) {
     const glm::vec2 range = Modules.GetTimeItemUse(kind);
     if (PanelShowUseItem* running = Find(kind)) {
-        if (createPanel) createPanel(kind, icon);  // the HUD reopens its panel and shows the new stock
-        running->Refresh(range);
+        running->Refresh(range);  // reopens the same panel: the HUD is not asked for a second one
         return running;
     }
     if (!Modules.engine) return nullptr;
