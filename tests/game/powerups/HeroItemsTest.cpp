@@ -368,3 +368,21 @@ TEST_F(HeroItemsScene, TheSpareBoardHidesWhileRidingAndWithoutStock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroItemsScene, PhysicsTriggersReachThePickUpContact) {
+    zv::GameObject* coin = PickUp(TypeItems::coin, Pos() + glm::vec3(0, 1, 0));
+    coin->transform.SetLocalScale({1, 1, 1});
+    Steps(3);
+    EXPECT_EQ(Modules.coinPlayer, 1);
+    EXPECT_FALSE(coin->activeSelf());
+    Modules.statusGame = StatusGame::pause;
+    zv::GameObject* key = PickUp(TypeItems::key, Pos() + glm::vec3(0, 1, 0));
+    const int keys = Modules.totalKey;
+    Steps(3);
+    EXPECT_EQ(Modules.totalKey, keys) << "only while playing";
+    EXPECT_TRUE(key->activeSelf());
+}
+
+}  // namespace
