@@ -44,8 +44,8 @@ HighItemsController* Effects() {
 
 HeroItems& HeroItems::Connect(HeroController& hero) {
     zv::GameObject& object = hero.gameObject();
-    HeroItems* items = object.GetComponent<HeroItems>();
-    if (!items) items = object.AddComponent<HeroItems>();
+    if (HeroItems* existing = object.GetComponent<HeroItems>()) return *existing;  // wired once only
+    HeroItems* items = object.AddComponent<HeroItems>();
     zv::Ref<HeroItems> self(items);
     HeroLinks& l = hero.links;
     l.FlightTimerRunning = [] {

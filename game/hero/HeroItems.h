@@ -28,8 +28,9 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     float gateSeconds = 2.0f;          ///< how long the camera watches a gate, seconds
 
     void VisitRefs(zv::RefVisitor& v) override { v(mySkis)(skisNow)(itemGate)(gateParent); }
-    /// Adds (or finds) the power-up part on the hero's object and connects the hero's links, the save-me
-    /// clear and the timer end routines to it.
+    /// Adds the power-up part to the hero's object and connects the hero's links, the save-me clear and
+    /// the timer end routines to it; when the part is already there it is returned untouched (so links
+    /// that others wrapped afterwards stay wrapped).
     static HeroItems& Connect(HeroController& hero);
 
     /// The hero's trigger touched something: a pick-up takes effect while playing.

@@ -386,3 +386,29 @@ TEST_F(HeroItemsScene, PhysicsTriggersReachThePickUpContact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeroItemsScene, TheControllersEntryPointsReachThePowerUpsAndKeepWrappedLinks) {
+    int wrapped = 0;
+    auto inner = hero->links.CallSkis;
+    hero->links.CallSkis = [&, inner] {
+        inner();
+        ++wrapped;
+    };
+    hero->ConnectItemLinks();  // a second connection leaves the wrapper alone
+    Modules.totalSkis = 2;
+    hero->links.CallSkis();
+    EXPECT_EQ(wrapped, 1);
+    EXPECT_TRUE(Modules.useSkis);
+    hero->RemoveSkisItem(false);
+    EXPECT_FALSE(Has("Skis"));
+    hero->RunFunctionItem(TypeItems::hoverbike, hero->transform().Position().x, true);  // a head start
+    EXPECT_TRUE(Modules.useCable);
+    EXPECT_TRUE(Has("Cable"));
+    hero->ResetItemUse();
+    EXPECT_FALSE(Has("Cable"));
+    EXPECT_EQ(heroObject->GetComponents<HeroItems>().size(), 1u);
+}
+
+}  // namespace
