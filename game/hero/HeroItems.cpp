@@ -46,6 +46,11 @@ HeroItems& HeroItems::Connect(HeroController& hero) {
     zv::GameObject& object = hero.gameObject();
     if (HeroItems* existing = object.GetComponent<HeroItems>()) return *existing;  // wired once only
     HeroItems* items = object.AddComponent<HeroItems>();
+    if (object.isTemplate()) {
+        // Copies of a template would keep links to the template's part: only live heroes are wired.
+        ZV_WARN("hero", "power-ups not connected to the template \"%s\"", object.name.c_str());
+        return *items;
+    }
     zv::Ref<HeroItems> self(items);
     HeroLinks& l = hero.links;
     l.FlightTimerRunning = [] {

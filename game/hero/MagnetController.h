@@ -21,6 +21,7 @@ struct MagnetController : zv::ComponentT<MagnetController> {
     double oldTime = 0.0;        ///< game time of the last scan, seconds
 
     MagnetController() = default;
+    /// Copies the tuning, not the scratch list of the last scan.
     MagnetController(const MagnetController& other);
     /// Scans the field (at most every 0.1 s of game time).
     void FixedUpdate() override;
