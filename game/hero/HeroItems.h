@@ -26,6 +26,7 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     std::string valueChallenge;        ///< letter carried by the challenge pick-up last touched
     int indexChallenge = -1;           ///< position of that letter in the challenge word
     float gateSeconds = 2.0f;          ///< how long the camera watches a gate, seconds
+    int pickedUp[20] = {};             ///< pick-ups taken through the contact this hero's life, by kind (diagnostics)
 
     void VisitRefs(zv::RefVisitor& v) override { v(mySkis)(skisNow)(itemGate)(gateParent); }
     /// Adds the power-up part to the hero's object and connects the hero's links, the save-me clear and
