@@ -109,6 +109,12 @@ zv::GameObject* HudRoutines::SetPanelShowItem(TypeItems codeItem, const std::str
 }
 
 void HudRoutines::RemovePanelShowItem(zv::GameObject* panel) {
+    if (!panel || !panel->GetComponent<PowerUpPanelSlot>()) return;
+    TakeOutPanelShowItem(panel);
+    if (Modules.engine) Modules.engine->Destroy(panel);
+}
+
+void HudRoutines::TakeOutPanelShowItem(zv::GameObject* panel) {
     auto* removed = panel ? panel->GetComponent<PowerUpPanelSlot>() : nullptr;
     if (!removed) return;
     const int gone = removed->numberSlot;
@@ -120,5 +126,5 @@ void HudRoutines::RemovePanelShowItem(zv::GameObject* panel) {
             slot->Push();
         }
     }
-    if (Modules.engine) Modules.engine->Destroy(panel);
+    removed->numberSlot = -1;  // its slot is free now
 }

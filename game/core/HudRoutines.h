@@ -45,6 +45,8 @@ struct HudRoutines {
     static int ChooseSlot();
     /// Removes a panel; the panels above it in its column move down one row.
     static void RemovePanelShowItem(zv::GameObject* panel);
+    /// Takes a panel out of the slot layout (the panels above move down) without destroying it.
+    static void TakeOutPanelShowItem(zv::GameObject* panel);
     /// The panel timing a kind, or null.
     static zv::GameObject* FindPanel(TypeItems codeItem);
 };

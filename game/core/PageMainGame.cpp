@@ -16,6 +16,8 @@
 #include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
 #include "hero/HeroInput.h"
+#include "hero/HeroItems.h"
+#include "hero/PanelShowUseItem.h"
 #include "world/EnemyController.h"
 #include "world/TerrainController.h"
 
@@ -202,6 +204,34 @@ void PageMainGame::WireHero(HeroController& hero) {
     auto* camera = gameObject().GetComponent<CameraController>();
     zv::Ref<CameraController> cam = camera;
     zv::Ref<PageMainGame> self = this;
+    // Power-ups, the hoverboard and the magnet answer the hero's links; the page wraps some below.
+    hero.ConnectItemLinks();
+    PanelShowUseItem::createPanel = [](TypeItems kind, const std::string& icon) {
+        return HudRoutines::SetPanelShowItem(kind, icon);
+    };
+    PanelShowUseItem::removePanel = [](zv::GameObject& panel) { HudRoutines::TakeOutPanelShowItem(&panel); };
+    HeroItems::cameraFollow = [cam](zv::GameObject* target) {
+        if (auto* c = cam.Get()) c->SetObjectFollow(target ? target : Modules.mainCharacter.Get());
+    };
+    HeroItems::addPointText = [self](int amount) {
+        if (auto* p = self.Get())
+            HudRoutines::ShowPanelEffectAddPoint(amount, glm::vec3(0.0f), p->containEffectAddPoint.Get(), 1.0f);
+    };
+    zv::Ref<HeroController> heroRef = &hero;
+    onRunStartItem = [heroRef](const std::string& code) {
+        HeroController* h = heroRef.Get();
+        if (!h) return;
+        const float x = h->transform().Position().x;
+        if (code == "headStart" && Modules.totalHeadStart >= 1) {
+            Modules.totalHeadStart -= 1;
+            Modules.SaveHeadStart();
+            h->RunFunctionItem(TypeItems::hoverbike, x, true);  // a head start is the hoverbike flight
+        } else if (code == "scoreBooster" && Modules.totalScoreBooster >= 1) {
+            Modules.totalScoreBooster -= 1;
+            Modules.SaveScoreBooster();
+            h->RunFunctionItem(TypeItems::scoreBooster, x, true);
+        }
+    };
     hero.links.ResetTimeFollow = [cam] { if (auto* c = cam.Get()) c->ResetTimeFollow(); };
     hero.links.SetTimeFollow = [cam](float t) { if (auto* c = cam.Get()) c->timeFollow = t; };
     hero.links.LowerPitch = [cam](float d) { if (auto* c = cam.Get()) c->LowerPitch(d); };

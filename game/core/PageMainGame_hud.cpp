@@ -184,13 +184,15 @@ void PageMainGame::CallButtonItemBuy(float pointX, float pointY, const std::stri
 }
 
 void PageMainGame::RunStartButtonClick(zv::GameObject* button, const std::string& code) {
-    if (!button) return;
+    if (!button || Modules.statusGame != StatusGame::play) return;
     if (code == "headStart" && !Modules.allowUseHoverbike) return;  // locked in tunnels and early in the tutorial
     if (code == "scoreBooster" && Modules.gameGuide == "YES") return;
     DialogRoutines::PlayButtonSound();
-    if (onRunStartItem) onRunStartItem(code);
     if (code == "headStart") GuideAction("headStart");
-    UiHooks::Close(button);
+    if (onRunStartItem) onRunStartItem(code);
+    const int left = code == "headStart" ? Modules.totalHeadStart : Modules.totalScoreBooster;
+    UiHooks::SetText(button->FindChild("Number"), std::to_string(left));
+    if (left <= 0) UiHooks::Close(button);  // the button stays while stock is left
 }
 
 void PageMainGame::ReCreateButtonItemBuys() {

@@ -230,6 +230,20 @@ public:
     /// True when the collider bounds of an object contain a world point.
     bool BoundsContain(const zv::GameObject& object, const glm::vec3& point) const;
 
+    // Power-ups and the hoverboard (HeroController_items.cpp; HeroItems beside the controller does the work).
+    /// Applies one pick-up or consumable at sideways position pointXItems (useBuy: a run-start button).
+    void RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy);
+    /// Calls the hoverboard (double tap).
+    void UseSkis();
+    /// Ends the hoverboard ride (setAni: the running variant loses the board).
+    void RemoveSkisItem(bool setAni);
+    /// The hoverboard is lost instead of the hero.
+    void RebornSkis();
+    /// Save-me: clears what the power-ups left on the hero.
+    void ResetItemUse();
+    /// Connects the power-ups to this hero (adds HeroItems and fills the power-up links); call once.
+    void ConnectItemLinks();
+
 private:
     void StepLaneChange(float dt);
     void StepJump(float dt);

@@ -1,0 +1,75 @@
+#include "hero/MoveToMagnet.h"
+
+#include "core/Modules.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Label.h"
+#include "hero/PowerUpRules.h"
+#include "world/HighItemsController.h"
+#include "world/ItemInformation.h"
+
+namespace {
+void SetColliders(zv::GameObject& coin, bool on) {
+    for (zv::Collider* c : coin.GetComponents<zv::Collider>()) c->SetEnabled(on);
+}
+}  // namespace
+
+void MoveToMagnet::Awake() { Begin(); }
+
+void MoveToMagnet::Begin() {
+    if (begun_) return;
+    begun_ = true;
+    zv::GameObject& coin = gameObject();
+    oldParent = zv::Ref<zv::GameObject>(coin.Parent());
+    hadParent_ = coin.Parent() != nullptr;
+    oldLocalPosition_ = coin.transform.LocalPosition();
+    oldLocalRotation_ = coin.transform.LocalRotation();
+    coin.SetParent(nullptr, true);
+    SetColliders(coin, false);
+    if (auto* item = coin.GetComponent<ItemInformation>()) item->pulledByMagnet = true;
+}
+
+void MoveToMagnet::FixedUpdate() {
+    Begin();
+    zv::GameObject* target = myMagnet.Get();
+    if (!target || Modules.statusGame == StatusGame::over) return DestroyMe();
+    zv::Transform& t = transform();
+    const glm::vec3 here = t.Position();
+    const glm::vec3 goal = target->transform.Position();
+    if (glm::length(goal - here) > radiusEnd) {
+        const glm::vec3 d = goal - here;
+        if (glm::length(d) > 1e-6f) t.SetRotation(glm::quatLookAt(glm::normalize(d), glm::vec3(0.0f, 1.0f, 0.0f)));
+        t.SetPosition(PowerUpRules::StepTowards(here, goal, speedMove));
+        return;
+    }
+    if (zv::GameObject* pool = Modules.poolOthers.Get())
+        if (auto* effects = pool->GetComponent<HighItemsController>()) effects->PlayEffectEatCoins(here);
+    Modules.coinPlayer += 1;
+    if (zv::GameObject* text = Modules.textCoinPlay.Get())
+        if (auto* label = text->GetComponent<zv::Label>()) label->text = std::to_string(Modules.coinPlayer);
+    DestroyMe();
+}
+
+void MoveToMagnet::DestroyMe() {
+    if (IsDestroyed()) return;
+    zv::GameObject& coin = gameObject();
+    zv::GameObject* parent = oldParent.Get();
+    if (!parent && hadParent_) {
+        // Its segment is gone: nothing will arm this coin again.
+        engine().Destroy(&coin);
+        return;
+    }
+    if (parent) {
+        coin.SetParent(parent, false);
+        coin.transform.SetLocalPosition(oldLocalPosition_);
+        coin.transform.SetLocalRotation(oldLocalRotation_);
+    }
+    SetColliders(coin, true);
+    if (auto* item = coin.GetComponent<ItemInformation>()) {
+        item->pulledByMagnet = false;
+        item->ResetItem();
+    }
+    coin.SetActive(false);
+    engine().Destroy(this);
+}

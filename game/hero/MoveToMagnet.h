@@ -1,0 +1,32 @@
+#pragma once
+// Added to a coin while a pulling field draws it in: the coin leaves its segment (so the track no longer
+// carries it), flies to its target a fixed distance per fixed step without ever passing it, and is
+// counted when it arrives. Returned to its segment, hidden, when the target goes or the run crashes.
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/scene/Component.h"
+
+/// Mover of a pulled coin.
+struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
+    zv::Ref<zv::GameObject> myMagnet;   ///< the target the coin flies to
+    float speedMove = 0.1f;             ///< distance per fixed step, units
+    float radiusEnd = 0.1f;             ///< arrival distance, units
+    zv::Ref<zv::GameObject> oldParent;  ///< the segment object the coin belonged to
+
+    void VisitRefs(zv::RefVisitor& v) override { v(myMagnet)(oldParent); }
+    /// Takes the coin off its segment and switches its collider off.
+    void Awake() override;
+    /// Moves the coin one step, or counts it on arrival.
+    void FixedUpdate() override;
+    /// Puts the coin back on its segment where it was laid, re-enables its collider, resets and hides it,
+    /// and removes this mover.
+    void DestroyMe();
+
+private:
+    void Begin();
+    bool begun_ = false;
+    bool hadParent_ = false;                     // the coin came from a segment
+    glm::vec3 oldLocalPosition_{0.0f};           // where the coin sat on its segment
+    glm::quat oldLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+};
