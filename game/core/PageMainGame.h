@@ -22,6 +22,8 @@ struct TerrainController;
 /// Main game page controller.
 class PageMainGame : public zv::ComponentT<PageMainGame> {
 public:
+    /// Seconds a run-start button stays on screen when unused (outside the tutorial).
+    static constexpr float kRunStartButtonSeconds = 6.0f;
     using ObjRef = zv::Ref<zv::GameObject>;
     // Page containers and layouts.
     ObjRef containMainGame, containHeroConstruct, containAchievement, containShopItem, containHighScore,
@@ -131,6 +133,7 @@ private:
     void StartTutorial();
     void EndTutorial();
     void CreateButtonItemBuys();
+
     void CallButtonItemBuy(float pointX, float pointY, const std::string& icon, int total, const std::string& code);
     void CheckAvatarEnemy();
     void UpdateAvatarEnemy();

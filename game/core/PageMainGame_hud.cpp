@@ -181,6 +181,14 @@ void PageMainGame::CallButtonItemBuy(float pointX, float pointY, const std::stri
     UiHooks::SetSprite(button->FindChild("Icon"), icon);
     UiHooks::SetText(button->FindChild("Number"), std::to_string(total));
     UiHooks::Open(button);
+    // The offer lasts the first seconds of a run; the tutorial keeps it until its head-start step.
+    if (Modules.gameGuide != "YES") {
+        zv::Ref<zv::GameObject> me = button;
+        Invoke("CloseRunStart_" + code, kRunStartButtonSeconds, [me] {
+            if (zv::GameObject* b = me.Get())
+                if (b->activeInHierarchy()) UiHooks::Close(b);
+        });
+    }
 }
 
 void PageMainGame::RunStartButtonClick(zv::GameObject* button, const std::string& code) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "scene/OpenCloseLook.h"
 
 zv::GameObject* UiKit::Rect(zv::Engine& e, zv::GameObject* parent, const std::string& name, glm::vec2 anchor,
                             glm::vec2 pos, glm::vec2 size) {
@@ -113,29 +114,18 @@ void UiKit::AddOpenClose(zv::GameObject& panel, zv::GameObject* scaleTarget) {
     if (!group) group = panel.AddComponent<zv::CanvasGroup>();
     auto* animator = panel.AddComponent<zv::Animator>();
     animator->useUnscaledTime = true;
-    zv::Ref<zv::CanvasGroup> g = group;
-    zv::Ref<zv::RectTransform> target = scaleTarget ? scaleTarget->GetComponent<zv::RectTransform>() : nullptr;
-    zv::Ref<zv::GameObject> self = &panel;
+    // The look lives in a component with Refs (remapped in copies), not in captures of the state
+    // callbacks, which would keep pointing at the template.
+    auto* look = panel.AddComponent<OpenCloseLook>();
+    look->animator = animator;
+    look->group = group;
+    look->target = scaleTarget ? scaleTarget->GetComponent<zv::RectTransform>() : nullptr;
     zv::AnimatorState open;
     open.name = "Open";
     open.length = 0.22f;
-    open.onUpdate = [g, target](float t) {
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        // A small overshoot: 0.8 -> 1.06 -> 1.
-        const float s = k < 0.7f ? 0.8f + 0.26f * (k / 0.7f) : 1.06f - 0.06f * ((k - 0.7f) / 0.3f);
-        if (auto* rt = target.Get()) rt->scale = {s, s};
-        if (auto* grp = g.Get()) grp->alpha = std::min(1.0f, k * 2.0f);
-    };
     zv::AnimatorState closing;
     closing.name = "Closing";
     closing.length = 0.16f;
-    closing.onUpdate = [g, target, self](float t) {
-        const float k = std::clamp(t, 0.0f, 1.0f);
-        if (auto* rt = target.Get()) rt->scale = glm::vec2(1.0f - 0.2f * k);
-        if (auto* grp = g.Get()) grp->alpha = 1.0f - k;
-        if (t >= 1.0f)
-            if (zv::GameObject* o = self.Get()) o->SetActive(false);
-    };
     animator->AddState(open);
     animator->AddState(closing);
     animator->AddTransition({"", "Open", {{"TriOpen"}}, false, 1.0f, 0.0f, false});

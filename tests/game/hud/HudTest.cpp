@@ -231,3 +231,28 @@ TEST_F(Hud, CountingScoreSwellsOvershootsAndSettles) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(Hud, RunStartButtonsLeaveAfterTheirSecondsButStayForTheTutorial) {
+    Modules.gameGuide = "NO";
+    Modules.totalHeadStart = 2;
+    Modules.totalScoreBooster = 1;
+    StartRun();
+    zv::GameObject* list = Modules.containButtonBuy.Get();
+    ASSERT_EQ(list->ChildCount(), 2u);
+    Step(int(PageMainGame::kRunStartButtonSeconds / 0.02f) - 10);
+    EXPECT_TRUE(UiHooks::Shown(list->Child(0)));
+    Step(60);  // past the offer, and the close animation has played
+    EXPECT_FALSE(UiHooks::Shown(list->Child(0)));
+    EXPECT_FALSE(UiHooks::Shown(list->Child(1)));
+    EXPECT_EQ(Modules.totalHeadStart, 2);  // leaving unused costs nothing
+
+    page->ResetGame();
+    Modules.gameGuide = "YES";
+    Modules.totalHeadStart = 2;
+    StartRun();
+    Step(int(PageMainGame::kRunStartButtonSeconds / 0.02f) + 60);
+    ASSERT_GE(Modules.containButtonBuy->ChildCount(), 1u);
+    EXPECT_TRUE(UiHooks::Shown(Modules.containButtonBuy->Child(0)));
+}
+}  // namespace
