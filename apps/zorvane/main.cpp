@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include "DemoScene.h"
@@ -61,7 +62,7 @@ void Usage() {
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause\n"
         "                  and save the picture once it is on screen\n"
-        "  --frame-times   print the median and 99th percentile of the frame work time at the end\n"
+        "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
 }
 
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
         if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
             std::fprintf(stderr,
                          "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-                         "  Run without a window:  zorvane --headless --seconds 60\n"
+                         "  Run without a window:  zorvane --headless --autoplay --seconds 60\n"
                          "  Or take a screenshot:  zorvane --shot shot.png --shot-frame 120\n");
             return 1;
         }
@@ -190,18 +191,24 @@ int main(int argc, char** argv) {
         return window.SaveScreenshot(opt.shot) && pilot->PoseReady() ? 0 : 1;
     }
     if (opt.frameTimes) {
-        // Work time of each frame (events, update, render), without the limiter's wait.
+        // Whole frame time, swap included (llvmpipe finishes drawing there): the limiter is switched off
+        // and the time between the starts of consecutive frames is taken.
+        engine.time.targetFrameRate = 0;
         auto events = engine.eventHook;
-        auto render = engine.renderHook;
-        auto start = std::make_shared<std::chrono::steady_clock::time_point>();
+        auto last = std::make_shared<std::chrono::steady_clock::time_point>();
         auto times = std::make_shared<std::vector<double>>();
-        engine.eventHook = [events, start] {
-            *start = std::chrono::steady_clock::now();
+        engine.eventHook = [events, last, times] {
+            const auto now = std::chrono::steady_clock::now();
+            if (last->time_since_epoch().count() != 0)
+                times->push_back(std::chrono::duration<double, std::milli>(now - *last).count());
+            *last = now;
             if (events) events();
         };
-        engine.renderHook = [render, start, times] {
+        // Wait for the drawing itself to finish each frame, so the figure is the real frame cost.
+        auto render = engine.renderHook;
+        engine.renderHook = [render] {
             if (render) render();
-            times->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *start).count());
+            glFinish();
         };
         const int rc = window.Run();
         if (times->size() > 10) {
