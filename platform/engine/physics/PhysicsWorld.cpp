@@ -299,14 +299,16 @@ void PhysicsWorld::RefreshGroups() {
             g.prevInv = g.inv;
         }
         g.maxLocalMove = 0.0f;
-        const uint32_t av = g.anchor->transform.Version();
-        for (size_t k = 0; k < g.members.size(); ++k) {
-            int m = g.members[k];
+        const auto anchor = g.anchor;
+        const uint32_t av = anchor->transform.Version();
+        // Regrouping a member below may add a group and move groups_: index it again rather than hold g.
+        for (size_t k = 0; k < groups_[gi].members.size(); ++k) {
+            int m = groups_[gi].members[k];
             Proxy& p = proxies_[m];
             if (!p.alive || p.group != static_cast<int>(gi)) continue;
             if (!p.stale && p.tf->Version() - av == p.key) continue;
             Rigidbody* body = nullptr;
-            if (FindAnchor(p.collider, &body) != g.anchor) {
+            if (FindAnchor(p.collider, &body) != anchor) {
                 DetachFromGroup(m);
                 AttachToGroup(m);  // measured below when its group comes up, or right now if earlier
                 if (p.group < static_cast<int>(gi)) {
