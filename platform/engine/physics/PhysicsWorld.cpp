@@ -321,17 +321,21 @@ void PhysicsWorld::RefreshGroups() {
             g.prevInv = g.inv;
         }
         g.maxLocalMove = 0.0f;
-        const uint32_t av = g.anchor->transform.Version();
+        const auto anchor = g.anchor;
+        const uint32_t av = anchor->transform.Version();
         const bool packed = !g.dirty;  // the packed arrays list exactly the members while nothing changed
         const size_t count = packed ? g.scanTf.size() : g.members.size();
+        // Regrouping a member below may add a group and move groups_: index it again rather than hold g.
         for (size_t k = 0; k < count; ++k) {
-            if (packed && g.scanTf[k]->Version() - av == g.scanKey[k]) continue;
-            int m = packed ? g.scanProxy[k] : g.members[k];
+            Group& cur = groups_[gi];
+            if (!packed && k >= cur.members.size()) break;
+            if (packed && cur.scanTf[k]->Version() - av == cur.scanKey[k]) continue;
+            int m = packed ? cur.scanProxy[k] : cur.members[k];
             Proxy& p = proxies_[m];
             if (!p.alive || p.group != static_cast<int>(gi)) continue;
             if (!p.stale && p.tf->Version() - av == p.key) continue;
             Rigidbody* body = nullptr;
-            if (FindAnchor(p.collider, &body) != g.anchor) {
+            if (FindAnchor(p.collider, &body) != anchor) {
                 DetachFromGroup(m);
                 AttachToGroup(m);  // measured below when its group comes up, or right now if earlier
                 if (p.group < static_cast<int>(gi)) {
