@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/Modules.h"
+#include "hero/HeroItems.h"
 #include "engine/scene/GameObject.h"
 
 #include "autopilot/Autopilot.h"
@@ -56,6 +57,15 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
                     "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
                     s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
                     static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
+    if (options.printDetails) {
+        static const char* kNames[20] = {"coin", "key", "sneaker", "magnet", "jetpack", "trampoline", "xpoint",
+                                         "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike",
+                                         "balloon", "missions", "challenge", "nextGate", "roadBonus", "boxBonus",
+                                         "startTunner", "endTunner"};
+        std::printf("autoplay pickups:");
+        for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], HeroItems::sessionPickedUp[k]);
+        std::printf("\n");
+    }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     std::fflush(stdout);
     return 0;
