@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
 #include "world/BarrierInformation.h"
+#include "world/ItemInformation.h"
 #include "world/TerrainController.h"
 
 namespace {
@@ -279,6 +280,7 @@ TerrainController* Autopilot::Track() {
 
 void Autopilot::ScanTrack() {
     boxes_.clear();
+    pickUps_.clear();
     TerrainController* track = Track();
     if (!track) return;
     for (const auto& seg : track->listShowTerrain) {
@@ -298,7 +300,40 @@ void Autopilot::ScanTrack() {
             if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
             boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
         }
+        auto items = segmentItems_.find(key);
+        if (items == segmentItems_.end()) {
+            std::vector<zv::Ref<zv::GameObject>> list;
+            for (ItemInformation* info : s->GetComponentsInChildren<ItemInformation>(true))
+                if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
+                    info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
+                    list.push_back(zv::Ref<zv::GameObject>(&info->gameObject()));
+            items = segmentItems_.emplace(key, std::move(list)).first;
+        }
+        for (const auto& ref : items->second) {
+            zv::GameObject* o = ref.Get();
+            if (!o || !o->activeInHierarchy()) continue;
+            const glm::vec3 p = o->transform.Position();
+            if (p.z > 2.0f && p.z < 60.0f) pickUps_.push_back(p);
+        }
     }
+}
+
+int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) const {
+    // A power-up or key in a neighbouring lane, with that lane clear until past it: go and take it.
+    int best = lane;
+    float nearest = 1e9f;
+    for (const glm::vec3& p : pickUps_) {
+        const int itemLane = static_cast<int>(std::lround(p.x / laneWidth));
+        if (itemLane == lane || std::abs(itemLane - lane) != 1 || std::abs(p.x - itemLane * laneWidth) > 1.0f) continue;
+        if (p.y - ground > 3.0f || p.z >= nearest) continue;  // out of reach overhead, or a nearer one wins
+        const float x = static_cast<float>(itemLane) * laneWidth;
+        if (!LaneClearBeside(x, heroY)) continue;
+        const Threat t = LaneThreat(x, heroY, ground);
+        if (t.kind == Threat::block && t.distance < p.z + 6.0f) continue;
+        best = itemLane;
+        nearest = p.z;
+    }
+    return best;
 }
 
 Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) const {
@@ -382,7 +417,14 @@ void Autopilot::PlayRun() {
             return;
         }
     }
-    if (here.kind == Threat::none || here.distance > speed * 1.1f + 6.0f) return;
+    if (here.kind == Threat::none || here.distance > speed * 1.1f + 6.0f) {
+        // Nothing close in this lane: steer for a pick-up beside it.
+        if (!airborne && here.distance > speed * 1.5f) {
+            const int target = PickUpLane(lane, pos.y, ground, hero->moveLeftRight);
+            if (target != lane) Swipe(target < lane ? 0 : 1);
+        }
+        return;
+    }
     const float reaction = here.distance / speed;  // seconds until contact
     if (here.kind == Threat::jump) {
         if (reaction < 0.32f && !airborne) Swipe(2);

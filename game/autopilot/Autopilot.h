@@ -88,6 +88,10 @@ private:
     };
     std::vector<Box> boxes_;
     std::unordered_map<uint64_t, std::vector<zv::Ref<zv::Collider>>> segmentColliders_;  // by segment id
+    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::GameObject>>> segmentItems_;     // pick-ups, by segment id
+    std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
+    /// The lane (-1, 0, 1) next to the hero's that holds a reachable pick-up ahead, or the hero's lane.
+    int PickUpLane(int lane, float heroY, float ground, float laneWidth) const;
     // Pending gesture steps, one per frame.
     struct Step {
         int kind;  // 0 down, 1 move, 2 up
