@@ -97,6 +97,7 @@ void Autopilot::EndRun(int how) {
     if (!inRun_) return;
     inRun_ = false;
     stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
+    stats.coinsOfFinishedRuns += Modules.coinPlayer;
     switch (how) {
         case 0: ++stats.crashFront; break;
         case 1: ++stats.crashSide; break;

@@ -27,6 +27,7 @@ struct AutopilotStats {
     int saveMes = 0;                ///< save-me offers paid
     int declined = 0;               ///< save-me offers let go
     int crashFront = 0, crashSide = 0, caught = 0, fellOut = 0, otherEnds = 0;  ///< how runs ended
+    long coinsOfFinishedRuns = 0;   ///< the run coin counter at the end of each finished run, added up
     /// Median of runSeconds (0 when none).
     float Median() const;
     /// Shortest run (0 when none).

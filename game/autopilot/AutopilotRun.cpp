@@ -6,6 +6,7 @@
 
 #include "core/Modules.h"
 #include "hero/HeroItems.h"
+#include "hero/MoveToMagnet.h"
 #include "engine/scene/GameObject.h"
 
 #include "autopilot/Autopilot.h"
@@ -65,6 +66,11 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         std::printf("autoplay pickups:");
         for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], HeroItems::sessionPickedUp[k]);
         std::printf("\n");
+        // Every coin touched or pulled in must show on the run counters.
+        const long collected = HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
+        const long counted = s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
+        std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted, collected,
+                    HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     std::fflush(stdout);

@@ -46,6 +46,7 @@ void MoveToMagnet::FixedUpdate() {
     if (zv::GameObject* pool = Modules.poolOthers.Get())
         if (auto* effects = pool->GetComponent<HighItemsController>()) effects->PlayEffectEatCoins(here);
     Modules.coinPlayer += 1;
+    ++sessionArrived;
     if (zv::GameObject* text = Modules.textCoinPlay.Get())
         if (auto* label = text->GetComponent<zv::Label>()) label->text = std::to_string(Modules.coinPlayer);
     DestroyMe();

@@ -11,6 +11,8 @@
 struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
     zv::Ref<zv::GameObject> myMagnet;   ///< the target the coin flies to
     float speedMove = 0.1f;             ///< distance per fixed step, units
+    /// Pulled coins that arrived, over the whole process (the autopilot's report).
+    static inline int sessionArrived = 0;
     float radiusEnd = 0.1f;             ///< arrival distance, units
     zv::Ref<zv::GameObject> oldParent;  ///< the segment object the coin belonged to
 

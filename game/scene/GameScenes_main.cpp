@@ -218,7 +218,7 @@ void BuildItemModels(zv::Engine& e, PageMainGame& page) {
     page.itemRocket = attach("rocket");
     page.itemCable = attach("cable");
     Modules.listSkisUse.clear();
-    for (const char* code : {"001", "002", "003"}) {
+    for (const char* code : {"001", "002", "003", "004", "005", "006", "007", "008", "009", "010"}) {
         GameObject* board = attach((std::string("board_") + code).c_str());
         if (!board) continue;
         board->name = code;

@@ -92,6 +92,7 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
     hero->ReStart();
 
     std::vector<zv::Ref<zv::GameObject>> inFlight;
+    const int arrivedBefore = MoveToMagnet::sessionArrived;
     int fieldCoins = 0, saveMes = 0, boardsCalled = 0, overFrames = 0, restarts = 0;
     const float dt = 1.0f / 60.0f;
     const int frames = 10 * 60 * 60;
@@ -145,8 +146,11 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
         }
     }
     const int contactCoins = items.pickedUp[static_cast<int>(TypeItems::coin)];
+    // Pulled coins are counted when they arrive; a pull cut short (a flight, a crash) sends the coin home.
+    const int arrived = MoveToMagnet::sessionArrived - arrivedBefore;
     std::printf("10 min: %d crashes, %d save-mes (%d out of the world), %d boards called; coins %d = %d by contact + %d "
-                "by fields\n", crashes, saveMes, restarts, boardsCalled, Modules.coinPlayer, contactCoins, fieldCoins);
+                "pulled in (%d pulls ended)\n", crashes, saveMes, restarts, boardsCalled, Modules.coinPlayer, contactCoins,
+                arrived, fieldCoins);
     const char* names[20] = {"coin", "key", "sneaker", "magnet", "jetpack", "trampoline", "xpoint", "hoverboard",
                              "scoreBooster", "headStart", "mysteryBox", "hoverbike", "balloon", "missions",
                              "challenge", "nextGate", "roadBonus", "boxBonus", "startTunner", "endTunner"};
@@ -154,6 +158,7 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
         if (items.pickedUp[k] > 0) std::printf("  %-12s %d\n", names[k], items.pickedUp[k]);
     zv::Log::SetSink(nullptr);
     EXPECT_EQ(errors, 0);
-    EXPECT_GT(contactCoins + fieldCoins, 0);
-    EXPECT_EQ(Modules.coinPlayer, contactCoins + fieldCoins);
+    EXPECT_GT(contactCoins + arrived, 0);
+    EXPECT_LE(arrived, fieldCoins);  // every arrival ended a pull
+    EXPECT_EQ(Modules.coinPlayer, contactCoins + arrived);
 }

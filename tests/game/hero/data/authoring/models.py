@@ -176,17 +176,42 @@ cable = {
     ],
 }
 
-BOARDS = {"001": ("#ff5252", "#ffd740"), "002": ("#40c4ff", "#ffffff"), "003": ("#69f0ae", "#212121")}
-def board(code, base, stripe):
+# Ten boards: deck and stripe colours, glow colour, and a shape style each.
+BOARDS = {
+    "001": ("#ff5252", "#ffd740", "#e040fb", "plain"),
+    "002": ("#40c4ff", "#ffffff", "#00e5ff", "plain"),
+    "003": ("#69f0ae", "#212121", "#76ff03", "plain"),
+    "004": ("#ffab40", "#5d4037", "#ff6d00", "fins"),
+    "005": ("#7c4dff", "#b9f6ca", "#651fff", "twin"),
+    "006": ("#212121", "#ff1744", "#ff1744", "wing"),
+    "007": ("#f5f5f5", "#2979ff", "#448aff", "twin"),
+    "008": ("#ffd600", "#000000", "#ffea00", "fins"),
+    "009": ("#00bfa5", "#ff4081", "#1de9b6", "wing"),
+    "010": ("#ff4081", "#ffffff", "#f50057", "fins"),
+}
+def board(code, base, stripe, glow, style):
+    r, g, b = (int(glow[i:i + 2], 16) / 255.0 for i in (1, 3, 5))
+    parts = [
+        mesh("deck", "box", (0, 0, 0), (0.7, 0.08, 1.9), base),
+        mesh("nose", "wedge", (0, 0.0, 1.05), (0.7, 0.08, 0.25), base),
+        mesh("glow", "box", (0, -0.09, 0), (0.5, 0.04, 1.5), glow, emissive=[round(r, 3), round(g, 3), round(b, 3)],
+             unlit=True),
+    ]
+    if style == "twin":
+        parts += [mesh("stripeL", "box", (-0.16, 0.045, 0), (0.1, 0.01, 1.7), stripe),
+                  mesh("stripeR", "box", (0.16, 0.045, 0), (0.1, 0.01, 1.7), stripe)]
+    else:
+        parts.append(mesh("stripe", "box", (0, 0.045, 0), (0.18, 0.01, 1.7), stripe))
+    if style == "fins":
+        parts += [mesh("finL", "wedge", (-0.3, 0.1, -0.75), (0.06, 0.18, 0.35), stripe),
+                  mesh("finR", "wedge", (0.3, 0.1, -0.75), (0.06, 0.18, 0.35), stripe)]
+    if style == "wing":
+        parts += [mesh("wingPost", "box", (0, 0.14, -0.82), (0.08, 0.2, 0.08), stripe),
+                  mesh("wing", "box", (0, 0.25, -0.86), (0.62, 0.04, 0.2), stripe)]
     return {
         "name": "attach_board_" + code,
         "attach": table("boneBoard", lambda f: ((0, 0.06, 0), (0, 0, 0), (1, 1, 1))),
-        "parts": [
-            mesh("deck", "box", (0, 0, 0), (0.7, 0.08, 1.9), base),
-            mesh("nose", "wedge", (0, 0.0, 1.05), (0.7, 0.08, 0.25), base),
-            mesh("stripe", "box", (0, 0.045, 0), (0.18, 0.01, 1.7), stripe),
-            mesh("glow", "box", (0, -0.09, 0), (0.5, 0.04, 1.5), "#e040fb", emissive=[0.8, 0.2, 1.0], unlit=True),
-        ],
+        "parts": parts,
     }
 
 for name, data in [("attach_shoe_left", shoe("left")), ("attach_shoe_right", shoe("right")),
