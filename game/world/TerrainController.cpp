@@ -25,8 +25,8 @@ TerrainInformation* TerrainController::Info(const zv::Ref<zv::GameObject>& segme
 }
 
 TerrainController* TerrainController::FindIn(const zv::Engine& engine) {
-    for (zv::GameObject* root : engine.Roots())
-        if (auto* t = root->GetComponentInChildren<TerrainController>(true)) return t;
+    for (size_t i = 0; i < engine.RootCount(); ++i)
+        if (auto* t = engine.Root(i)->GetComponentInChildren<TerrainController>(true)) return t;
     return nullptr;
 }
 

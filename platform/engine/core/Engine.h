@@ -101,8 +101,12 @@ public:
     void Destroy(Component* component);
     /// Keeps a root object (and its subtree) across scene changes.
     void DontDestroyOnLoad(GameObject* object);
-    /// Root objects (every scene, kept ones included), in order.
+    /// Root objects (every scene, kept ones included), in order (a copy of the list).
     std::vector<GameObject*> Roots() const;
+    /// Number of root objects; with Root(i) walks them without copying the list (per-frame callers).
+    size_t RootCount() const { return roots_.size(); }
+    /// Root object i, in order.
+    GameObject* Root(size_t i) const { return roots_[i].get(); }
     /// First object with that name anywhere (active or not), depth first from the roots; or nullptr.
     GameObject* Find(const std::string& name) const;
 

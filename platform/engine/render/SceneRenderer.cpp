@@ -324,7 +324,7 @@ void SceneRenderer::Collect(Engine& engine) {
     lightDir_ = glm::normalize(glm::vec3(0.3f, 1.0f, -0.4f));
     lightColor_ = glm::vec3(1.0f);
     ambient_ = glm::vec3(0.4f);
-    for (GameObject* r : engine.Roots()) CollectTree(*r);
+    for (size_t i = 0; i < engine.RootCount(); ++i) CollectTree(*engine.Root(i));
     // Sprites: what emitters handed over, and every live particle of the active particle systems.
     sprites_.clear();
     if (Billboards* bb = engine.FindSystem<Billboards>()) sprites_.insert(sprites_.end(), bb->items.begin(), bb->items.end());
