@@ -19,8 +19,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 using namespace zv;
 
@@ -73,7 +77,9 @@ void BM_Frame2000Objects(benchmark::State& state) {
     state.counters["allocs_per_frame"] = double(gAllocations.load() - before) / double(frames ? frames : 1);
 }
 BENCHMARK(BM_Frame2000Objects<Spinner>)->Name("BM_Frame2000Objects/EulerSpin")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame2000Objects<QuatSpinner>)->Name("BM_Frame2000Objects/QuatSpin")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame2000Objects<QuatSpinner>)
+    ->Name("BM_Frame2000Objects/QuatSpin")
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Frame10000NamedCalls(benchmark::State& state) {
     Engine e;
@@ -84,8 +90,8 @@ void BM_Frame10000NamedCalls(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) {
         Component* o = owners[i % owners.size()];
         // Rates from 0.1 s to 2 s: a few dozen fire each frame.
-        o->InvokeRepeating("Tick" + std::to_string(i % 7), 0.01f * float(i % 100), 0.1f + 0.0002f * float(i % 9500),
-                           [&fired] { ++fired; });
+        o->InvokeRepeating("Tick" + std::to_string(i % 7), 0.01f * float(i % 100),
+                           0.1f + 0.0002f * float(i % 9500), [&fired] { ++fired; });
     }
     for (int i = 0; i < 10; ++i) e.Step(0.02f);
     long before = gAllocations.load();

@@ -52,9 +52,11 @@ struct Track {
                 if (k % 25 == 0) {
                     add(child()->AddComponent<RampCollider>(), {lane, 1.5f, z}, {3, 3, 10}, 9, false);
                 } else if (k % 4 == 0) {
-                    add(child()->AddComponent<BoxCollider>(), {lane, 1.5f, z}, {3, 3, 1.0f + (k % 5)}, 9, false);
+                    add(child()->AddComponent<BoxCollider>(), {lane, 1.5f, z}, {3, 3, 1.0f + (k % 5)}, 9,
+                        false);
                 } else {
-                    add(child()->AddComponent<BoxCollider>(), {lane, 1.0f + (k % 3), z}, {0.6f, 0.6f, 0.6f}, 10, true);
+                    add(child()->AddComponent<BoxCollider>(), {lane, 1.0f + (k % 3), z}, {0.6f, 0.6f, 0.6f},
+                        10, true);
                 }
                 ++n;
             }
@@ -86,8 +88,10 @@ struct Track {
         for (int i = 0; i < 10; ++i) {
             glm::vec3 o = ray + glm::vec3(5.0f * static_cast<float>(i % 3 - 1), 0, 0);
             RaycastHit hit;
-            if (i < 8) world.Raycast(o, {0, -1, 0}, hit, 1e9f, 1u << 8 | 1u << 9);
-            else world.RaycastAllNonAlloc(o, {0, 1, 0}, hits);
+            if (i < 8)
+                world.Raycast(o, {0, -1, 0}, hit, 1e9f, 1u << 8 | 1u << 9);
+            else
+                world.RaycastAllNonAlloc(o, {0, 1, 0}, hits);
             benchmark::DoNotOptimize(hit);
         }
         world.OverlapSphereNonAlloc(hero->transform.Position(), 10.0f, found, 1u << 10);
@@ -134,7 +138,10 @@ void BM_PhysicsStepPiecesWithoutBodies(benchmark::State& state) {
         t.Queries();
     }
 }
-BENCHMARK(BM_PhysicsStepPiecesWithoutBodies)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepPiecesWithoutBodies)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -22,7 +22,8 @@ void BM_FlushChangedKeys(benchmark::State& state) {
     std::string path = TempStore();
     {
         zv::Prefs prefs(path);
-        for (int k = 0; k < 200; ++k) prefs.SetString("Save" + std::to_string(k), "value" + std::to_string(k));
+        for (int k = 0; k < 200; ++k)
+            prefs.SetString("Save" + std::to_string(k), "value" + std::to_string(k));
         prefs.Flush();
         int round = 0;
         for (auto _ : state) {
@@ -41,7 +42,8 @@ void BM_OpenStore(benchmark::State& state) {
     std::string path = TempStore();
     {
         zv::Prefs prefs(path);
-        for (int k = 0; k < 200; ++k) prefs.SetString("Save" + std::to_string(k), "value" + std::to_string(k));
+        for (int k = 0; k < 200; ++k)
+            prefs.SetString("Save" + std::to_string(k), "value" + std::to_string(k));
     }
     for (auto _ : state) {
         zv::Prefs prefs(path);

@@ -2,10 +2,10 @@
 // opening the file), and one coin save (a scrambled write and a flushed transaction).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "core/LoadDataGame.h"
 #include "core/Modules.h"
@@ -16,7 +16,9 @@
 
 namespace {
 
-std::string ProfilePath() { return "/tmp/zv_bench_profile_" + std::to_string(getpid()) + ".db"; }
+std::string ProfilePath() {
+    return "/tmp/zv_bench_profile_" + std::to_string(getpid()) + ".db";
+}
 
 void Wire(zv::Engine& engine, zv::FakeDevice& device) {
     Modules = {};
@@ -33,7 +35,8 @@ void WriteFullProfile(const std::string& path, zv::FakeDevice& device) {
     engine.SetPrefsPath(path);
     Wire(engine, device);
     LoadDataGame::LoadAll();
-    Modules.totalScore = 1234567.0f, Modules.totalCoin = 98765, Modules.totalKey = 321, Modules.totalSkis = 44;
+    Modules.totalScore = 1234567.0f, Modules.totalCoin = 98765, Modules.totalKey = 321,
+    Modules.totalSkis = 44;
     Modules.totalHeadStart = 7, Modules.totalScoreBooster = 5;
     Modules.levelUpgradePower = Modules.levelUpgradeMagnet = Modules.levelUpgradeRocket = 6;
     Modules.levelUpgradeXPoint = Modules.levelUpgradeCable = Modules.levelUpgradeSkis = 10;
@@ -44,7 +47,8 @@ void WriteFullProfile(const std::string& path, zv::FakeDevice& device) {
     Modules.pointHeroTerrain = 2.5f;
     Modules.listCodeTerrain = "A01;A02;A07;B03;B04;B09;C01;C02;C05;C06;C08;C11;A03;A04";
     std::string missions;
-    for (int i = 0; i < 20; ++i) missions += (i ? ";" : "") + std::to_string(i) + "-" + std::to_string(i * 37) + "-2-500";
+    for (int i = 0; i < 20; ++i)
+        missions += (i ? ";" : "") + std::to_string(i) + "-" + std::to_string(i * 37) + "-2-500";
     Modules.dataMissionsUse = Modules.dataMissionsOld = missions;
     Modules.dataChallengeUse = Modules.dataChallengeOld = "ZORVANE;RUN;0;3;1000";
     Modules.namePlayOnline = "Runner42", Modules.nameRoomOnline = "Room7";
@@ -53,7 +57,8 @@ void WriteFullProfile(const std::string& path, zv::FakeDevice& device) {
     Modules.SaveScore(), Modules.SaveCoin(), Modules.SaveKey(), Modules.SaveSkis(), Modules.SaveHeadStart();
     Modules.SaveScoreBooster(), Modules.SaveBodyHero(), Modules.SaveSkisHero(), Modules.SaveLevelRocket();
     Modules.SaveLevelPower(), Modules.SaveLevelMagnet(), Modules.SaveLevelXPoint(), Modules.SaveLevelCable();
-    Modules.SaveLevelSkis(), Modules.SaveListHeroUnlock(), Modules.SaveListSkisUnlock(), Modules.SaveCheckLanguage();
+    Modules.SaveLevelSkis(), Modules.SaveListHeroUnlock(), Modules.SaveListSkisUnlock(),
+        Modules.SaveCheckLanguage();
     Modules.SaveRateGame(), Modules.SaveCheckInviteFB(), Modules.SaveGameGuide(), Modules.SaveDataMissions();
     Modules.SaveDataChallenge(), Modules.SaveDataMissionsOld(), Modules.SaveDataChallengeOld();
     Modules.SaveNetworkNamePlay(), Modules.SaveNetworkNameRoom(), Modules.SaveBonusWinFirst();
@@ -110,6 +115,9 @@ void BM_SaveCoin(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadDataSave)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenFileAndLoadDataSave)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenFileAndLoadDataSave)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveCoin)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

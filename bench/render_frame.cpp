@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
 
 #include "engine/app/Window.h"
 #include "engine/core/Engine.h"
@@ -42,7 +42,8 @@ RectTransform* UiAt(Engine& e, GameObject* parent, glm::vec2 anchor, glm::vec2 p
     return rt;
 }
 
-Label* Text(Engine& e, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const char* text, float sz) {
+Label* Text(Engine& e, GameObject* parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, const char* text,
+            float sz) {
     Label* l = UiAt(e, parent, anchor, pos, size)->gameObject().AddComponent<Label>();
     l->text = text;
     l->fontSize = sz;
@@ -68,7 +69,8 @@ Label* BuildScene(Engine& e) {
     cam->AddComponent<Camera>();
     e.CreateObject("Sun")->AddComponent<Light>();
     e.System<RenderSettings>().bend = WorldBend{0.5f, -1.0f, 20.0f, 20.0f};
-    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule, MeshShape::Wedge};
+    const MeshShape shapes[] = {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Capsule,
+                                MeshShape::Wedge};
     for (int i = 0; i < (std::getenv("ZV_BENCH_NO_PARTS") ? 0 : 600); ++i) {
         int pair = i % 40;
         GameObject* o = e.CreateObject("part");
@@ -81,7 +83,12 @@ Label* BuildScene(Engine& e) {
     }
     auto& bb = e.System<Billboards>();
     bb.persistent = true;
-    for (int i = 0; i < (std::getenv("ZV_BENCH_NO_SPRITES") ? 0 : 60); ++i) bb.Add({{(i % 5 - 2) * 1.0f, 1.0f + (i % 7) * 0.3f, 6.0f + i * 0.2f}, 0.5f, {1, 0.8f, 0.3f, 0.8f}, true, 0});
+    for (int i = 0; i < (std::getenv("ZV_BENCH_NO_SPRITES") ? 0 : 60); ++i)
+        bb.Add({{(i % 5 - 2) * 1.0f, 1.0f + (i % 7) * 0.3f, 6.0f + i * 0.2f},
+                0.5f,
+                {1, 0.8f, 0.3f, 0.8f},
+                true,
+                0});
 
     // The HUD: score panel, coins, multiplier, pause, three power-up timers, a message.
     if (std::getenv("ZV_BENCH_NO_HUD")) {
@@ -91,7 +98,9 @@ Label* BuildScene(Engine& e) {
     GameObject* canvas = e.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     e.System<UiSystem>();
-    GameObject* panel = &Img(e, canvas, {1, 1}, {-10, -10}, {200, 120}, "rounded:14", {0.1f, 0.12f, 0.2f, 0.75f})->gameObject();
+    GameObject* panel =
+        &Img(e, canvas, {1, 1}, {-10, -10}, {200, 120}, "rounded:14", {0.1f, 0.12f, 0.2f, 0.75f})
+             ->gameObject();
     Label* score = Text(e, panel, {1, 1}, {-12, -6}, {180, 40}, "000000", 30);
     Text(e, panel, {1, 1}, {-12, -44}, {140, 34}, "<color=#ffd54a>257</color>", 24);
     Text(e, panel, {1, 1}, {-12, -80}, {140, 34}, "1 234 m", 20);
@@ -110,7 +119,8 @@ Label* BuildScene(Engine& e) {
         bar->fillMethod = FillMethod::Horizontal;
         bar->fillAmount = 0.6f;
     }
-    Label* tip = Text(e, canvas, {0.5f, 0}, {0, 40}, {440, 70}, "Double tap to\nuse <color=lime>HOVERBOARD</color>", 26);
+    Label* tip = Text(e, canvas, {0.5f, 0}, {0, 40}, {440, 70},
+                      "Double tap to\nuse <color=lime>HOVERBOARD</color>", 26);
     tip->alignment = TextAlign::MiddleCenter;
     return score;
 }
@@ -131,7 +141,8 @@ void BM_RenderFrame(benchmark::State& state) {
             state.SkipWithError("renderer init failed");
             return;
         }
-        if (const char* s = std::getenv("ZV_BENCH_SCENE_SCALE")) renderer.sceneScale = std::strtof(s, nullptr);
+        if (const char* s = std::getenv("ZV_BENCH_SCENE_SCALE"))
+            renderer.sceneScale = std::strtof(s, nullptr);
         std::vector<double> ms, submit, wait;
         long frame = 0;
         int drawCalls = 0, drawn = 0;
@@ -168,9 +179,12 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["draw_calls"] = drawCalls;
         state.counters["meshes_drawn"] = drawn;
         state.counters["mesh_triangles"] = static_cast<double>(triangles);
-        std::printf("render_frame: %zu frames, median %.2f ms, p99 %.2f ms (submit %.2f, GPU wait %.2f), %d draw calls, "
-                    "%d meshes drawn, %ld mesh triangles\n",
-                    ms.size(), median, p99, submit[submit.size() / 2], wait[wait.size() / 2], drawCalls, drawn, triangles);
+        std::printf(
+            "render_frame: %zu frames, median %.2f ms, p99 %.2f ms (submit %.2f, GPU wait %.2f), %d draw "
+            "calls, "
+            "%d meshes drawn, %ld mesh triangles\n",
+            ms.size(), median, p99, submit[submit.size() / 2], wait[wait.size() / 2], drawCalls, drawn,
+            triangles);
     }
     window.Close();
 }

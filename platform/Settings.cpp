@@ -36,7 +36,8 @@ void Flatten(const toml::table& table, const std::string& prefix, std::map<std::
 
 std::string EnvName(const std::string& key) {
     std::string name = "ZORVANE_";
-    for (char c : key) name += (c == '.' || c == '-') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : key)
+        name += (c == '.' || c == '-') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
 

@@ -10,12 +10,13 @@ namespace zv {
 
 /// Read-only settings of the outside services.
 class Settings {
-public:
+  public:
     /// Empty settings (only the environment is consulted).
     Settings() = default;
     /// Settings read from a TOML text; a broken text logs one line and yields empty settings.
     static Settings FromToml(const std::string& text, const std::string& origin = "settings");
-    /// Settings from the first file found: $ZORVANE_CONFIG, ./zorvane.toml, $XDG_CONFIG_HOME/zorvane/zorvane.toml.
+    /// Settings from the first file found: $ZORVANE_CONFIG, ./zorvane.toml,
+    /// $XDG_CONFIG_HOME/zorvane/zorvane.toml.
     static Settings Load();
 
     /// The value of key, or nullopt when neither the environment nor the file has it.
@@ -29,7 +30,7 @@ public:
     /// Turns environment lookups off (tests).
     void IgnoreEnvironment(bool ignore) { ignoreEnv_ = ignore; }
 
-private:
+  private:
     std::map<std::string, std::string> values_;
     std::map<std::string, std::string> overrides_;
     bool ignoreEnv_ = false;

@@ -100,21 +100,27 @@ std::string DesktopDevice::LanguageFromLocale(const std::string& locale) {
             region += static_cast<char>(std::toupper(static_cast<unsigned char>(locale[i++])));
     }
     if (lang == "zh") {
-        if (region == "TW" || region == "HK" || region == "MO" || region == "HANT") return "Traditional Chinese";
+        if (region == "TW" || region == "HK" || region == "MO" || region == "HANT")
+            return "Traditional Chinese";
         if (region == "CN" || region == "SG" || region == "HANS") return "Simplified Chinese";
         return "Chinese";
     }
     static const std::map<std::string, std::string> kNames = {
-        {"af", "Afrikaans"}, {"ar", "Arabic"}, {"eu", "Basque"}, {"be", "Belarusian"}, {"bg", "Bulgarian"},
-        {"ca", "Catalan"}, {"cs", "Czech"}, {"da", "Danish"}, {"nl", "Dutch"}, {"en", "English"},
-        {"et", "Estonian"}, {"fo", "Faroese"}, {"fi", "Finnish"}, {"fr", "French"}, {"de", "German"},
-        {"el", "Greek"}, {"he", "Hebrew"}, {"iw", "Hebrew"}, {"hu", "Hungarian"}, {"is", "Icelandic"},
-        {"id", "Indonesian"}, {"it", "Italian"}, {"ja", "Japanese"}, {"ko", "Korean"}, {"lv", "Latvian"},
-        {"lt", "Lithuanian"}, {"nb", "Norwegian"}, {"nn", "Norwegian"}, {"no", "Norwegian"},
-        {"pl", "Polish"}, {"pt", "Portuguese"}, {"ro", "Romanian"}, {"ru", "Russian"},
-        {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"}, {"bs", "Serbo-Croatian"}, {"sh", "Serbo-Croatian"},
-        {"sk", "Slovak"}, {"sl", "Slovenian"}, {"es", "Spanish"}, {"sv", "Swedish"}, {"th", "Thai"},
-        {"tr", "Turkish"}, {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"af", "Afrikaans"},      {"ar", "Arabic"},         {"eu", "Basque"},
+        {"be", "Belarusian"},     {"bg", "Bulgarian"},      {"ca", "Catalan"},
+        {"cs", "Czech"},          {"da", "Danish"},         {"nl", "Dutch"},
+        {"en", "English"},        {"et", "Estonian"},       {"fo", "Faroese"},
+        {"fi", "Finnish"},        {"fr", "French"},         {"de", "German"},
+        {"el", "Greek"},          {"he", "Hebrew"},         {"iw", "Hebrew"},
+        {"hu", "Hungarian"},      {"is", "Icelandic"},      {"id", "Indonesian"},
+        {"it", "Italian"},        {"ja", "Japanese"},       {"ko", "Korean"},
+        {"lv", "Latvian"},        {"lt", "Lithuanian"},     {"nb", "Norwegian"},
+        {"nn", "Norwegian"},      {"no", "Norwegian"},      {"pl", "Polish"},
+        {"pt", "Portuguese"},     {"ro", "Romanian"},       {"ru", "Russian"},
+        {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"}, {"bs", "Serbo-Croatian"},
+        {"sh", "Serbo-Croatian"}, {"sk", "Slovak"},         {"sl", "Slovenian"},
+        {"es", "Spanish"},        {"sv", "Swedish"},        {"th", "Thai"},
+        {"tr", "Turkish"},        {"uk", "Ukrainian"},      {"vi", "Vietnamese"},
     };
     auto it = kNames.find(lang);
     return it == kNames.end() ? "" : it->second;
@@ -172,8 +178,8 @@ std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality) {
     unsigned long size = 0;
     if (quality < 1) quality = 1;
     if (quality > 100) quality = 100;
-    if (tjCompress2(h, picture.rgba.data(), picture.width, 0, picture.height, TJPF_RGBA, &buf, &size, TJSAMP_420,
-                    quality, TJFLAG_FASTDCT) == 0)
+    if (tjCompress2(h, picture.rgba.data(), picture.width, 0, picture.height, TJPF_RGBA, &buf, &size,
+                    TJSAMP_420, quality, TJFLAG_FASTDCT) == 0)
         out.assign(buf, buf + size);
     else
         ZV_WARN("Device", "JPEG encoding failed: %s", tjGetErrorStr2(h));

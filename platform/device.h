@@ -13,12 +13,12 @@ class Settings;
 
 /// A local calendar date and time of day.
 struct LocalDateTime {
-    int year = 2000;   ///< e.g. 2026
-    int month = 1;     ///< 1..12
-    int day = 1;       ///< 1..31
-    int hour = 0;      ///< 0..23
-    int minute = 0;    ///< 0..59
-    int second = 0;    ///< 0..59
+    int year = 2000;  ///< e.g. 2026
+    int month = 1;    ///< 1..12
+    int day = 1;      ///< 1..31
+    int hour = 0;     ///< 0..23
+    int minute = 0;   ///< 0..59
+    int second = 0;   ///< 0..59
     /// True when every field is in range and the day exists in that month.
     bool IsValid() const;
     /// Equal date and time.
@@ -30,14 +30,14 @@ enum class LocationStatus { stopped, initializing, running, failed };
 
 /// A decoded picture: 8-bit RGBA rows, top row first.
 struct Picture {
-    int width = 0;                  ///< pixels
-    int height = 0;                 ///< pixels
-    std::vector<uint8_t> rgba;      ///< width × height × 4 bytes
+    int width = 0;              ///< pixels
+    int height = 0;             ///< pixels
+    std::vector<uint8_t> rgba;  ///< width × height × 4 bytes
 };
 
 /// Device services.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     /// Stable identifier of this device for this game ("" when the device has none).
     virtual std::string UniqueId() const = 0;
@@ -67,7 +67,7 @@ public:
 /// the locale environment (or the setting "device.language"); location only when the settings
 /// "device.latitude" and "device.longitude" are given.
 class DesktopDevice : public Device {
-public:
+  public:
     /// A device configured from settings.
     explicit DesktopDevice(const Settings& settings);
     std::string UniqueId() const override { return id_; }
@@ -87,7 +87,7 @@ public:
     /// English language name of a POSIX locale ("cs_CZ.UTF-8" -> "Czech"); "" when unknown.
     static std::string LanguageFromLocale(const std::string& locale);
 
-private:
+  private:
     std::string id_;
     std::string language_;
     bool hasLocation_ = false;

@@ -19,12 +19,15 @@ namespace {
 
 size_t WriteBody(char* ptr, size_t size, size_t nmemb, void* user) {
     auto* req = static_cast<HttpRequest*>(user);
-    req->data.insert(req->data.end(), reinterpret_cast<uint8_t*>(ptr), reinterpret_cast<uint8_t*>(ptr) + size * nmemb);
+    req->data.insert(req->data.end(), reinterpret_cast<uint8_t*>(ptr),
+                     reinterpret_cast<uint8_t*>(ptr) + size * nmemb);
     return size * nmemb;
 }
 
 // Address without its query, for log lines (queries may carry access keys).
-std::string WithoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+std::string WithoutQuery(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
 
 }  // namespace
 
@@ -57,7 +60,9 @@ std::string CurlHttp::Escape(const std::string& text) {
     return out;
 }
 
-HttpRequestPtr CurlHttp::Get(const std::string& url) { return Start(url, nullptr); }
+HttpRequestPtr CurlHttp::Get(const std::string& url) {
+    return Start(url, nullptr);
+}
 
 HttpRequestPtr CurlHttp::PostForm(const std::string& url, const HttpForm& form) {
     std::string body;

@@ -16,7 +16,7 @@ namespace zv {
 
 /// One request; shared between the client and whoever waits for it.
 class HttpRequest {
-public:
+  public:
     /// The address asked for.
     std::string url;
     /// True once the request has finished (successfully or not).
@@ -42,7 +42,7 @@ using HttpForm = std::vector<std::pair<std::string, std::string>>;
 
 /// The HTTP client contract.
 class Http {
-public:
+  public:
     virtual ~Http() = default;
     /// Starts a GET.
     virtual HttpRequestPtr Get(const std::string& url) = 0;
@@ -56,7 +56,7 @@ public:
 
 /// The libcurl client.
 class CurlHttp : public Http {
-public:
+  public:
     /// A client whose transfers time out after timeoutSeconds.
     explicit CurlHttp(long timeoutSeconds = 30);
     ~CurlHttp() override;
@@ -71,7 +71,7 @@ public:
     /// Percent-encodes one form value.
     static std::string Escape(const std::string& text);
 
-private:
+  private:
     struct Transfer;
     HttpRequestPtr Start(const std::string& url, const std::string* postBody);
     void* multi_ = nullptr;
@@ -81,7 +81,7 @@ private:
 
 /// Engine system that polls an Http client once per frame, after every Update.
 class HttpPump : public EngineSystem {
-public:
+  public:
     /// A pump with no client yet.
     explicit HttpPump(Engine&) {}
     /// The client to poll (not owned; nullptr stops polling).

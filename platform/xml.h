@@ -9,9 +9,9 @@ namespace zv {
 
 /// One XML element.
 struct XmlElement {
-    std::string name;                   ///< element name
-    std::string text;                   ///< text directly inside the element ("" when none)
-    std::vector<XmlElement> children;   ///< child elements, in document order
+    std::string name;                  ///< element name
+    std::string text;                  ///< text directly inside the element ("" when none)
+    std::vector<XmlElement> children;  ///< child elements, in document order
 
     /// First element with that name in document order, this one included; nullptr if none.
     const XmlElement* FindFirst(const std::string& elementName) const;

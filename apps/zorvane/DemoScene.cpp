@@ -41,8 +41,11 @@ struct DemoMotion : ComponentT<DemoMotion> {
         for (int i = 0; i < 16; ++i) {
             float a = t * 3.0f + i * 0.7f;
             float rise = std::fmod(t * 1.5f + i * 0.13f, 1.0f);
-            bb.Add({{std::cos(a) * 0.6f, 0.2f + rise * 1.5f, -0.6f + std::sin(a) * 0.3f}, 0.35f * (1.0f - rise),
-                    {0.3f, 0.85f, 1.0f, 1.0f - rise}, true, 0});
+            bb.Add({{std::cos(a) * 0.6f, 0.2f + rise * 1.5f, -0.6f + std::sin(a) * 0.3f},
+                    0.35f * (1.0f - rise),
+                    {0.3f, 0.85f, 1.0f, 1.0f - rise},
+                    true,
+                    0});
         }
     }
 };
@@ -57,7 +60,8 @@ GameObject* Box(Engine& e, GameObject* parent, glm::vec3 pos, glm::vec3 scale, g
     return o;
 }
 
-RectTransform* UiAt(Engine& e, GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
+RectTransform* UiAt(Engine& e, GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
     GameObject* o = e.CreateObject(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
     rt->SetPointAnchor(anchor);
@@ -120,18 +124,26 @@ void BuildDemoScene(Engine& e, const std::string& contentDir) {
     Image* bg = panel->gameObject().AddComponent<Image>();
     bg->spriteId = "rounded:14";
     bg->color = {0.1f, 0.12f, 0.2f, 0.75f};
-    auto* score = UiAt(e, &panel->gameObject(), "Score", {1, 1}, {-12, -6}, {170, 40})->gameObject().AddComponent<Label>();
+    auto* score = UiAt(e, &panel->gameObject(), "Score", {1, 1}, {-12, -6}, {170, 40})
+                      ->gameObject()
+                      .AddComponent<Label>();
     score->text = "012345";
     score->fontId = "en-bold";
     score->fontSize = 30;
     score->alignment = TextAlign::MiddleRight;
-    auto* coins = UiAt(e, &panel->gameObject(), "Coins", {1, 1}, {-12, -44}, {140, 34})->gameObject().AddComponent<Label>();
+    auto* coins = UiAt(e, &panel->gameObject(), "Coins", {1, 1}, {-12, -44}, {140, 34})
+                      ->gameObject()
+                      .AddComponent<Label>();
     coins->text = "<color=#ffd54a>257</color>";
     coins->fontId = "en-bold";
     coins->fontSize = 24;
     coins->alignment = TextAlign::MiddleRight;
-    UiAt(e, &panel->gameObject(), "CoinIcon", {0, 1}, {14, -46}, {30, 30})->gameObject().AddComponent<Image>()->spriteId = "coin";
-    UiAt(e, canvas, "Pause", {0, 1}, {12, -12}, {64, 64})->gameObject().AddComponent<Image>()->spriteId = "pause";
+    UiAt(e, &panel->gameObject(), "CoinIcon", {0, 1}, {14, -46}, {30, 30})
+        ->gameObject()
+        .AddComponent<Image>()
+        ->spriteId = "coin";
+    UiAt(e, canvas, "Pause", {0, 1}, {12, -12}, {64, 64})->gameObject().AddComponent<Image>()->spriteId =
+        "pause";
     auto* tip = UiAt(e, canvas, "Tip", {0.5f, 0}, {0, 40}, {440, 70})->gameObject().AddComponent<Label>();
     tip->text = "Double tap to\nuse <color=lime>HOVERBOARD</color>";
     tip->fontSize = 26;

@@ -3,13 +3,13 @@
 // PNG of one frame.
 #include <algorithm>
 #include <chrono>
-#include <memory>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -82,22 +82,42 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
         long v = 0;
-        if (a == "--headless") opt.headless = true;
-        else if (a == "--autoplay") opt.autoplay = true;
-        else if (a == "--demo") opt.demo = true;
-        else if (a == "--fullscreen") opt.fullscreen = true;
-        else if (a == "--seconds") opt.seconds = std::atof(next());
-        else if (a == "--seed") opt.seed = std::strtoull(next(), nullptr, 10);
-        else if (a == "--shot") opt.shot = next();
-        else if (a == "--content") opt.content = next();
-        else if (a == "--pose") opt.pose = next();
-        else if (a == "--frame-times") opt.frameTimes = true;
-        else if (a == "--lang" && ParseLong(next(), 0, 10, v)) opt.language = static_cast<int>(v);
-        else if (a == "--shot-frame" && ParseLong(next(), 1, 1000000, v)) opt.shotFrame = v;
-        else if (a == "--width" && ParseLong(next(), 64, 16384, v)) opt.width = static_cast<int>(v);
-        else if (a == "--height" && ParseLong(next(), 64, 16384, v)) opt.height = static_cast<int>(v);
-        else if (a == "--help" || a == "-h") { Usage(); return 0; }
-        else { std::fprintf(stderr, "zorvane: bad option %s\n", a.c_str()); Usage(); return 2; }
+        if (a == "--headless")
+            opt.headless = true;
+        else if (a == "--autoplay")
+            opt.autoplay = true;
+        else if (a == "--demo")
+            opt.demo = true;
+        else if (a == "--fullscreen")
+            opt.fullscreen = true;
+        else if (a == "--seconds")
+            opt.seconds = std::atof(next());
+        else if (a == "--seed")
+            opt.seed = std::strtoull(next(), nullptr, 10);
+        else if (a == "--shot")
+            opt.shot = next();
+        else if (a == "--content")
+            opt.content = next();
+        else if (a == "--pose")
+            opt.pose = next();
+        else if (a == "--frame-times")
+            opt.frameTimes = true;
+        else if (a == "--lang" && ParseLong(next(), 0, 10, v))
+            opt.language = static_cast<int>(v);
+        else if (a == "--shot-frame" && ParseLong(next(), 1, 1000000, v))
+            opt.shotFrame = v;
+        else if (a == "--width" && ParseLong(next(), 64, 16384, v))
+            opt.width = static_cast<int>(v);
+        else if (a == "--height" && ParseLong(next(), 64, 16384, v))
+            opt.height = static_cast<int>(v);
+        else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "zorvane: bad option %s\n", a.c_str());
+            Usage();
+            return 2;
+        }
     }
     zv::Engine engine;
     engine.SeedRandom(opt.seed);
@@ -139,11 +159,12 @@ int main(int argc, char** argv) {
     }
     if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr,
-                     "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are not set), so no window can open.\n"
-                     "To play without a display, let the built-in pilot play headless:\n"
-                     "  build/release/zorvane --headless --autoplay --seconds 120\n"
-                     "(or scripts/play --headless --autoplay --seconds 120).\n");
+        std::fprintf(
+            stderr,
+            "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are not set), so no window can open.\n"
+            "To play without a display, let the built-in pilot play headless:\n"
+            "  build/release/zorvane --headless --autoplay --seconds 120\n"
+            "(or scripts/play --headless --autoplay --seconds 120).\n");
         return 1;
     }
     zv::AppOptions app;
@@ -164,7 +185,10 @@ int main(int argc, char** argv) {
     }
     if (opt.shot.empty()) {
         // No display to show a window on: say how to play without one instead of running unseen.
-        auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+        auto set = [](const char* name) {
+            const char* v = std::getenv(name);
+            return v && *v;
+        };
         if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
             std::fprintf(stderr,
                          "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are unset).\n"
@@ -176,10 +200,11 @@ int main(int argc, char** argv) {
     }
     zv::App window(engine);
     if (!window.Open(app)) {
-        std::fprintf(stderr,
-                     "zorvane: no window could be opened (is a display available?). To play without one, run\n"
-                     "  zorvane --headless --autoplay --seconds 120\n"
-                     "which lets the built-in pilot play and prints its figures.\n");
+        std::fprintf(
+            stderr,
+            "zorvane: no window could be opened (is a display available?). To play without one, run\n"
+            "  zorvane --headless --autoplay --seconds 120\n"
+            "which lets the built-in pilot play and prints its figures.\n");
         return 1;
     }
     if (pilot && !opt.pose.empty() && !opt.shot.empty()) {

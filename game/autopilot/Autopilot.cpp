@@ -9,21 +9,21 @@
 #include "core/LoadController.h"
 #include "core/MessagePauseGame.h"
 #include "core/MessageSaveMe.h"
-#include "core/PageMainGame.h"
 #include "core/Modules.h"
+#include "core/PageMainGame.h"
 #include "core/UiHooks.h"
-#include "locale/AllLanguages.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
+#include "locale/AllLanguages.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
 #include "world/TerrainController.h"
 
 namespace {
 
-constexpr float kLaneHalf = 1.3f;   // half width of a lane as the hero fills it
+constexpr float kLaneHalf = 1.3f;  // half width of a lane as the hero fills it
 constexpr float kHeroHalfDepth = 0.5f;
 
 bool HasBarrier(const zv::GameObject* o) {
@@ -77,12 +77,13 @@ void Autopilot::Update() {
             zv::GameObject* h = Modules.mainCharacter.Get();
             const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
             auto* hc = h ? h->GetComponent<HeroController>() : nullptr;
-            std::printf("CRASH t=%.1f hero=(%.2f,%.2f,%.2f) lane=%d status=%d ground=%.2f\n", engine().time.time, p.x, p.y,
-                        p.z, hc ? hc->numberLaneNew : 9, hc ? (int)hc->statusHero : -1, hc ? hc->GetGroundNear() : 0.0f);
+            std::printf("CRASH t=%.1f hero=(%.2f,%.2f,%.2f) lane=%d status=%d ground=%.2f\n",
+                        engine().time.time, p.x, p.y, p.z, hc ? hc->numberLaneNew : 9,
+                        hc ? (int)hc->statusHero : -1, hc ? hc->GetGroundNear() : 0.0f);
             for (const Box& b : boxes_)
                 if (b.min.z < 12.0f)
-                    std::printf("   box x[%.1f,%.1f] y[%.1f,%.1f] z[%.1f,%.1f] ramp=%d\n", b.min.x, b.max.x, b.min.y,
-                                b.max.y, b.min.z, b.max.z, b.ramp);
+                    std::printf("   box x[%.1f,%.1f] y[%.1f,%.1f] z[%.1f,%.1f] ramp=%d\n", b.min.x, b.max.x,
+                                b.min.y, b.max.y, b.min.z, b.max.z, b.ramp);
             for (const auto& line : trace_) std::printf("   %s\n", line.c_str());
         }
     }
@@ -99,11 +100,21 @@ void Autopilot::EndRun(int how) {
     stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
     stats.coinsOfFinishedRuns += Modules.coinPlayer;
     switch (how) {
-        case 0: ++stats.crashFront; break;
-        case 1: ++stats.crashSide; break;
-        case 2: ++stats.caught; break;
-        case 3: ++stats.fellOut; break;
-        default: ++stats.otherEnds; break;
+        case 0:
+            ++stats.crashFront;
+            break;
+        case 1:
+            ++stats.crashSide;
+            break;
+        case 2:
+            ++stats.caught;
+            break;
+        case 3:
+            ++stats.fellOut;
+            break;
+        default:
+            ++stats.otherEnds;
+            break;
     }
 }
 
@@ -122,7 +133,8 @@ void Autopilot::StagePose() {
         if (pose == "saveme") Modules.totalKey = 7, Modules.timeSaveMe = 0;
         if (pose == "loading")
             if (zv::GameObject* o = engine().Find("LoadController"))
-                if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f) poseReady_ = true;
+                if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
+                    poseReady_ = true;
         return;
     }
     if (pose == "menu") {
@@ -169,16 +181,21 @@ void Autopilot::FollowMenus() {
     if (gestureAt_ < gesture_.size()) return;
     auto shown = [](const zv::Ref<zv::GameObject>& r) { return UiHooks::Shown(r.Get()); };
     // The run has ended once a page other than the main one shows, or the menu is back.
-    const bool resultPage = shown(Modules.containAchievement) || shown(Modules.containHighScore) ||
-                            shown(Modules.containOpenBox);
+    const bool resultPage =
+        shown(Modules.containAchievement) || shown(Modules.containHighScore) || shown(Modules.containOpenBox);
     if (inRun_ && (resultPage || Modules.statusGame == StatusGame::menu)) {
         int how = 4;
         if (zv::GameObject* h = Modules.mainCharacter.Get())
             if (auto* hero = h->GetComponent<HeroController>()) {
-                if (hero->statusHero == StatusHero::fallC) how = 2;
-                else if (hero->statusHero == StatusHero::fallA) how = 0;
-                else if (hero->statusHero == StatusHero::fallB) how = 1;
-                else if (std::abs(hero->transform().Position().x) > 10.0f || hero->transform().Position().y < -50.0f) how = 3;
+                if (hero->statusHero == StatusHero::fallC)
+                    how = 2;
+                else if (hero->statusHero == StatusHero::fallA)
+                    how = 0;
+                else if (hero->statusHero == StatusHero::fallB)
+                    how = 1;
+                else if (std::abs(hero->transform().Position().x) > 10.0f ||
+                         hero->transform().Position().y < -50.0f)
+                    how = 3;
             }
         EndRun(how);
     }
@@ -267,9 +284,12 @@ void Autopilot::PumpGestures() {
     if (gestureAt_ >= gesture_.size()) return;
     const Step& s = gesture_[gestureAt_++];
     constexpr int kPilotPointer = 7;
-    if (s.kind == 0) engine().input.InjectPointerDown(kPilotPointer, s.pos.x, s.pos.y);
-    else if (s.kind == 1) engine().input.InjectPointerMove(kPilotPointer, s.pos.x, s.pos.y);
-    else engine().input.InjectPointerUp(kPilotPointer, s.pos.x, s.pos.y);
+    if (s.kind == 0)
+        engine().input.InjectPointerDown(kPilotPointer, s.pos.x, s.pos.y);
+    else if (s.kind == 1)
+        engine().input.InjectPointerMove(kPilotPointer, s.pos.x, s.pos.y);
+    else
+        engine().input.InjectPointerUp(kPilotPointer, s.pos.x, s.pos.y);
 }
 
 // ---- Running ----
@@ -325,7 +345,8 @@ int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) 
     float nearest = 1e9f;
     for (const glm::vec3& p : pickUps_) {
         const int itemLane = static_cast<int>(std::lround(p.x / laneWidth));
-        if (itemLane == lane || std::abs(itemLane - lane) != 1 || std::abs(p.x - itemLane * laneWidth) > 1.0f) continue;
+        if (itemLane == lane || std::abs(itemLane - lane) != 1 || std::abs(p.x - itemLane * laneWidth) > 1.0f)
+            continue;
         if (p.y - ground > 3.0f || p.z >= nearest) continue;  // out of reach overhead, or a nearer one wins
         const float x = static_cast<float>(itemLane) * laneWidth;
         if (!LaneClearBeside(x, heroY)) continue;
@@ -348,13 +369,15 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
         if (b.min.y >= feet + 3.2f) continue;     // far overhead: roofs and gantries
         const float d = b.min.z - kHeroHalfDepth;
         Threat::Kind kind = Threat::block;
-        if (b.max.y - feet <= 1.6f) kind = Threat::jump;
-        else if (b.min.y - feet >= 1.1f) kind = Threat::roll;
+        if (b.max.y - feet <= 1.6f)
+            kind = Threat::jump;
+        else if (b.min.y - feet >= 1.1f)
+            kind = Threat::roll;
         // A ramp ending at the block's face carries the hero onto it.
         if (kind == Threat::block)
             for (const Box& r : boxes_)
-                if (r.ramp && r.max.x > laneX - 0.5f && r.min.x < laneX + 0.5f && std::abs(r.max.z - b.min.z) < 1.5f &&
-                    r.max.y >= b.max.y - 0.6f) {
+                if (r.ramp && r.max.x > laneX - 0.5f && r.min.x < laneX + 0.5f &&
+                    std::abs(r.max.z - b.min.z) < 1.5f && r.max.y >= b.max.y - 0.6f) {
                     kind = Threat::none;
                     break;
                 }
@@ -382,7 +405,8 @@ void Autopilot::PlayRun() {
     if (!hero || gestureAt_ < gesture_.size() || cooldown_ > 0) return;
     ScanTrack();
     TerrainController* track = Track();
-    const float speed = std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);
+    const float speed =
+        std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);
     const glm::vec3 pos = hero->transform().Position();
     const float ground = hero->GetGroundNear();
     const int lane = std::clamp(hero->numberLaneNew, -1, 1);
@@ -412,7 +436,8 @@ void Autopilot::PlayRun() {
             DoubleTap();
             return;
         } else if (step == 5) {
-            if (zv::GameObject* buttons = Modules.containButtonBuy.Get(); buttons && buttons->ChildCount() > 0)
+            if (zv::GameObject* buttons = Modules.containButtonBuy.Get();
+                buttons && buttons->ChildCount() > 0)
                 TapObject(buttons->Child(0));
             cooldown_ = 30;
             return;
@@ -455,7 +480,8 @@ void Autopilot::PlayRun() {
         // From an outer lane the far lane may be open through the centre.
         const float mid = 0.0f;
         const float far = static_cast<float>(-lane) * hero->moveLeftRight;
-        if (LaneClearBeside(mid, pos.y) && LaneThreat(far, pos.y, ground).distance > here.distance + 10.0f) best = 0;
+        if (LaneClearBeside(mid, pos.y) && LaneThreat(far, pos.y, ground).distance > here.distance + 10.0f)
+            best = 0;
     }
     if (best != lane && reaction < 1.1f) Swipe(best < lane ? 0 : 1);
 }

@@ -27,7 +27,7 @@ struct AutopilotStats {
     int saveMes = 0;                ///< save-me offers paid
     int declined = 0;               ///< save-me offers let go
     int crashFront = 0, crashSide = 0, caught = 0, fellOut = 0, otherEnds = 0;  ///< how runs ended
-    long coinsOfFinishedRuns = 0;   ///< the run coin counter at the end of each finished run, added up
+    long coinsOfFinishedRuns = 0;  ///< the run coin counter at the end of each finished run, added up
     /// Median of runSeconds (0 when none).
     float Median() const;
     /// Shortest run (0 when none).
@@ -58,7 +58,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     /// True once the pose is on screen and settled (a screenshot can be taken).
     bool PoseReady() const { return poseReady_; }
 
-private:
+  private:
     struct Threat {
         float distance = 1e9f;  // from the hero's front to the obstacle's near face, world units
         enum Kind { none, jump, roll, block } kind = none;
@@ -89,7 +89,8 @@ private:
     };
     std::vector<Box> boxes_;
     std::unordered_map<uint64_t, std::vector<zv::Ref<zv::Collider>>> segmentColliders_;  // by segment id
-    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::GameObject>>> segmentItems_;     // pick-ups, by segment id
+    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::GameObject>>>
+        segmentItems_;                // pick-ups, by segment id
     std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
     /// The lane (-1, 0, 1) next to the hero's that holds a reachable pick-up ahead, or the hero's lane.
     int PickUpLane(int lane, float heroY, float ground, float laneWidth) const;

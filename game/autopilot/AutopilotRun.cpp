@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "core/Modules.h"
+#include "engine/scene/GameObject.h"
 #include "hero/HeroItems.h"
 #include "hero/MoveToMagnet.h"
-#include "engine/scene/GameObject.h"
 
 #include "autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
@@ -23,7 +23,8 @@ std::string AutopilotRun::Summary(const Autopilot& pilot, double simSpeed) {
     char line[256];
     const AutopilotStats& s = pilot.stats;
     std::snprintf(line, sizeof line, "autoplay: runs=%zu median_run_s=%.1f worst_run_s=%.1f sim_speed=%.0f",
-                  s.runSeconds.size(), static_cast<double>(s.Median()), static_cast<double>(s.Worst()), simSpeed);
+                  s.runSeconds.size(), static_cast<double>(s.Median()), static_cast<double>(s.Worst()),
+                  simSpeed);
     return line;
 }
 
@@ -43,34 +44,41 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         if (std::getenv("ZV_TRACE") && ++frame % 300 == 0) {
             zv::GameObject* h = Modules.mainCharacter.Get();
             glm::vec3 p = h ? h->transform.Position() : glm::vec3(0);
-            std::printf("t=%.0f scene=%s status=%d score=%.0f speed=%.2f guide=%s step=%d hero=(%.1f,%.1f,%.1f) dist=%d keys=%d\n",
-                        engine.time.time, engine.ActiveScene().c_str(), (int)Modules.statusGame, Modules.scorePlayer,
-                        Modules.speedGame, Modules.gameGuide.c_str(), Modules.stepGuide, p.x, p.y, p.z,
-                        Modules.distanceEnemy, Modules.totalKey);
+            std::printf(
+                "t=%.0f scene=%s status=%d score=%.0f speed=%.2f guide=%s step=%d hero=(%.1f,%.1f,%.1f) "
+                "dist=%d keys=%d\n",
+                engine.time.time, engine.ActiveScene().c_str(), (int)Modules.statusGame, Modules.scorePlayer,
+                Modules.speedGame, Modules.gameGuide.c_str(), Modules.stepGuide, p.x, p.y, p.z,
+                Modules.distanceEnemy, Modules.totalKey);
         }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double simSpeed = wall > 0.0 ? engine.time.time / wall : 0.0;
     const AutopilotStats& s = pilot->stats;
-    const double steady = playWall >= 0.0 && wall > playWall ? (engine.time.time - playGame) / (wall - playWall) : 0.0;
+    const double steady =
+        playWall >= 0.0 && wall > playWall ? (engine.time.time - playGame) / (wall - playWall) : 0.0;
     if (options.printDetails)
-        std::printf("autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
-                    "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
-                    s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
-                    static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
+        std::printf(
+            "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
+            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+            s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
+            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
     if (options.printDetails) {
-        static const char* kNames[20] = {"coin", "key", "sneaker", "magnet", "jetpack", "trampoline", "xpoint",
-                                         "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike",
-                                         "balloon", "missions", "challenge", "nextGate", "roadBonus", "boxBonus",
-                                         "startTunner", "endTunner"};
+        static const char* kNames[20] = {
+            "coin",       "key",          "sneaker",   "magnet",     "jetpack",     "trampoline", "xpoint",
+            "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike",   "balloon",    "missions",
+            "challenge",  "nextGate",     "roadBonus", "boxBonus",   "startTunner", "endTunner"};
         std::printf("autoplay pickups:");
         for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], HeroItems::sessionPickedUp[k]);
         std::printf("\n");
         // Every coin touched or pulled in must show on the run counters.
-        const long collected = HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
-        const long counted = s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
-        std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted, collected,
-                    HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
+        const long collected =
+            HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
+        const long counted =
+            s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
+        std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
+                    collected, HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)],
+                    MoveToMagnet::sessionArrived);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     std::fflush(stdout);

@@ -14,9 +14,9 @@ struct Autopilot;
 
 /// Options of an autoplay session.
 struct AutopilotRunOptions {
-    double seconds = 300.0;      ///< game seconds to play
-    std::string contentDir;      ///< content folder ("" = the default)
-    bool printDetails = true;    ///< also print crashes by kind and save-mes
+    double seconds = 300.0;    ///< game seconds to play
+    std::string contentDir;    ///< content folder ("" = the default)
+    bool printDetails = true;  ///< also print crashes by kind and save-mes
 };
 
 /// Runs an autoplay session.

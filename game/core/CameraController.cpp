@@ -25,11 +25,17 @@ glm::vec3 Signed(const glm::vec3& a) {
 
 }  // namespace
 
-void CameraController::Awake() { originTimeFollow = timeFollow; }
+void CameraController::Awake() {
+    originTimeFollow = timeFollow;
+}
 
-void CameraController::OnEnable() { ScheduleCheck(); }
+void CameraController::OnEnable() {
+    ScheduleCheck();
+}
 
-void CameraController::OnDisable() { CancelInvoke(); }
+void CameraController::OnDisable() {
+    CancelInvoke();
+}
 
 void CameraController::ScheduleCheck() {
     CancelInvoke("CheckAnimation");
@@ -81,7 +87,9 @@ void CameraController::SetPointAngle(const glm::vec3& newPoint, const glm::vec3&
     Invoke("ResumeFollow", timeStay, [this] { allowFollow = true; });
 }
 
-void CameraController::LowerPitch(float degrees) { deltaAngle.x = std::max(0.0f, deltaAngle.x - degrees); }
+void CameraController::LowerPitch(float degrees) {
+    deltaAngle.x = std::max(0.0f, deltaAngle.x - degrees);
+}
 
 glm::vec3 CameraController::FollowOffset(float heroHeight) const {
     glm::vec3 offset = deltaPoint;
@@ -107,7 +115,8 @@ void CameraController::LateUpdate() {
     transform().SetPosition(pos);
     const glm::vec3 goalAngle = Signed(target->transform.EulerAngles()) + deltaAngle;
     glm::vec3 angle = Signed(transform().EulerAngles());
-    for (int i = 0; i < 3; ++i) angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
+    for (int i = 0; i < 3; ++i)
+        angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
     transform().SetEulerAngles(angle);
 }
 
@@ -128,6 +137,7 @@ float CameraController::SmoothDamp(float current, float target, float& velocity,
     return result;
 }
 
-float CameraController::SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+float CameraController::SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
+                                        float dt) {
     return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, dt);
 }

@@ -14,17 +14,17 @@ struct CameraController : zv::ComponentT<CameraController> {
     glm::vec3 originDeltaPoint{0.0f};  ///< default offset from the followed object
     glm::vec3 originPoint{0.0f, 7.0f, -11.0f};  ///< menu position, and the follow offset
     glm::vec3 originAngle{14.0f, 0.0f, 0.0f};   ///< menu angles, and the follow angle offset (degrees)
-    glm::vec3 deltaPoint{0.0f};        ///< current offset
-    glm::vec3 deltaAngle{0.0f};        ///< current angle offset (degrees)
-    bool mesStartFollow = false;       ///< following has begun
-    glm::vec3 velocityPoint{0.0f};     ///< smoothing state of the position
-    glm::vec3 velocityRotate{0.0f};    ///< smoothing state of the angles
-    zv::Ref<zv::GameObject> objectFollow;  ///< what the camera follows
-    float heightBasic = -1.0f;         ///< ground reference of the tunnel adjustment
-    float heightUnder = -20.7f;        ///< reference when the hero is below heightBasic
-    float numConver = 2.5f;            ///< divisor of the tunnel adjustment
-    float heightMaxAllow = 15.0f;      ///< height above the reference beyond which nothing is adjusted
-    bool allowFollow = true;           ///< following is not suspended
+    glm::vec3 deltaPoint{0.0f};                 ///< current offset
+    glm::vec3 deltaAngle{0.0f};                 ///< current angle offset (degrees)
+    bool mesStartFollow = false;                ///< following has begun
+    glm::vec3 velocityPoint{0.0f};              ///< smoothing state of the position
+    glm::vec3 velocityRotate{0.0f};             ///< smoothing state of the angles
+    zv::Ref<zv::GameObject> objectFollow;       ///< what the camera follows
+    float heightBasic = -1.0f;                  ///< ground reference of the tunnel adjustment
+    float heightUnder = -20.7f;                 ///< reference when the hero is below heightBasic
+    float numConver = 2.5f;                     ///< divisor of the tunnel adjustment
+    float heightMaxAllow = 15.0f;  ///< height above the reference beyond which nothing is adjusted
+    bool allowFollow = true;       ///< following is not suspended
 
     void Awake() override;
     void OnEnable() override;
@@ -45,7 +45,8 @@ struct CameraController : zv::ComponentT<CameraController> {
     /// Puts the camera at originPoint with originAngle.
     void ResetPointAngle();
     /// Places the camera and suspends following for timeStay seconds, then follows with newTimeFollow.
-    void SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay, float newTimeFollow);
+    void SetPointAngle(const glm::vec3& newPoint, const glm::vec3& newAngle, float timeStay,
+                       float newTimeFollow);
     /// Lowers the pitch offset by degrees, never below 0 (flights while climbing).
     void LowerPitch(float degrees);
     /// The follow offset after the tunnel adjustment for a hero at that height.
@@ -55,7 +56,7 @@ struct CameraController : zv::ComponentT<CameraController> {
     /// The same on an angle in degrees, taking the short way round.
     static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
 
-private:
+  private:
     void CheckAnimation();
     void ScheduleCheck();
 };

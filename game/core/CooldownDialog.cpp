@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kUpdateCall = "UpdateTime";
 
-zv::Label* LabelOf(const zv::Ref<zv::GameObject>& o) { return o ? o->GetComponent<zv::Label>() : nullptr; }
+zv::Label* LabelOf(const zv::Ref<zv::GameObject>& o) {
+    return o ? o->GetComponent<zv::Label>() : nullptr;
+}
 
 void SetText(const zv::Ref<zv::GameObject>& o, const std::string& text) {
     if (zv::Label* l = LabelOf(o)) l->text = text;
@@ -79,7 +81,8 @@ CooldownDialog::Progress CooldownDialog::ProgressOf(long long elapsedSeconds, in
         p.ratio = 1.0f;
         return p;
     }
-    p.ratio = std::clamp(static_cast<float>(elapsedSeconds) / static_cast<float>(secondsCooldown), 0.0f, 1.0f);
+    p.ratio =
+        std::clamp(static_cast<float>(elapsedSeconds) / static_cast<float>(secondsCooldown), 0.0f, 1.0f);
     return p;
 }
 

@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "device.h"
+#include "engine/scene/Component.h"
 
 class Texts;
 
 /// A free-reward cooldown dialog (base of CooldownSkis and CooldownKey).
 class CooldownDialog : public zv::Component {
-public:
+  public:
     int secondsCooldown = 15;             ///< waiting time between two free rewards, seconds
     zv::Ref<zv::GameObject> runProgress;  ///< image whose fill shows the waiting progress
     zv::Ref<zv::GameObject> textNumMenu;  ///< the menu counter of the reward
@@ -52,7 +52,7 @@ public:
     /// The device's local date and time (the system clock when no device is set).
     static zv::LocalDateTime Now();
 
-protected:
+  protected:
     /// Prefix of the dialog's time stamp keys ("GetSkis", "GetKey").
     virtual const char* StampPrefix() const = 0;
     /// Title text (first font).
@@ -64,6 +64,6 @@ protected:
     /// Value of itemBonusViewAds for this dialog's reward.
     virtual const char* RewardMark() const = 0;
 
-private:
+  private:
     void SetStatus(bool ready);
 };

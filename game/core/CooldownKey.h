@@ -4,7 +4,7 @@
 
 /// Free-key cooldown dialog.
 struct CooldownKey : zv::ComponentT<CooldownKey, CooldownDialog> {
-protected:
+  protected:
     const char* StampPrefix() const override { return "GetKey"; }
     const Texts& TitleText() const override;
     const Texts& InfoText() const override;

@@ -4,7 +4,7 @@
 
 /// Free-hoverboard cooldown dialog.
 struct CooldownSkis : zv::ComponentT<CooldownSkis, CooldownDialog> {
-protected:
+  protected:
     const char* StampPrefix() const override { return "GetSkis"; }
     const Texts& TitleText() const override;
     const Texts& InfoText() const override;

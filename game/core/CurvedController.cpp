@@ -7,16 +7,18 @@
 namespace {
 
 // One parameter's wander between its limits.
-void Drift(zv::Random& random, float& value, float minValue, float maxValue, const glm::vec2& range, bool& running,
-           float& drift) {
+void Drift(zv::Random& random, float& value, float minValue, float maxValue, const glm::vec2& range,
+           bool& running, float& drift) {
     if (!running) {
         drift = random.RangeFloat(range.x, range.y) * Modules.speedGame;
         running = true;
         return;
     }
     value += drift;
-    if (value > maxValue) value = maxValue, running = false;
-    else if (value < minValue) value = minValue, running = false;
+    if (value > maxValue)
+        value = maxValue, running = false;
+    else if (value < minValue)
+        value = minValue, running = false;
 }
 
 }  // namespace
@@ -28,7 +30,9 @@ void CurvedController::Start() {
     }
 }
 
-void CurvedController::Straighten() const { engine().System<zv::RenderSettings>().bend = {}; }
+void CurvedController::Straighten() const {
+    engine().System<zv::RenderSettings>().bend = {};
+}
 
 void CurvedController::FixedUpdate() {
     if (Modules.statusGame != StatusGame::play) return;

@@ -8,10 +8,10 @@
 
 /// World-bend driver (writes the renderer's RenderSettings::bend).
 struct CurvedController : zv::ComponentT<CurvedController> {
-    float maxXBend = 1.2f, minXBend = -1.2f;   ///< sideways bend limits (renderer units)
-    float maxYBend = 0.2f, minYBend = -1.4f;   ///< vertical bend limits
-    float maxXBias = 12.0f, minXBias = 4.0f;   ///< sideways bias limits, world units
-    float maxYBias = 12.0f, minYBias = 4.0f;   ///< vertical bias limits, world units
+    float maxXBend = 1.2f, minXBend = -1.2f;  ///< sideways bend limits (renderer units)
+    float maxYBend = 0.2f, minYBend = -1.4f;  ///< vertical bend limits
+    float maxXBias = 12.0f, minXBias = 4.0f;  ///< sideways bias limits, world units
+    float maxYBias = 12.0f, minYBias = 4.0f;  ///< vertical bias limits, world units
     glm::vec2 speedXBend{-0.01f, 0.01f}, speedYBend{-0.01f, 0.01f};  ///< drift ranges per fixed step
     glm::vec2 speedXBias{-0.01f, 0.01f}, speedYBias{-0.01f, 0.01f};  ///< drift ranges per fixed step
     bool mesRunXBend = false, mesRunYBend = false, mesRunXBias = false, mesRunYBias = false;  ///< drifting

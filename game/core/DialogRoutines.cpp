@@ -10,8 +10,10 @@
 #include "locale/AllLanguages.h"
 
 void DialogRoutines::EndRunFromDialog() {
-    if (Modules.bonusFirst < 1) ShowBonusFirst();
-    else Modules.HandleGameOver();
+    if (Modules.bonusFirst < 1)
+        ShowBonusFirst();
+    else
+        Modules.HandleGameOver();
 }
 
 void DialogRoutines::ShowBonusFirst() {
@@ -59,4 +61,6 @@ void DialogRoutines::ShowMessageBonusRoad(int typeMessage) {
     Modules.oldTypeMessage = typeMessage;
 }
 
-void DialogRoutines::PlayButtonSound() { Modules.PlayAudioClipFree(Modules.audioButton, false); }
+void DialogRoutines::PlayButtonSound() {
+    Modules.PlayAudioClipFree(Modules.audioButton, false);
+}

@@ -6,7 +6,9 @@
 #include "engine/ui/Label.h"
 #include "engine/util/Numbers.h"
 
-zv::Label* EffectUpScore::MyText() const { return gameObject().GetComponent<zv::Label>(); }
+zv::Label* EffectUpScore::MyText() const {
+    return gameObject().GetComponent<zv::Label>();
+}
 
 void EffectUpScore::Awake() {
     timeHalfEffect = timeEffect / 2;

@@ -2,7 +2,16 @@
 // The game-wide enumerations. The numbering is fixed: values are stored, compared and indexed by number.
 
 /// State of the game loop (transitions: Modules.ResetGame, the main page, the hero, save-me).
-enum class StatusGame { menu = 0, start = 1, play = 2, pause = 3, flyScene = 4, over = 5, bonusEffect = 6, stop = 7 };
+enum class StatusGame {
+    menu = 0,
+    start = 1,
+    play = 2,
+    pause = 3,
+    flyScene = 4,
+    over = 5,
+    bonusEffect = 6,
+    stop = 7
+};
 
 /// Kind of a pick-up or track marker.
 enum class TypeItems {
@@ -29,7 +38,18 @@ enum class TypeItems {
 };
 
 /// Movement state of the hero.
-enum class StatusHero { idle = 0, run = 1, jump = 2, down = 3, left = 4, right = 5, fall = 6, fallA = 7, fallB = 8, fallC = 9 };
+enum class StatusHero {
+    idle = 0,
+    run = 1,
+    jump = 2,
+    down = 3,
+    left = 4,
+    right = 5,
+    fall = 6,
+    fallA = 7,
+    fallB = 8,
+    fallC = 9
+};
 
 /// Side on which the hero touched an obstacle.
 enum class TypeCollider { top = 0, bottom = 1, right = 2, left = 3, front = 4, slower = 5 };
@@ -46,13 +66,65 @@ enum class TypeMagnet { magnet = 0, sneaker = 1, hoverboard = 2 };
 /// Animation state of the hero, 0 to 60 in this order (Skis = hoverboard, Rocket = jetpack,
 /// Cable = hoverbike, Jumper = trampoline, Power = super sneakers).
 enum class TypeAniRun {
-    none, idleMenu, runNormal, runMagnet, runSkis, runSkisMagnet, runRocket, runRocketMagnet, runCable,
-    runCableMagnet, runJumper, runBonus, jumpNormal, jumpPower, jumpMagnet, jumpMagnetPower, jumpSkis,
-    jumpSkisPower, jumpSkisMagnet, jumpSkisMagnetPower, fallNormal, fallMagnet, fallSkis, fallSkisMagnet,
-    fallRocket, fallCable, fallJumper, moveNormalLeft, moveMagnetLeft, moveSkisLeft, moveSkisMagnetLeft,
-    moveRocketLeft, moveRocketMagnetLeft, moveCableLeft, moveCableMagnetLeft, moveNormalRight,
-    moveMagnetRight, moveSkisRight, moveSkisMagnetRight, moveRocketRight, moveRocketMagnetRight,
-    moveCableRight, moveCableMagnetRight, downNormal, downMagnet, downSkis, downSkisMagnet, callSkis,
-    balloonUp, balloonDown, balloonDriver, seeSideLeft, seeSideRight, wallLeftSkis, wallRightSkis,
-    wallLeftSkisMagnet, wallRightSkisMagnet, dieFront, dieBack, dieBackScene, dieCatch
+    none,
+    idleMenu,
+    runNormal,
+    runMagnet,
+    runSkis,
+    runSkisMagnet,
+    runRocket,
+    runRocketMagnet,
+    runCable,
+    runCableMagnet,
+    runJumper,
+    runBonus,
+    jumpNormal,
+    jumpPower,
+    jumpMagnet,
+    jumpMagnetPower,
+    jumpSkis,
+    jumpSkisPower,
+    jumpSkisMagnet,
+    jumpSkisMagnetPower,
+    fallNormal,
+    fallMagnet,
+    fallSkis,
+    fallSkisMagnet,
+    fallRocket,
+    fallCable,
+    fallJumper,
+    moveNormalLeft,
+    moveMagnetLeft,
+    moveSkisLeft,
+    moveSkisMagnetLeft,
+    moveRocketLeft,
+    moveRocketMagnetLeft,
+    moveCableLeft,
+    moveCableMagnetLeft,
+    moveNormalRight,
+    moveMagnetRight,
+    moveSkisRight,
+    moveSkisMagnetRight,
+    moveRocketRight,
+    moveRocketMagnetRight,
+    moveCableRight,
+    moveCableMagnetRight,
+    downNormal,
+    downMagnet,
+    downSkis,
+    downSkisMagnet,
+    callSkis,
+    balloonUp,
+    balloonDown,
+    balloonDriver,
+    seeSideLeft,
+    seeSideRight,
+    wallLeftSkis,
+    wallRightSkis,
+    wallLeftSkisMagnet,
+    wallRightSkisMagnet,
+    dieFront,
+    dieBack,
+    dieBackScene,
+    dieCatch
 };

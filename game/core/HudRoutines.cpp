@@ -12,8 +12,10 @@
 namespace {
 
 void PlaceAt(zv::GameObject& o, const glm::vec2& p) {
-    if (auto* rt = o.GetComponent<zv::RectTransform>()) rt->anchoredPosition = p;
-    else o.transform.SetLocalPosition({p.x, p.y, 0.0f});
+    if (auto* rt = o.GetComponent<zv::RectTransform>())
+        rt->anchoredPosition = p;
+    else
+        o.transform.SetLocalPosition({p.x, p.y, 0.0f});
 }
 
 }  // namespace
@@ -24,7 +26,9 @@ glm::vec2 PowerUpPanelSlot::SlotPosition(int slot) {
     return {x, static_cast<float>(slot / 2) * kRowHeight};
 }
 
-void PowerUpPanelSlot::Push() { settle = 90.0f; }
+void PowerUpPanelSlot::Push() {
+    settle = 90.0f;
+}
 
 void PowerUpPanelSlot::Update() {
     settle = std::max(0.0f, settle - 600.0f * engine().time.unscaledDeltaTime);
@@ -33,8 +37,8 @@ void PowerUpPanelSlot::Update() {
     PlaceAt(gameObject(), p);
 }
 
-zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, zv::GameObject* parent,
-                                                     float timeDestroy) {
+zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
+                                                     zv::GameObject* parent, float timeDestroy) {
     const zv::GameObject* source = Modules.panelEffectAddPoint.Get();
     if (!source || !Modules.engine) return nullptr;
     zv::GameObject* text = Modules.engine->Instantiate(*source, parent);
@@ -101,8 +105,9 @@ zv::GameObject* HudRoutines::SetPanelShowItem(TypeItems codeItem, const std::str
     PlaceAt(*panel, PowerUpPanelSlot::SlotPosition(slotNumber));
     UiHooks::SetSprite(panel->FindChild("Icon"), icon);
     UiHooks::SetFill(panel->FindChild("RunTime"), 1.0f);
-    UiHooks::SetText(panel->FindChild("Number"),
-                     codeItem == TypeItems::hoverboard ? std::to_string(Modules.totalSkis - 1) : std::string());
+    UiHooks::SetText(panel->FindChild("Number"), codeItem == TypeItems::hoverboard
+                                                     ? std::to_string(Modules.totalSkis - 1)
+                                                     : std::string());
     UiHooks::Open(panel);
     slot->Push();
     return panel;
@@ -121,7 +126,8 @@ void HudRoutines::TakeOutPanelShowItem(zv::GameObject* panel) {
     if (zv::GameObject* list = Modules.containMesItems.Get()) {
         for (size_t i = 0; i < list->ChildCount(); ++i) {
             auto* slot = list->Child(i)->GetComponent<PowerUpPanelSlot>();
-            if (!slot || slot == removed || slot->numberSlot % 2 != gone % 2 || slot->numberSlot <= gone) continue;
+            if (!slot || slot == removed || slot->numberSlot % 2 != gone % 2 || slot->numberSlot <= gone)
+                continue;
             slot->numberSlot -= 2;
             slot->Push();
         }

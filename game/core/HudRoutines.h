@@ -14,13 +14,13 @@ class GameObject;
 
 /// Slot, kind and duration of one power-up timer panel, and its settling into its row.
 struct PowerUpPanelSlot : zv::ComponentT<PowerUpPanelSlot> {
-    int numberSlot = 0;                      ///< slot: even = left column, odd = right; row = slot / 2
-    TypeItems codeItemNow = TypeItems::coin; ///< the power-up it times
-    glm::vec2 timeUseItem{0.0f};             ///< duration range (s)
-    float settle = 0.0f;                     ///< height still to fall into place, canvas units
-    static constexpr float kLeftColumnX = 10.0f;   ///< x of the even slots under containMesItems
-    static constexpr float kRightColumnX = 262.0f; ///< x of the odd slots
-    static constexpr float kRowHeight = 60.0f;     ///< height of a row
+    int numberSlot = 0;                             ///< slot: even = left column, odd = right; row = slot / 2
+    TypeItems codeItemNow = TypeItems::coin;        ///< the power-up it times
+    glm::vec2 timeUseItem{0.0f};                    ///< duration range (s)
+    float settle = 0.0f;                            ///< height still to fall into place, canvas units
+    static constexpr float kLeftColumnX = 10.0f;    ///< x of the even slots under containMesItems
+    static constexpr float kRightColumnX = 262.0f;  ///< x of the odd slots
+    static constexpr float kRowHeight = 60.0f;      ///< height of a row
 
     void Update() override;
     /// Where the panel's slot sits under its parent (x by column, y by row), canvas units.
@@ -37,8 +37,8 @@ struct RunStartButton : zv::ComponentT<RunStartButton> {
 /// The play screen's shared routines.
 struct HudRoutines {
     /// A "+N" text from panelEffectAddPoint under parent at location, destroyed timeDestroy seconds later.
-    static zv::GameObject* ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location, zv::GameObject* parent,
-                                                   float timeDestroy);
+    static zv::GameObject* ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
+                                                   zv::GameObject* parent, float timeDestroy);
     /// Shows (or refreshes) the timer panel of a power-up kind with its icon; returns the panel.
     static zv::GameObject* SetPanelShowItem(TypeItems codeItem, const std::string& icon);
     /// The slot a new panel takes given the panels under containMesItems.

@@ -16,7 +16,7 @@ class AudioSource;
 
 /// Start-up resource list.
 class ListResourcesGame : public zv::ComponentT<ListResourcesGame> {
-public:
+  public:
     /// Flag sprite id per language ("" keeps the table's own).
     std::array<std::string, AllLanguages::countLanguage> listIconLang;
     /// First font family per language ("" keeps the table's own).
@@ -44,5 +44,7 @@ public:
     zv::Ref<zv::GameObject> textWaitAMoment;
 
     void Start() override;
-    void VisitRefs(zv::RefVisitor& v) override { v(listMissions)(listChallenge)(audioSource)(textWaitAMoment); }
+    void VisitRefs(zv::RefVisitor& v) override {
+        v(listMissions)(listChallenge)(audioSource)(textWaitAMoment);
+    }
 };

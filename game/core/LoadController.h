@@ -12,7 +12,7 @@
 
 /// Loading-screen controller.
 class LoadController : public zv::ComponentT<LoadController> {
-public:
+  public:
     /// Scene loaded when the pools are built.
     std::string nameSceneLoad = "MainGame";
     /// The segment pool object.
@@ -36,7 +36,7 @@ public:
     void Start() override;
     void VisitRefs(zv::RefVisitor& v) override { v(poolTerrains)(poolOthers)(imgProgress)(effectPanel); }
 
-private:
+  private:
     void StartBuild();
     void UpdateProgress();
     void LoadNextScene();

@@ -31,16 +31,18 @@ void ApplySettings(const zv::Settings& settings) {
     if (auto base = settings.Find("scores.address")) {
         std::string prefix = *base;
         if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-        for (std::string* link : {&Modules.linkPost, &Modules.linkGet, &Modules.linkGetCountry,
-                                  &Modules.linkGetDataMultiplayer, &Modules.linkGetMissions,
-                                  &Modules.linkGetChallenge})
+        for (std::string* link :
+             {&Modules.linkPost, &Modules.linkGet, &Modules.linkGetCountry, &Modules.linkGetDataMultiplayer,
+              &Modules.linkGetMissions, &Modules.linkGetChallenge})
             if (link->find("://") == std::string::npos) *link = prefix + *link;
     }
 }
 
 }  // namespace
 
-const zv::Settings& LoadDataGame::AppSettings() { return Services().settings; }
+const zv::Settings& LoadDataGame::AppSettings() {
+    return Services().settings;
+}
 
 void LoadDataGame::Awake() {
     if (!Modules.engine) Modules.engine = &engine();

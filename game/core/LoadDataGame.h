@@ -11,7 +11,7 @@ class Settings;
 
 /// Start-up data loader.
 class LoadDataGame : public zv::ComponentT<LoadDataGame> {
-public:
+  public:
     /// The object carrying the rival list loader; handed to Modules.listResources.
     zv::Ref<zv::GameObject> listResources;
 

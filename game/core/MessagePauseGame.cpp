@@ -34,7 +34,8 @@ void MessagePauseGame::Update() {
 }
 
 void MessagePauseGame::ButtonCloseClick() {
-    MessageTimeCount* count = countTimeResume.Get() ? countTimeResume->GetComponent<MessageTimeCount>() : nullptr;
+    MessageTimeCount* count =
+        countTimeResume.Get() ? countTimeResume->GetComponent<MessageTimeCount>() : nullptr;
     if (resuming_ || (count && count->Counting() && countTimeResume->activeInHierarchy())) return;
     resuming_ = true;
     UiHooks::Close(&gameObject());

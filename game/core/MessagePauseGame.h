@@ -34,7 +34,7 @@ struct MessagePauseGame : zv::ComponentT<MessagePauseGame> {
         v(countTimeResume)(effectCount)(butShareVideo)(textSetting)(textGoHome)(textButUpVideo)(page);
     }
 
-private:
+  private:
     long openedFrame_ = -1;
     bool resuming_ = false;
 };

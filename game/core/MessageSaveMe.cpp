@@ -30,7 +30,8 @@ void MessageSaveMe::FixedUpdate() {
         return;
     }
     tunTime += 1;
-    const float left = totalTime > 0 ? 1.0f - static_cast<float>(tunTime) / static_cast<float>(totalTime) : 0.0f;
+    const float left =
+        totalTime > 0 ? 1.0f - static_cast<float>(tunTime) / static_cast<float>(totalTime) : 0.0f;
     UiHooks::SetFill(iconCooldown.Get(), std::clamp(left, 0.0f, 1.0f));
 }
 
@@ -40,10 +41,13 @@ void MessageSaveMe::ButtonSaveMeClick() {
     tunTime = 0;
     DialogRoutines::PlayButtonSound();
     if (!Modules.HandleReborn()) {
-        zv::GameObject* dialog = mesNotEnoughKey.Get() ? mesNotEnoughKey.Get() : Modules.mesNotEnoughKey.Get();
+        zv::GameObject* dialog =
+            mesNotEnoughKey.Get() ? mesNotEnoughKey.Get() : Modules.mesNotEnoughKey.Get();
         UiHooks::Open(dialog);
-        if (auto* buy = dialog ? dialog->GetComponent<MessageBuyKeys>() : nullptr) buy->StartShowMessage();
-        else DialogRoutines::EndRunFromDialog();  // no way to pay: the run must still end
+        if (auto* buy = dialog ? dialog->GetComponent<MessageBuyKeys>() : nullptr)
+            buy->StartShowMessage();
+        else
+            DialogRoutines::EndRunFromDialog();  // no way to pay: the run must still end
     }
     UiHooks::Close(&gameObject());
 }

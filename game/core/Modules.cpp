@@ -41,7 +41,9 @@ void ModulesRecord::OpenPage(const zv::Ref<zv::GameObject>& page) const {
     HideIfPresent(containMainGame);
 }
 
-float ModulesRecord::GameTime() const { return engine ? static_cast<float>(engine->time.time) : 0.0f; }
+float ModulesRecord::GameTime() const {
+    return engine ? static_cast<float>(engine->time.time) : 0.0f;
+}
 
 void ModulesRecord::ResetGame() {
     statusGame = StatusGame::menu;
@@ -178,12 +180,23 @@ glm::vec2 ModulesRecord::GetTimeItemUse(TypeItems kind) const {
     glm::vec2 range = timeUseSkis;
     int level = levelUpgradeSkis;
     switch (kind) {
-        case TypeItems::sneaker: range = timeUsePower, level = levelUpgradePower; break;
-        case TypeItems::magnet: range = timeUseMagnet, level = levelUpgradeMagnet; break;
-        case TypeItems::jetpack: range = timeUseRocket, level = levelUpgradeRocket; break;
-        case TypeItems::xpoint: range = timeUseXPoint, level = levelUpgradeXPoint; break;
-        case TypeItems::hoverbike: range = timeUseCable, level = levelUpgradeCable; break;
-        default: break;
+        case TypeItems::sneaker:
+            range = timeUsePower, level = levelUpgradePower;
+            break;
+        case TypeItems::magnet:
+            range = timeUseMagnet, level = levelUpgradeMagnet;
+            break;
+        case TypeItems::jetpack:
+            range = timeUseRocket, level = levelUpgradeRocket;
+            break;
+        case TypeItems::xpoint:
+            range = timeUseXPoint, level = levelUpgradeXPoint;
+            break;
+        case TypeItems::hoverbike:
+            range = timeUseCable, level = levelUpgradeCable;
+            break;
+        default:
+            break;
     }
     const float bonus = timeAddPerLevel * static_cast<float>(level);
     return {range.x + bonus, range.y + bonus};

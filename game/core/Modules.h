@@ -14,9 +14,9 @@
 
 #include "core/GameEnums.h"
 #include "core/GameHooks.h"
+#include "device.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
-#include "device.h"
 
 namespace zv {
 class Engine;
@@ -34,50 +34,50 @@ struct ModulesRecord {
     GameHooks hooks;               ///< calls into other parts' components; their owners
 
     // ---- Wallet and inventory (saved by the profile writers) ----
-    int totalKey = 10;             ///< keys owned; pick-ups, rewards, save-me; saved "SaveKey"
-    int totalCoin = 0;             ///< coins owned; game over, rewards, shop; saved "SaveCoin"
-    float totalScore = 100.0f;     ///< best score ever (points); game over; saved "SaveScore"
-    int totalSkis = 5;             ///< hoverboards owned; hoverboard use, pick-ups; saved "SaveSkis"
-    int totalScoreBooster = 0;     ///< score boosters owned; shop, rewards; saved "SaveScoreBooster"
-    int totalHeadStart = 0;        ///< head starts owned; shop, pick-ups; saved "SaveHeadStart"
-    int levelUpgradePower = 0;     ///< super-sneakers level 0..maxLevelItem; shop; saved
-    int levelUpgradeMagnet = 0;    ///< magnet level; shop; saved
-    int levelUpgradeRocket = 0;    ///< jetpack level; shop; saved
-    int levelUpgradeXPoint = 0;    ///< score-multiplier level; shop; saved
-    int levelUpgradeCable = 0;     ///< hoverbike level; shop; saved
-    int levelUpgradeSkis = 0;      ///< hoverboard level; shop; saved
+    int totalKey = 10;                ///< keys owned; pick-ups, rewards, save-me; saved "SaveKey"
+    int totalCoin = 0;                ///< coins owned; game over, rewards, shop; saved "SaveCoin"
+    float totalScore = 100.0f;        ///< best score ever (points); game over; saved "SaveScore"
+    int totalSkis = 5;                ///< hoverboards owned; hoverboard use, pick-ups; saved "SaveSkis"
+    int totalScoreBooster = 0;        ///< score boosters owned; shop, rewards; saved "SaveScoreBooster"
+    int totalHeadStart = 0;           ///< head starts owned; shop, pick-ups; saved "SaveHeadStart"
+    int levelUpgradePower = 0;        ///< super-sneakers level 0..maxLevelItem; shop; saved
+    int levelUpgradeMagnet = 0;       ///< magnet level; shop; saved
+    int levelUpgradeRocket = 0;       ///< jetpack level; shop; saved
+    int levelUpgradeXPoint = 0;       ///< score-multiplier level; shop; saved
+    int levelUpgradeCable = 0;        ///< hoverbike level; shop; saved
+    int levelUpgradeSkis = 0;         ///< hoverboard level; shop; saved
     std::string codeHeroUse = "001";  ///< selected character code; character page; saved
     std::string codeSkisUse = "001";  ///< selected hoverboard code; character page; saved
     std::vector<std::string> listHeroUnlock{"001"};  ///< unlocked character codes; character page; saved
     std::vector<std::string> listSkisUnlock{"001"};  ///< unlocked hoverboard codes; character page; saved
 
     // ---- Counters of the run (reset by ResetGame; not saved) ----
-    int coinPlayer = 0;            ///< coins collected this run; pick-ups
-    float scorePlayer = 0.0f;      ///< score of this run (points); track controller
-    int xPointPlayer = 1;          ///< current score multiplier; power-ups
-    int numberXpoint = 1;          ///< multiplier remembered during the multiplier power-up; power-ups
-    int timeSaveMe = 0;            ///< save-mes used this run; RebornGame
-    int totalMysteryBox = 0;       ///< mystery boxes collected this run; pick-ups
-    float totalScoreNow = 0.0f;    ///< score of the next rival to beat (points); HUD
-    int distanceEnemy = 1;         ///< chaser: 2 out of sight, 1 right behind, 0 caught; chaser, hero
-    bool showScorePlay = false;    ///< results page opened straight after a run; HandleGameOver
-    bool getPointFirst = false;    ///< game-over slide of the track has begun; track
-    bool runGameOverEffect = false;  ///< game-over slide has run its distance; track
-    bool startBonusRoad = false;   ///< track started a bonus-road segment; track
+    int coinPlayer = 0;               ///< coins collected this run; pick-ups
+    float scorePlayer = 0.0f;         ///< score of this run (points); track controller
+    int xPointPlayer = 1;             ///< current score multiplier; power-ups
+    int numberXpoint = 1;             ///< multiplier remembered during the multiplier power-up; power-ups
+    int timeSaveMe = 0;               ///< save-mes used this run; RebornGame
+    int totalMysteryBox = 0;          ///< mystery boxes collected this run; pick-ups
+    float totalScoreNow = 0.0f;       ///< score of the next rival to beat (points); HUD
+    int distanceEnemy = 1;            ///< chaser: 2 out of sight, 1 right behind, 0 caught; chaser, hero
+    bool showScorePlay = false;       ///< results page opened straight after a run; HandleGameOver
+    bool getPointFirst = false;       ///< game-over slide of the track has begun; track
+    bool runGameOverEffect = false;   ///< game-over slide has run its distance; track
+    bool startBonusRoad = false;      ///< track started a bonus-road segment; track
     bool runAffterDownBonus = false;  ///< track keeps moving during the bonus background effect; hero
-    float pitchCoin = 0.95f;       ///< pitch of the next coin sound (factor); PlayAudioClipFree
+    float pitchCoin = 0.95f;          ///< pitch of the next coin sound (factor); PlayAudioClipFree
     float oldTime = 0.0f;          ///< game time of the last coin sound in the pitch rule (s), 0 none; sound
     float oldTimePlayCoin = 0.0f;  ///< game time a coin sound last started (s); sound, never reset
 
     // ---- Power-up flags of the run (cleared by every run and by save-me; not saved) ----
-    bool useSkis = false;          ///< hoverboard ridden; hero
-    bool usePower = false;         ///< super sneakers; hero
-    bool useMagnet = false;        ///< coin magnet; hero
-    bool useRocket = false;        ///< jetpack; hero
-    bool useJumper = false;        ///< trampoline; hero
-    bool useXPoint = false;        ///< score multiplier; hero
-    bool useCable = false;         ///< hoverbike; hero
-    bool useBonus = false;         ///< bonus road; hero
+    bool useSkis = false;    ///< hoverboard ridden; hero
+    bool usePower = false;   ///< super sneakers; hero
+    bool useMagnet = false;  ///< coin magnet; hero
+    bool useRocket = false;  ///< jetpack; hero
+    bool useJumper = false;  ///< trampoline; hero
+    bool useXPoint = false;  ///< score multiplier; hero
+    bool useCable = false;   ///< hoverbike; hero
+    bool useBonus = false;   ///< bonus road; hero
 
     // ---- Power-up durations and upgrade rules (tuning; not saved) ----
     glm::vec2 timeUseSkis{10.0f, 12.0f};   ///< hoverboard duration range (s)
@@ -86,32 +86,32 @@ struct ModulesRecord {
     glm::vec2 timeUseRocket{5.0f, 10.0f};  ///< jetpack duration range (s)
     glm::vec2 timeUseXPoint{5.0f, 10.0f};  ///< multiplier duration range (s)
     glm::vec2 timeUseCable{5.0f, 10.0f};   ///< hoverbike duration range (s)
-    int maxLevelItem = 10;          ///< highest upgrade level
-    float timeAddPerLevel = 3.0f;   ///< seconds added to both ends of a range per level
-    int maxHoverboard = 9999;       ///< cap on totalSkis
-    int maxHeadstart = 10;          ///< cap on totalHeadStart
-    int maxScorebooster = 7;        ///< cap on score boosters
+    int maxLevelItem = 10;                 ///< highest upgrade level
+    float timeAddPerLevel = 3.0f;          ///< seconds added to both ends of a range per level
+    int maxHoverboard = 9999;              ///< cap on totalSkis
+    int maxHeadstart = 10;                 ///< cap on totalHeadStart
+    int maxScorebooster = 7;               ///< cap on score boosters
     bool allowUseHoverbike = true;  ///< head start allowed (false in tunnels, tutorial); SetAllowHoverbike
 
     // ---- Speed and distances (tuning and run state; not saved) ----
-    float speedGame = 0.78f;        ///< game speed factor; track speed ramp, reset by ResetGame
-    float maxSpeedGame = 1.5f;      ///< top of the normal speed ramp
-    float moreSpeedAni = 0.0f;      ///< added to running clip speed; hero animation
-    float maxSpeedAni = 1.75f;      ///< cap of running clip speed
-    float speedAddMoreUse = 1.0f;   ///< extra track speed factor (flying, side hit); hero
-    float speedAddUseRocket = 2.0f; ///< base of speedAddMoreUse while flying
-    float speedSlowCollider = 0.0f; ///< speedAddMoreUse after a side hit
-    int timeFarEnemy = 5;           ///< seconds after a (re)start until the chaser drops back
-    float rangeReborn = 100.0f;     ///< save-me clearing radius factor (× speedGame, world units)
-    float rangeRunObj = 100.0f;     ///< distance ahead used by obstacles (world units)
-    float rangeShowCoin = 50.0f;    ///< distance used by pick-ups (world units)
-    float rangeTakeOff = 30.0f;     ///< distance used by obstacles and pick-ups (world units)
-    float rangeHireBack = 10.0f;    ///< distance behind the hero (world units)
-    float timeShowChest = 1.5f;     ///< delay before the bonus road's speed ramp (s)
+    float speedGame = 0.78f;         ///< game speed factor; track speed ramp, reset by ResetGame
+    float maxSpeedGame = 1.5f;       ///< top of the normal speed ramp
+    float moreSpeedAni = 0.0f;       ///< added to running clip speed; hero animation
+    float maxSpeedAni = 1.75f;       ///< cap of running clip speed
+    float speedAddMoreUse = 1.0f;    ///< extra track speed factor (flying, side hit); hero
+    float speedAddUseRocket = 2.0f;  ///< base of speedAddMoreUse while flying
+    float speedSlowCollider = 0.0f;  ///< speedAddMoreUse after a side hit
+    int timeFarEnemy = 5;            ///< seconds after a (re)start until the chaser drops back
+    float rangeReborn = 100.0f;      ///< save-me clearing radius factor (× speedGame, world units)
+    float rangeRunObj = 100.0f;      ///< distance ahead used by obstacles (world units)
+    float rangeShowCoin = 50.0f;     ///< distance used by pick-ups (world units)
+    float rangeTakeOff = 30.0f;      ///< distance used by obstacles and pick-ups (world units)
+    float rangeHireBack = 10.0f;     ///< distance behind the hero (world units)
+    float timeShowChest = 1.5f;      ///< delay before the bonus road's speed ramp (s)
 
     // ---- Game flow ----
     StatusGame statusGame = StatusGame::menu;  ///< game loop state; ResetGame, main page, hero; not saved
-    bool autoTapPlay = false;       ///< start a run as soon as the main page shows; other pages; not saved
+    bool autoTapPlay = false;  ///< start a run as soon as the main page shows; other pages; not saved
     std::string nextPageOpenBox = "ShowAchievement";  ///< page after the mystery-box page; not saved
     std::string gameGuide = "YES";  ///< "YES" while the tutorial is pending, else "NO"; saved "SaveGameGuide"
     int stepGuide = 0;              ///< current tutorial step; main page; not saved
@@ -120,16 +120,16 @@ struct ModulesRecord {
     bool startViewOnline = false;   ///< run is an online race; rooms; reset by ResetGame
 
     // ---- Settings (saved by SaveSettingValue) ----
-    int indexLanguage = 0;          ///< string-table language column 0..10; saved "SaveSetLanguage"
-    int volumeBackground = 1;       ///< music on 1 / off 0, also the music volume; saved
-    int volumeAction = 1;           ///< sound effects on 1 / off 0; saved
-    int reducedEffect = 0;          ///< effects level 0 high, 1 medium, 2 low; saved
-    int skyEffect = 0;              ///< sky effect switch; saved "SaveSkyEffect", not read back
-    int valueSensitivity = 60;      ///< swipe sensitivity; saved
-    int countryEnemy = 1;           ///< rivals: 1 web-service players, other = friends; saved
-    int curvedWorld = 1;            ///< bent-world view 1 on / 0 off; saved
-    int clickRate = 0;              ///< non-zero once the rating prompt was answered; saved "SaveRateGame"
-    int autoCheckLang = 1;          ///< 1 = detect the language at the next start; saved "SaveCheckLanguage"
+    int indexLanguage = 0;      ///< string-table language column 0..10; saved "SaveSetLanguage"
+    int volumeBackground = 1;   ///< music on 1 / off 0, also the music volume; saved
+    int volumeAction = 1;       ///< sound effects on 1 / off 0; saved
+    int reducedEffect = 0;      ///< effects level 0 high, 1 medium, 2 low; saved
+    int skyEffect = 0;          ///< sky effect switch; saved "SaveSkyEffect", not read back
+    int valueSensitivity = 60;  ///< swipe sensitivity; saved
+    int countryEnemy = 1;       ///< rivals: 1 web-service players, other = friends; saved
+    int curvedWorld = 1;        ///< bent-world view 1 on / 0 off; saved
+    int clickRate = 0;          ///< non-zero once the rating prompt was answered; saved "SaveRateGame"
+    int autoCheckLang = 1;      ///< 1 = detect the language at the next start; saved "SaveCheckLanguage"
 
     // ---- Saved track position (track controller; saved) ----
     int indexTypeTerrain = 0;       ///< district index the track starts in
@@ -139,114 +139,116 @@ struct ModulesRecord {
     std::string listCodeTerrain;    ///< encoded segment sequence in use
 
     // ---- Rivals and social data ----
-    std::string fbID = "Null";      ///< social user id, "Null" = logged out; social; not saved
-    std::string fbName = "Null";    ///< player's display name; social, profile load; not saved
+    std::string fbID = "Null";          ///< social user id, "Null" = logged out; social; not saved
+    std::string fbName = "Null";        ///< player's display name; social, profile load; not saved
     std::string fbLinkAvatar = "Null";  ///< avatar address; social; not saved
-    std::string fbMyAvatar;         ///< sprite id of the downloaded avatar, "" none; social; not saved
-    std::string fbEnemyAvatar;      ///< sprite id of the online opponent's avatar; rooms; not saved
+    std::string fbMyAvatar;             ///< sprite id of the downloaded avatar, "" none; social; not saved
+    std::string fbEnemyAvatar;          ///< sprite id of the online opponent's avatar; rooms; not saved
     std::vector<std::string> fbAvatarEnemy;  ///< rival avatar addresses, next rival last; rival lists
     std::vector<std::string> fbNameEnemy;    ///< rival names, same order; rival lists
     std::vector<float> fbHighScore;          ///< rival best scores (points), same order; rival lists
-    std::string bonusFacebook = "No";  ///< social login reward granted "No"/"Yes"; saved
+    std::string bonusFacebook = "No";        ///< social login reward granted "No"/"Yes"; saved
     glm::vec4 colorListLine{235.0f / 255.0f, 235.0f / 255.0f, 235.0f / 255.0f, 1.0f};  ///< odd-row tint
-    int coinBonusInvite = 300;      ///< coins per invited friend
-    int coinMaxInvite = 5000;       ///< invitation coins still available today; saved "SaveCheckInviteFB"
+    int coinBonusInvite = 300;  ///< coins per invited friend
+    int coinMaxInvite = 5000;   ///< invitation coins still available today; saved "SaveCheckInviteFB"
 
     // ---- Web services (addresses are settings: base address + script; not saved) ----
-    std::string linkPost = "PostScoreZV.php";                      ///< score post address
-    std::string linkGet = "GetScoreZV.php";                        ///< world list address
-    std::string linkGetCountry = "GetScoreCountryZV.php";          ///< country list address
+    std::string linkPost = "PostScoreZV.php";                         ///< score post address
+    std::string linkGet = "GetScoreZV.php";                           ///< world list address
+    std::string linkGetCountry = "GetScoreCountryZV.php";             ///< country list address
     std::string linkGetDataMultiplayer = "GetDataMultiplayerZV.php";  ///< online list address
-    std::string linkGetMissions = "GetMissions.php";               ///< missions address
-    std::string linkGetChallenge = "GetChallenge.php";             ///< challenge address
-    float requestTime = 0.1f;       ///< polling step of a pending request (s)
-    float maxTime = 10.0f;          ///< polling limit of a request (s)
+    std::string linkGetMissions = "GetMissions.php";                  ///< missions address
+    std::string linkGetChallenge = "GetChallenge.php";                ///< challenge address
+    float requestTime = 0.1f;                ///< polling step of a pending request (s)
+    float maxTime = 10.0f;                   ///< polling limit of a request (s)
     std::string linkStoreGame = "?index=0";  ///< store address (setting)
-    std::string linkIconGame;       ///< icon address (setting)
-    std::string linkChange;         ///< redirect address (setting)
-    std::string linkShortFB;        ///< short share address (setting)
+    std::string linkIconGame;                ///< icon address (setting)
+    std::string linkChange;                  ///< redirect address (setting)
+    std::string linkShortFB;                 ///< short share address (setting)
 
     // ---- Rewards and adverts (not saved) ----
-    std::string itemBonusViewAds = "Skis";  ///< reward of the next rewarded video: "Skis", "Key", "DoubleCoins"
+    std::string itemBonusViewAds =
+        "Skis";  ///< reward of the next rewarded video: "Skis", "Key", "DoubleCoins"
     glm::vec2 numberSkisBonus{1.0f, 3.0f};  ///< range of hoverboards granted by a reward
     glm::vec2 numberKeyBonus{1.0f, 2.0f};   ///< range of keys granted by a reward
-    int timeShowInterstitial = 2;   ///< period of the advert pace counter
-    int runTimeShowInterstitial = 0;  ///< the advert pace counter
+    int timeShowInterstitial = 2;           ///< period of the advert pace counter
+    int runTimeShowInterstitial = 0;        ///< the advert pace counter
 
     // ---- Missions and challenges ----
-    bool newMissions = false;       ///< a new mission set is due; profile load (day change)
-    bool newChallenge = false;      ///< a new challenge set is due; profile load (day change)
-    std::string dataMissionsUse;    ///< mission set in use; saved "SaveDataMissions"
-    std::string dataChallengeUse;   ///< challenge set in use; saved "SaveDataChallenge"
-    std::string dataMissionsNew;    ///< freshly downloaded mission set; not saved
-    std::string dataChallengeNew;   ///< freshly downloaded challenge set; not saved
-    std::string dataMissionsOld;    ///< completed mission set; saved "SaveDataMissionsOld"
-    std::string dataChallengeOld;   ///< completed challenge set; saved "SaveDataChallengeOld"
-    int indexItemMissions = 0;      ///< current mission's item index
-    int totalItemMissions = 0;      ///< current mission's target count
-    int runItemMissions = 0;        ///< current mission's progress
-    int indexBonusMissions = 0;     ///< mission reward kind 0..4
-    int totalBonusMissions = 0;     ///< mission reward amount
-    int indexBonusChallenge = 0;    ///< challenge reward kind 0..4
-    int totalBonusChallenge = 0;    ///< challenge reward amount
+    bool newMissions = false;                  ///< a new mission set is due; profile load (day change)
+    bool newChallenge = false;                 ///< a new challenge set is due; profile load (day change)
+    std::string dataMissionsUse;               ///< mission set in use; saved "SaveDataMissions"
+    std::string dataChallengeUse;              ///< challenge set in use; saved "SaveDataChallenge"
+    std::string dataMissionsNew;               ///< freshly downloaded mission set; not saved
+    std::string dataChallengeNew;              ///< freshly downloaded challenge set; not saved
+    std::string dataMissionsOld;               ///< completed mission set; saved "SaveDataMissionsOld"
+    std::string dataChallengeOld;              ///< completed challenge set; saved "SaveDataChallengeOld"
+    int indexItemMissions = 0;                 ///< current mission's item index
+    int totalItemMissions = 0;                 ///< current mission's target count
+    int runItemMissions = 0;                   ///< current mission's progress
+    int indexBonusMissions = 0;                ///< mission reward kind 0..4
+    int totalBonusMissions = 0;                ///< mission reward amount
+    int indexBonusChallenge = 0;               ///< challenge reward kind 0..4
+    int totalBonusChallenge = 0;               ///< challenge reward amount
     std::vector<std::string> listTextRequire;  ///< challenge letters still to collect
     std::vector<std::string> listTextColect;   ///< challenge letters collected
-    bool autoGetMissions = true;    ///< fetch a new mission set automatically
-    bool autoGetChallenge = true;   ///< fetch a new challenge set automatically
+    bool autoGetMissions = true;               ///< fetch a new mission set automatically
+    bool autoGetChallenge = true;              ///< fetch a new challenge set automatically
 
     // ---- Online match ----
-    std::string namePlayOnline;     ///< online player name; saved "NetworkNamePlay"
-    std::string nameRoomOnline;     ///< online room name; saved "NetworkNameRoom"
+    std::string namePlayOnline;               ///< online player name; saved "NetworkNamePlay"
+    std::string nameRoomOnline;               ///< online room name; saved "NetworkNameRoom"
     std::vector<std::string> listNamePlayer;  ///< names in the room; rooms
-    zv::Ref<zv::GameObject> networkManager;  ///< the room manager; rooms
-    int winNow = 0;                 ///< wins waiting for the next score post
-    int loseNow = 0;                ///< losses waiting for the next score post
-    int failNow = 0;                ///< broken-off races waiting for the next score post
-    int bonusWin = 0;               ///< win milestone reached; saved "SaveBonusWinFirst"
-    int totalWin = 0;               ///< wins in total; saved "SaveBonusWinFirst"
-    int bonusFirst = 0;             ///< 1 once the first-run bonus was granted; saved "SaveBonusWinFirst"
+    zv::Ref<zv::GameObject> networkManager;   ///< the room manager; rooms
+    int winNow = 0;                           ///< wins waiting for the next score post
+    int loseNow = 0;                          ///< losses waiting for the next score post
+    int failNow = 0;                          ///< broken-off races waiting for the next score post
+    int bonusWin = 0;                         ///< win milestone reached; saved "SaveBonusWinFirst"
+    int totalWin = 0;                         ///< wins in total; saved "SaveBonusWinFirst"
+    int bonusFirst = 0;  ///< 1 once the first-run bonus was granted; saved "SaveBonusWinFirst"
 
     // ---- Private fields of the in-run dialogs ----
     std::string codeSkisReward = "002";  ///< hoverboard the first-run bonus unlocks
-    int oldTypeMessage = 2;         ///< kind of the last bonus-road banner
+    int oldTypeMessage = 2;              ///< kind of the last bonus-road banner
 
     // ---- Resources (resource list at start-up; not saved) ----
-    std::vector<std::string> listIconItem;   ///< power-up icon sprite ids
-    std::vector<std::string> listIconBonus;  ///< reward icon sprite ids
+    std::vector<std::string> listIconItem;               ///< power-up icon sprite ids
+    std::vector<std::string> listIconBonus;              ///< reward icon sprite ids
     std::vector<zv::Ref<zv::GameObject>> listMissions;   ///< mission templates
     std::vector<zv::Ref<zv::GameObject>> listChallenge;  ///< challenge templates
-    std::string iconHeadStart;      ///< head-start icon sprite id
-    std::string iconScoreBooster;   ///< score-booster icon sprite id
-    std::string iconAvatarNull;     ///< empty avatar sprite id
-    std::vector<zv::Ref<zv::AudioSource>> audioSource;  ///< one-shot effect pool
-    zv::AudioClipPtr audioBackgrond, audioRoadBonus, audioButton, audioTapPlay, audioOpenBox,
-        audioSwipeMove, audioSwipeUp, audioSwipeDown, audioUpSkis, audioCollider, audioColliderDie,
-        audioSurprise, audioShowMessage, audioRocket, audioCable, audioTrapoline, audioBrokenGlass,
-        audioParReborn, audioParColSkis, audioBonusText, audioEatBonusBox, audioPoStart, audioPoNear,
-        audioPoFar;                 ///< the 24 sound clips; empty = skipped
-    float maxPitchCoin = 0.95f;     ///< ceiling of the coin pitch
-    float minPitchCoin = 0.75f;     ///< coin pitch at the start of a series
-    float numChangePith = 0.04f;    ///< coin pitch step
+    std::string iconHeadStart;                           ///< head-start icon sprite id
+    std::string iconScoreBooster;                        ///< score-booster icon sprite id
+    std::string iconAvatarNull;                          ///< empty avatar sprite id
+    std::vector<zv::Ref<zv::AudioSource>> audioSource;   ///< one-shot effect pool
+    zv::AudioClipPtr audioBackgrond, audioRoadBonus, audioButton, audioTapPlay, audioOpenBox, audioSwipeMove,
+        audioSwipeUp, audioSwipeDown, audioUpSkis, audioCollider, audioColliderDie, audioSurprise,
+        audioShowMessage, audioRocket, audioCable, audioTrapoline, audioBrokenGlass, audioParReborn,
+        audioParColSkis, audioBonusText, audioEatBonusBox, audioPoStart, audioPoNear,
+        audioPoFar;                       ///< the 24 sound clips; empty = skipped
+    float maxPitchCoin = 0.95f;           ///< ceiling of the coin pitch
+    float minPitchCoin = 0.75f;           ///< coin pitch at the start of a series
+    float numChangePith = 0.04f;          ///< coin pitch step
     glm::vec2 KTCScenes{480.0f, 800.0f};  ///< reference screen size for swipe distances (px)
 
     // ---- Scene references (empty until assigned; not saved) ----
-    zv::Ref<zv::GameObject> mainCharacter;  ///< the hero; main page
+    zv::Ref<zv::GameObject> mainCharacter;                          ///< the hero; main page
     std::vector<zv::Ref<zv::GameObject>> listHeroUse, listSkisUse;  ///< character/hoverboard templates
-    zv::Ref<zv::GameObject> facebookController;  ///< social controller
-    zv::Ref<zv::GameObject> listResources;  ///< object with the rival list loader; data loader
+    zv::Ref<zv::GameObject> facebookController;                     ///< social controller
+    zv::Ref<zv::GameObject> listResources;             ///< object with the rival list loader; data loader
     zv::Ref<zv::GameObject> poolTerrains, poolOthers;  ///< segment pool, pick-up pool; loading screen
-    zv::Ref<zv::GameObject> textDebug;  ///< debug text
-    zv::Ref<zv::GameObject> itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;  ///< power-up models
+    zv::Ref<zv::GameObject> textDebug;                 ///< debug text
+    zv::Ref<zv::GameObject> itemShoeLeft, itemShoeRight, itemMagnet, itemRocket,
+        itemCable;                                                                       ///< power-up models
     zv::Ref<zv::GameObject> textCoinPlay, textScorePlay, textXPointPlay, textHighScore;  ///< HUD texts
     zv::Ref<zv::GameObject> panelShowEatItemsLeft, panelShowEatItemsRight, panelEffectAddPoint,
         panelHighScoreNow, panelViewEnemy, panelGameGuide, panelMissions, panelChallenge, panelBonus,
         panelCrackGlass, panelBGEffectBonus, panelTextEffectBonus, panelTextEffectWinLose,
-        panelFakeCity;              ///< HUD panels
+        panelFakeCity;  ///< HUD panels
     zv::Ref<zv::GameObject> containMesItems, containButtonBuy, containEffectAddPoint,
-        parentResultOnline;         ///< HUD containers
+        parentResultOnline;  ///< HUD containers
     zv::Ref<zv::GameObject> mesSaveMeBox, mesNotEnoughKey, bonusFirstBox, resultOnlineBox;  ///< dialogs
     zv::Ref<zv::GameObject> containMainGame, containHeroConstruct, containAchievement, containShopItem,
-        containHighScore, containOpenBox;  ///< the six pages
+        containHighScore, containOpenBox;                             ///< the six pages
     zv::Ref<zv::GameObject> parReborn, parSkisCollider, parSpeedFly;  ///< particle effects
 
     // ---- Run lifecycle ----
@@ -289,41 +291,41 @@ struct ModulesRecord {
     zv::LocalDateTime LoadOldDateTime(const std::string& firstSave) const;
     /// Writes every setting, in order, from the language to the bent view.
     void SaveSettingValue();
-    void SaveScore();            ///< writes "SaveScore" (best score rounded)
-    void SaveCoin();             ///< writes "SaveCoin"
-    void SaveKey();              ///< writes "SaveKey"
-    void SaveSkis();             ///< writes "SaveSkis"
-    void SaveHeadStart();        ///< writes "SaveHeadStart"
-    void SaveScoreBooster();     ///< writes "SaveScoreBooster"
-    void SaveBodyHero();         ///< writes "SaveBodyHero"
-    void SaveSkisHero();         ///< writes "SaveSkisHero"
-    void SaveLevelRocket();      ///< writes "SaveLevelRocket"
-    void SaveLevelPower();       ///< writes "SaveLevelPower"
-    void SaveLevelMagnet();      ///< writes "SaveLevelMagnet"
-    void SaveLevelXPoint();      ///< writes "SaveLevelXPoint"
-    void SaveLevelCable();       ///< writes "SaveLevelCable"
-    void SaveLevelSkis();        ///< writes "SaveLevelSkis"
-    void SaveListHeroUnlock();   ///< writes "SaveHeroUnlock"
-    void SaveListSkisUnlock();   ///< writes "SaveSkisUnlock"
-    void SaveCheckLanguage();    ///< writes "SaveCheckLanguage"
-    void SaveRateGame();         ///< writes "SaveRateGame"
-    void SaveCheckInviteFB();    ///< writes "SaveCheckInviteFB"
-    void SaveGameGuide();        ///< writes "SaveGameGuide"
-    void SaveDataMissions();     ///< writes "SaveDataMissions"
-    void SaveDataChallenge();    ///< writes "SaveDataChallenge"
-    void SaveDataMissionsOld();  ///< writes "SaveDataMissionsOld"
-    void SaveDataChallengeOld(); ///< writes "SaveDataChallengeOld"
-    void SaveNetworkNamePlay();  ///< writes "NetworkNamePlay"
-    void SaveNetworkNameRoom();  ///< writes "NetworkNameRoom"
-    void SaveBonusWinFirst();    ///< writes "SaveBonusWinFirst" (first;win;total)
-    void SaveBonusFacebook();    ///< writes "SaveBonusFacebook"
-    void SaveIndexTypeTerrain(); ///< writes "SaveIndexTypeTerrain"
-    void SaveIndexRunTerrain();  ///< writes "SaveIndexRunTerrain"
-    void SavePointRunTerrain();  ///< writes "SavePointRunTerrain" (fixed-point ×1000)
-    void SavePointHeroTerrain(); ///< writes "SavePointHeroTerrain" (fixed-point ×1000)
-    void SaveCodeRunTerrain();   ///< writes "SaveCodeRunTerrain"
+    void SaveScore();             ///< writes "SaveScore" (best score rounded)
+    void SaveCoin();              ///< writes "SaveCoin"
+    void SaveKey();               ///< writes "SaveKey"
+    void SaveSkis();              ///< writes "SaveSkis"
+    void SaveHeadStart();         ///< writes "SaveHeadStart"
+    void SaveScoreBooster();      ///< writes "SaveScoreBooster"
+    void SaveBodyHero();          ///< writes "SaveBodyHero"
+    void SaveSkisHero();          ///< writes "SaveSkisHero"
+    void SaveLevelRocket();       ///< writes "SaveLevelRocket"
+    void SaveLevelPower();        ///< writes "SaveLevelPower"
+    void SaveLevelMagnet();       ///< writes "SaveLevelMagnet"
+    void SaveLevelXPoint();       ///< writes "SaveLevelXPoint"
+    void SaveLevelCable();        ///< writes "SaveLevelCable"
+    void SaveLevelSkis();         ///< writes "SaveLevelSkis"
+    void SaveListHeroUnlock();    ///< writes "SaveHeroUnlock"
+    void SaveListSkisUnlock();    ///< writes "SaveSkisUnlock"
+    void SaveCheckLanguage();     ///< writes "SaveCheckLanguage"
+    void SaveRateGame();          ///< writes "SaveRateGame"
+    void SaveCheckInviteFB();     ///< writes "SaveCheckInviteFB"
+    void SaveGameGuide();         ///< writes "SaveGameGuide"
+    void SaveDataMissions();      ///< writes "SaveDataMissions"
+    void SaveDataChallenge();     ///< writes "SaveDataChallenge"
+    void SaveDataMissionsOld();   ///< writes "SaveDataMissionsOld"
+    void SaveDataChallengeOld();  ///< writes "SaveDataChallengeOld"
+    void SaveNetworkNamePlay();   ///< writes "NetworkNamePlay"
+    void SaveNetworkNameRoom();   ///< writes "NetworkNameRoom"
+    void SaveBonusWinFirst();     ///< writes "SaveBonusWinFirst" (first;win;total)
+    void SaveBonusFacebook();     ///< writes "SaveBonusFacebook"
+    void SaveIndexTypeTerrain();  ///< writes "SaveIndexTypeTerrain"
+    void SaveIndexRunTerrain();   ///< writes "SaveIndexRunTerrain"
+    void SavePointRunTerrain();   ///< writes "SavePointRunTerrain" (fixed-point ×1000)
+    void SavePointHeroTerrain();  ///< writes "SavePointHeroTerrain" (fixed-point ×1000)
+    void SaveCodeRunTerrain();    ///< writes "SaveCodeRunTerrain"
 
-private:
+  private:
     void HideIfPresent(const zv::Ref<zv::GameObject>& object) const;
     void SetTextIfPresent(const zv::Ref<zv::GameObject>& object, const std::string& text) const;
     void OpenPage(const zv::Ref<zv::GameObject>& page) const;

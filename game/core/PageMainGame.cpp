@@ -33,17 +33,22 @@ glm::vec3 MoveTowards(const glm::vec3& from, const glm::vec3& to, float maxStep)
 }  // namespace
 
 void PageMainGame::VisitRefs(zv::RefVisitor& v) {
-    v(containMainGame)(containHeroConstruct)(containAchievement)(containShopItem)(containHighScore)(containOpenBox);
-    v(containUIMenu)(containUIPlay)(textTotalSkis)(textTotalKeys)(textCoinPlay)(textScorePlay)(textXPointPlay);
+    v(containMainGame)(containHeroConstruct)(
+        containAchievement)(containShopItem)(containHighScore)(containOpenBox);
+    v(containUIMenu)(containUIPlay)(
+        textTotalSkis)(textTotalKeys)(textCoinPlay)(textScorePlay)(textXPointPlay);
     v(textHighScore)(containMesItems)(containButtonBuy)(containEffectAddPoint)(panelShowEatItemsLeft);
     v(panelShowEatItemsRight)(panelShowBuyItems)(panelEffectAddPoint)(panelHighScoreNow)(panelViewEnemy);
     v(panelGameGuide)(panelMissions)(panelChallenge)(panelBonus)(panelCrackGlass)(panelFakeCity)(enemyLeft);
     v(policeCar)(itemShoeLeft)(itemShoeRight)(itemMagnet)(itemRocket)(itemCable)(mesSaveMeBox)(mesPauseGame);
     v(mesCountTime)(mesNotEnoughKey)(mesSetting)(getSkisBox)(getKeysBox)(missionsBox)(challengeBox);
-    v(listLanguageBox)(rateBox)(shareFBBox)(inviteFBBox)(networkBox)(roomBox)(bonusFirstBox)(findOpponentsBox);
-    v(resultOnlineBox)(panelBGEffectBonus)(panelTextEffectBonus)(panelTextEffectWinLose)(parSpeedFly)(parReborn);
+    v(listLanguageBox)(rateBox)(
+        shareFBBox)(inviteFBBox)(networkBox)(roomBox)(bonusFirstBox)(findOpponentsBox);
+    v(resultOnlineBox)(panelBGEffectBonus)(
+        panelTextEffectBonus)(panelTextEffectWinLose)(parSpeedFly)(parReborn);
     v(parSkisCollider)(parentResultOnline)(parentCam)(parentSkis)(parentKey)(textSkis)(textKey)(textNeedKeys);
-    v(textTotalKeySave)(butShareVideo)(buttonPause)(createEnemyLeft)(carPolice)(textTapToPlay)(textButMission);
+    v(textTotalKeySave)(butShareVideo)(
+        buttonPause)(createEnemyLeft)(carPolice)(textTapToPlay)(textButMission);
     v(textButChallenge)(textButTopRun)(textButHero)(textButShop)(textButOnline)(textButApply)(textButCancel);
     v(textButUpVideo)(textFindOpponents)(textTitleBonusFirst)(textContentBonusFirst)(textButtonBonusFirst);
     v(textNoteGetFree);
@@ -82,15 +87,20 @@ void PageMainGame::HandOver() const {
     Modules.textXPointPlay = textXPointPlay, Modules.textHighScore = textHighScore;
     Modules.containMesItems = containMesItems, Modules.containButtonBuy = containButtonBuy;
     Modules.containEffectAddPoint = containEffectAddPoint;
-    Modules.panelShowEatItemsLeft = panelShowEatItemsLeft, Modules.panelShowEatItemsRight = panelShowEatItemsRight;
+    Modules.panelShowEatItemsLeft = panelShowEatItemsLeft,
+    Modules.panelShowEatItemsRight = panelShowEatItemsRight;
     Modules.panelEffectAddPoint = panelEffectAddPoint, Modules.panelHighScoreNow = panelHighScoreNow;
     Modules.panelViewEnemy = panelViewEnemy, Modules.panelGameGuide = panelGameGuide;
-    Modules.panelMissions = panelMissions, Modules.panelChallenge = panelChallenge, Modules.panelBonus = panelBonus;
+    Modules.panelMissions = panelMissions, Modules.panelChallenge = panelChallenge,
+    Modules.panelBonus = panelBonus;
     Modules.panelCrackGlass = panelCrackGlass, Modules.panelBGEffectBonus = panelBGEffectBonus;
-    Modules.panelTextEffectBonus = panelTextEffectBonus, Modules.panelTextEffectWinLose = panelTextEffectWinLose;
-    Modules.parSpeedFly = parSpeedFly, Modules.parReborn = parReborn, Modules.parSkisCollider = parSkisCollider;
+    Modules.panelTextEffectBonus = panelTextEffectBonus,
+    Modules.panelTextEffectWinLose = panelTextEffectWinLose;
+    Modules.parSpeedFly = parSpeedFly, Modules.parReborn = parReborn,
+    Modules.parSkisCollider = parSkisCollider;
     Modules.mesSaveMeBox = mesSaveMeBox, Modules.mesNotEnoughKey = mesNotEnoughKey;
-    Modules.itemShoeLeft = itemShoeLeft, Modules.itemShoeRight = itemShoeRight, Modules.itemMagnet = itemMagnet;
+    Modules.itemShoeLeft = itemShoeLeft, Modules.itemShoeRight = itemShoeRight,
+    Modules.itemMagnet = itemMagnet;
     Modules.itemRocket = itemRocket, Modules.itemCable = itemCable;
     Modules.bonusFirstBox = bonusFirstBox, Modules.resultOnlineBox = resultOnlineBox;
     Modules.parentResultOnline = parentResultOnline, Modules.panelFakeCity = panelFakeCity;
@@ -125,8 +135,8 @@ void PageMainGame::ResetGame() {
         animator->SetTrigger("TriReset");
     }
     UiHooks::Show(containMainGame.Get(), true);
-    for (const ObjRef* page : {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore,
-                               &containOpenBox})
+    for (const ObjRef* page :
+         {&containHeroConstruct, &containAchievement, &containShopItem, &containHighScore, &containOpenBox})
         UiHooks::Show(page->Get(), false);
     UiHooks::SetText(textTotalSkis.Get(), std::to_string(Modules.totalSkis));
     UiHooks::SetText(textTotalKeys.Get(), std::to_string(Modules.totalKey));
@@ -134,8 +144,10 @@ void PageMainGame::ResetGame() {
     CancelInvoke("CheckAvatarEnemy");
     Modules.ResetGame();
     engine().time.timeScale = 1.0f;
-    if (auto* track = gameObject().GetComponent<TerrainController>()) track->ResetTerrain();
-    else if (auto* found = TerrainController::FindIn(engine())) found->ResetTerrain();
+    if (auto* track = gameObject().GetComponent<TerrainController>())
+        track->ResetTerrain();
+    else if (auto* found = TerrainController::FindIn(engine()))
+        found->ResetTerrain();
     if (auto* camera = gameObject().GetComponent<CameraController>()) camera->CallStart();
     CreateCharacters();
     if (Modules.autoTapPlay) {
@@ -175,7 +187,8 @@ void PageMainGame::CreateCharacters() {
         // The board the hero stands on in the menu.
         const zv::GameObject* board = nullptr;
         for (const auto& ref : Modules.listSkisUse)
-            if (const zv::GameObject* s = ref.Get(); s && (!board || s->name == Modules.codeSkisUse)) board = s;
+            if (const zv::GameObject* s = ref.Get(); s && (!board || s->name == Modules.codeSkisUse))
+                board = s;
         if (board)
             if (auto* hc = hero->GetComponent<HeroController>())
                 HeroAttach::SetModelUseItem(*hero, hc->codeBody, *board, "Skis", false);
@@ -194,7 +207,8 @@ void PageMainGame::CreateCharacters() {
     if (const zv::GameObject* chaser = enemyLeft.Get()) {
         zv::GameObject* made = engine().Instantiate(*chaser, containMainGame.Get());
         made->SetActive(true);
-        made->transform.SetPosition({pointStartEnemyLeft.x, pointStartEnemyLeft.y + ground, pointStartEnemyLeft.z});
+        made->transform.SetPosition(
+            {pointStartEnemyLeft.x, pointStartEnemyLeft.y + ground, pointStartEnemyLeft.z});
         createEnemyLeft = made;
         if (auto* e = made->GetComponent<EnemyController>()) e->CallAniMenu(e->aniIdleStart, e->numEditSpeed);
     }
@@ -215,7 +229,8 @@ void PageMainGame::WireHero(HeroController& hero) {
     };
     HeroItems::addPointText = [self](int amount) {
         if (auto* p = self.Get())
-            HudRoutines::ShowPanelEffectAddPoint(amount, glm::vec3(0.0f), p->containEffectAddPoint.Get(), 1.0f);
+            HudRoutines::ShowPanelEffectAddPoint(amount, glm::vec3(0.0f), p->containEffectAddPoint.Get(),
+                                                 1.0f);
     };
     zv::Ref<HeroController> heroRef = &hero;
     onRunStartItem = [heroRef](const std::string& code) {
@@ -232,10 +247,18 @@ void PageMainGame::WireHero(HeroController& hero) {
             h->RunFunctionItem(TypeItems::scoreBooster, x, true);
         }
     };
-    hero.links.ResetTimeFollow = [cam] { if (auto* c = cam.Get()) c->ResetTimeFollow(); };
-    hero.links.SetTimeFollow = [cam](float t) { if (auto* c = cam.Get()) c->timeFollow = t; };
-    hero.links.LowerPitch = [cam](float d) { if (auto* c = cam.Get()) c->LowerPitch(d); };
-    hero.links.GuideStep = [self](const std::string& a) { if (auto* p = self.Get()) p->GuideAction(a); };
+    hero.links.ResetTimeFollow = [cam] {
+        if (auto* c = cam.Get()) c->ResetTimeFollow();
+    };
+    hero.links.SetTimeFollow = [cam](float t) {
+        if (auto* c = cam.Get()) c->timeFollow = t;
+    };
+    hero.links.LowerPitch = [cam](float d) {
+        if (auto* c = cam.Get()) c->LowerPitch(d);
+    };
+    hero.links.GuideStep = [self](const std::string& a) {
+        if (auto* p = self.Get()) p->GuideAction(a);
+    };
     hero.links.ChaserCatch = [self] {
         if (auto* p = self.Get())
             if (auto* e = p->Chaser()) e->SetNearFarPoint(false);
@@ -277,8 +300,10 @@ void PageMainGame::ClickPlayGame(bool playAudio) {
     UiHooks::Show(rateBox.Get(), false);
     UiHooks::Show(containUIMenu.Get(), false);
     auto* animator = gameObject().GetComponent<zv::Animator>();
-    if (animator && animator->enabled() && animator->HasState("CameraMenuPlay")) animator->SetTrigger("TriPlay");
-    else StartMainGame();
+    if (animator && animator->enabled() && animator->HasState("CameraMenuPlay"))
+        animator->SetTrigger("TriPlay");
+    else
+        StartMainGame();
 }
 
 void PageMainGame::StartMainGame() {
@@ -341,8 +366,10 @@ void PageMainGame::FinishStartScene() {
     UiHooks::Show(panelMissions.Get(), false);
     UiHooks::Show(panelChallenge.Get(), false);
     if (Modules.gameGuide == "YES") {
-        if (Modules.startViewOnline) Modules.gameGuide = "NO";
-        else StartTutorial();
+        if (Modules.startViewOnline)
+            Modules.gameGuide = "NO";
+        else
+            StartTutorial();
     } else {
         ShowMissionsChallenge();
     }

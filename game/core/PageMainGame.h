@@ -21,26 +21,28 @@ struct TerrainController;
 
 /// Main game page controller.
 class PageMainGame : public zv::ComponentT<PageMainGame> {
-public:
+  public:
     /// Seconds a run-start button stays on screen when unused (outside the tutorial).
     static constexpr float kRunStartButtonSeconds = 6.0f;
     using ObjRef = zv::Ref<zv::GameObject>;
     // Page containers and layouts.
     ObjRef containMainGame, containHeroConstruct, containAchievement, containShopItem, containHighScore,
-        containOpenBox;                 ///< the six pages, one shown at a time
+        containOpenBox;                   ///< the six pages, one shown at a time
     ObjRef containUIMenu, containUIPlay;  ///< menu layer and play layer (HUD)
     // HUD texts, parents and templates.
-    ObjRef textTotalSkis, textTotalKeys;  ///< menu counters
+    ObjRef textTotalSkis, textTotalKeys;                                ///< menu counters
     ObjRef textCoinPlay, textScorePlay, textXPointPlay, textHighScore;  ///< play counters
-    ObjRef containMesItems, containButtonBuy, containEffectAddPoint;   ///< HUD parents
-    ObjRef panelShowEatItemsLeft, panelShowEatItemsRight, panelShowBuyItems, panelEffectAddPoint;  ///< templates
+    ObjRef containMesItems, containButtonBuy, containEffectAddPoint;    ///< HUD parents
+    ObjRef panelShowEatItemsLeft, panelShowEatItemsRight, panelShowBuyItems,
+        panelEffectAddPoint;  ///< templates
     // Panels.
     ObjRef panelHighScoreNow, panelViewEnemy, panelGameGuide, panelMissions, panelChallenge, panelBonus,
         panelCrackGlass, panelFakeCity;  ///< play-screen panels
     // Models.
-    ObjRef enemyLeft;                   ///< chaser template
-    glm::vec3 pointStartEnemyLeft{-1.4f, 0.0f, -2.6f}, pointStartEnemyRight{1.4f, 0.0f, -2.6f};  ///< chaser start
-    ObjRef policeCar;                   ///< template of the parked chaser vehicle
+    ObjRef enemyLeft;  ///< chaser template
+    glm::vec3 pointStartEnemyLeft{-1.4f, 0.0f, -2.6f},
+        pointStartEnemyRight{1.4f, 0.0f, -2.6f};   ///< chaser start
+    ObjRef policeCar;                              ///< template of the parked chaser vehicle
     glm::vec3 pointPoliceCar{-2.6f, 0.0f, -5.0f};  ///< where the vehicle is parked
     glm::vec3 pointShowHero{0.0f, 0.0f, -3.0f};    ///< where the start scene begins the hero's run
     ObjRef itemShoeLeft, itemShoeRight, itemMagnet, itemRocket, itemCable;  ///< power-up models
@@ -50,23 +52,23 @@ public:
         bonusFirstBox, findOpponentsBox, resultOnlineBox;  ///< the dialogs
     // Effects and others.
     ObjRef panelBGEffectBonus, panelTextEffectBonus, panelTextEffectWinLose, parSpeedFly, parReborn,
-        parSkisCollider;                ///< effects
+        parSkisCollider;  ///< effects
     ObjRef parentResultOnline, parentCam, parentSkis, parentKey, textSkis, textKey, textNeedKeys,
         textTotalKeySave, butShareVideo, buttonPause;  ///< others
     // Swipe thresholds (the input component reads them).
-    float minSwipeDistY = 50.0f, minSwipeDistX = 50.0f;  ///< swipe thresholds, reference pixels
+    float minSwipeDistY = 50.0f, minSwipeDistX = 50.0f;        ///< swipe thresholds, reference pixels
     float originSwipeDistY = 50.0f, originSwipeDistX = 50.0f;  ///< thresholds at creation
     // Menu counters and rival retries.
     int oldValueSkis = 0, oldValueKeys = 0;  ///< last shown hoverboard and key totals
-    int maxTime = 5;                    ///< rival list retries
-    int Runtime = 0;                    ///< retries used
+    int maxTime = 5;                         ///< rival list retries
+    int Runtime = 0;                         ///< retries used
     // Start animation.
-    bool mesAniStart = false;           ///< the start scene runs
-    float timeAniStart = 0.0f, runTimeAniStart = 0.0f;  ///< its length and elapsed time, seconds
+    bool mesAniStart = false;                                     ///< the start scene runs
+    float timeAniStart = 0.0f, runTimeAniStart = 0.0f;            ///< its length and elapsed time, seconds
     glm::vec3 pointHeroTarget{0.0f}, pointEnemyLeftTarget{0.0f};  ///< where hero and chaser go
     // Created objects.
-    ObjRef createEnemyLeft;             ///< the chaser
-    ObjRef carPolice;                   ///< the parked vehicle
+    ObjRef createEnemyLeft;  ///< the chaser
+    ObjRef carPolice;        ///< the parked vehicle
     // Labels.
     ObjRef textTapToPlay, textButMission, textButChallenge, textButTopRun, textButHero, textButShop,
         textButOnline, textButApply, textButCancel, textButUpVideo, textFindOpponents, textTitleBonusFirst,
@@ -107,16 +109,16 @@ public:
     bool GuideWaits(const std::string& action) const;
 
     // Menu buttons (each plays the button sound first).
-    void ButtonPauseGameClick();   ///< opens the pause dialog (not online)
-    void ButtonSettingClick();     ///< opens the settings dialog
-    void ButtonRankingClick();     ///< opens the results page
-    void ButtonHeroClick();        ///< opens the characters page
-    void ButtonShopClick();        ///< opens the shop page
-    void ButtonOnlineClick();      ///< opens the find-opponent dialog
-    void ButtonSkisMenuClick();    ///< opens the free hoverboard dialog
-    void ButtonKeyMenuClick();     ///< opens the free keys dialog
-    void ButtonMissionsClick();    ///< opens the missions dialog
-    void ButtonChallengeClick();   ///< opens the challenge dialog
+    void ButtonPauseGameClick();  ///< opens the pause dialog (not online)
+    void ButtonSettingClick();    ///< opens the settings dialog
+    void ButtonRankingClick();    ///< opens the results page
+    void ButtonHeroClick();       ///< opens the characters page
+    void ButtonShopClick();       ///< opens the shop page
+    void ButtonOnlineClick();     ///< opens the find-opponent dialog
+    void ButtonSkisMenuClick();   ///< opens the free hoverboard dialog
+    void ButtonKeyMenuClick();    ///< opens the free keys dialog
+    void ButtonMissionsClick();   ///< opens the missions dialog
+    void ButtonChallengeClick();  ///< opens the challenge dialog
     /// Closes another page and shows the menu again.
     void ButtonBackToMenu();
 
@@ -125,7 +127,7 @@ public:
     /// The chaser controller, or null.
     EnemyController* Chaser() const;
 
-private:
+  private:
     void HandOver() const;
     void CreateCharacters();
     void WireHero(HeroController& hero);
@@ -134,7 +136,8 @@ private:
     void EndTutorial();
     void CreateButtonItemBuys();
 
-    void CallButtonItemBuy(float pointX, float pointY, const std::string& icon, int total, const std::string& code);
+    void CallButtonItemBuy(float pointX, float pointY, const std::string& icon, int total,
+                           const std::string& code);
     void CheckAvatarEnemy();
     void UpdateAvatarEnemy();
     void EffectAddSkisKeys();

@@ -33,11 +33,16 @@ void PageMainGame::ChangeAllLanguage() {
         bool fontB;
     };
     const Row rows[] = {
-        {&textTapToPlay, &AllLanguages::menuTapToPlay, false}, {&textButMission, &AllLanguages::menuMissions, false},
-        {&textButChallenge, &AllLanguages::menuChallenge, false}, {&textButUpVideo, &AllLanguages::menuUpVideo, false},
-        {&textButTopRun, &AllLanguages::menuTopRun, false}, {&textButHero, &AllLanguages::menuHero, false},
-        {&textButShop, &AllLanguages::menuShop, false}, {&textButOnline, &AllLanguages::menuOnline, false},
-        {&textButApply, &AllLanguages::menuApply, false}, {&textButCancel, &AllLanguages::menuCancel, false},
+        {&textTapToPlay, &AllLanguages::menuTapToPlay, false},
+        {&textButMission, &AllLanguages::menuMissions, false},
+        {&textButChallenge, &AllLanguages::menuChallenge, false},
+        {&textButUpVideo, &AllLanguages::menuUpVideo, false},
+        {&textButTopRun, &AllLanguages::menuTopRun, false},
+        {&textButHero, &AllLanguages::menuHero, false},
+        {&textButShop, &AllLanguages::menuShop, false},
+        {&textButOnline, &AllLanguages::menuOnline, false},
+        {&textButApply, &AllLanguages::menuApply, false},
+        {&textButCancel, &AllLanguages::menuCancel, false},
         {&textFindOpponents, &AllLanguages::menuFindOpponents, false},
         {&textTitleBonusFirst, &AllLanguages::playBonusTitle, false},
         {&textContentBonusFirst, &AllLanguages::playBonusContent, true},
@@ -50,9 +55,10 @@ void PageMainGame::ChangeAllLanguage() {
 }
 
 bool PageMainGame::CheckNoMessageShow() const {
-    for (const ObjRef* d : {&mesSetting, &mesPauseGame, &mesSaveMeBox, &mesNotEnoughKey, &getSkisBox, &getKeysBox,
-                            &missionsBox, &challengeBox, &listLanguageBox, &mesCountTime, &rateBox, &shareFBBox,
-                            &inviteFBBox, &networkBox, &roomBox, &findOpponentsBox, &bonusFirstBox, &resultOnlineBox})
+    for (const ObjRef* d :
+         {&mesSetting, &mesPauseGame, &mesSaveMeBox, &mesNotEnoughKey, &getSkisBox, &getKeysBox, &missionsBox,
+          &challengeBox, &listLanguageBox, &mesCountTime, &rateBox, &shareFBBox, &inviteFBBox, &networkBox,
+          &roomBox, &findOpponentsBox, &bonusFirstBox, &resultOnlineBox})
         if (UiHooks::Shown(d->Get())) return false;
     return true;
 }
@@ -66,7 +72,8 @@ void PageMainGame::ShowMissionsChallenge() {
 }
 
 void PageMainGame::UpdateNeedKeys(long long total) {
-    UiHooks::SetText(textNeedKeys.Get(), AllLanguages::playKeyNeed[Modules.indexLanguage] + " " + std::to_string(total));
+    UiHooks::SetText(textNeedKeys.Get(),
+                     AllLanguages::playKeyNeed[Modules.indexLanguage] + " " + std::to_string(total));
 }
 
 // ---- Tutorial ----
@@ -88,7 +95,8 @@ void PageMainGame::StartTutorial() {
 }
 
 bool PageMainGame::GuideWaits(const std::string& action) const {
-    return Modules.gameGuide == "YES" && Modules.statusGame == StatusGame::play && action == StepAction(Modules.stepGuide);
+    return Modules.gameGuide == "YES" && Modules.statusGame == StatusGame::play &&
+           action == StepAction(Modules.stepGuide);
 }
 
 void PageMainGame::GuideAction(const std::string& action) {
@@ -104,9 +112,15 @@ void PageMainGame::GuideAction(const std::string& action) {
     const int step = Modules.stepGuide;
     Modules.stepGuide = step + 1;
     switch (step) {
-        case 0: UiHooks::SetLocalised(text, AllLanguages::playSwipeRight), turnArrow(180.0f); break;
-        case 1: UiHooks::SetLocalised(text, AllLanguages::playSwipeUp), turnArrow(270.0f); break;
-        case 2: UiHooks::SetLocalised(text, AllLanguages::playSwipeDown), turnArrow(90.0f); break;
+        case 0:
+            UiHooks::SetLocalised(text, AllLanguages::playSwipeRight), turnArrow(180.0f);
+            break;
+        case 1:
+            UiHooks::SetLocalised(text, AllLanguages::playSwipeUp), turnArrow(270.0f);
+            break;
+        case 2:
+            UiHooks::SetLocalised(text, AllLanguages::playSwipeDown), turnArrow(90.0f);
+            break;
         case 3:
             UiHooks::SetLocalised(text, AllLanguages::playUseHoverboard);
             UiHooks::Show(arrow, false);
@@ -130,7 +144,8 @@ void PageMainGame::GuideAction(const std::string& action) {
                 UiHooks::SetImageEnabled(icon, false);
             EndTutorial();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -193,7 +208,8 @@ void PageMainGame::CallButtonItemBuy(float pointX, float pointY, const std::stri
 
 void PageMainGame::RunStartButtonClick(zv::GameObject* button, const std::string& code) {
     if (!button || Modules.statusGame != StatusGame::play) return;
-    if (code == "headStart" && !Modules.allowUseHoverbike) return;  // locked in tunnels and early in the tutorial
+    if (code == "headStart" && !Modules.allowUseHoverbike)
+        return;  // locked in tunnels and early in the tutorial
     if (code == "scoreBooster" && Modules.gameGuide == "YES") return;
     DialogRoutines::PlayButtonSound();
     if (code == "headStart") GuideAction("headStart");
@@ -252,13 +268,15 @@ void PageMainGame::UpdateAvatarEnemy() {
 void PageMainGame::EffectAddSkisKeys() {
     if (Modules.statusGame != StatusGame::menu) return;
     if (Modules.totalSkis != oldValueSkis) {
-        HudRoutines::ShowPanelEffectAddPoint(Modules.totalSkis - oldValueSkis, glm::vec3(0.0f), parentSkis.Get(), 0.3f);
+        HudRoutines::ShowPanelEffectAddPoint(Modules.totalSkis - oldValueSkis, glm::vec3(0.0f),
+                                             parentSkis.Get(), 0.3f);
         const int total = Modules.totalSkis;
         Invoke("ShowSkis", 0.3f, [this, total] { UiHooks::SetText(textSkis.Get(), std::to_string(total)); });
         oldValueSkis = Modules.totalSkis;
     }
     if (Modules.totalKey != oldValueKeys) {
-        HudRoutines::ShowPanelEffectAddPoint(Modules.totalKey - oldValueKeys, glm::vec3(0.0f), parentKey.Get(), 0.3f);
+        HudRoutines::ShowPanelEffectAddPoint(Modules.totalKey - oldValueKeys, glm::vec3(0.0f),
+                                             parentKey.Get(), 0.3f);
         const int total = Modules.totalKey;
         Invoke("ShowKeys", 0.3f, [this, total] { UiHooks::SetText(textKey.Get(), std::to_string(total)); });
         oldValueKeys = Modules.totalKey;
@@ -267,7 +285,9 @@ void PageMainGame::EffectAddSkisKeys() {
 
 // ---- Menu buttons ----
 
-void PageMainGame::OpenDialog(const ObjRef& dialog) { UiHooks::Open(dialog.Get()); }
+void PageMainGame::OpenDialog(const ObjRef& dialog) {
+    UiHooks::Open(dialog.Get());
+}
 
 void PageMainGame::OpenPage(const ObjRef& page) {
     UiHooks::Show(containMainGame.Get(), false);
@@ -280,15 +300,33 @@ void PageMainGame::ButtonPauseGameClick() {
     OpenDialog(mesPauseGame);
 }
 
-void PageMainGame::ButtonSettingClick() { DialogRoutines::PlayButtonSound(), OpenDialog(mesSetting); }
-void PageMainGame::ButtonRankingClick() { DialogRoutines::PlayButtonSound(), OpenPage(containAchievement); }
-void PageMainGame::ButtonHeroClick() { DialogRoutines::PlayButtonSound(), OpenPage(containHeroConstruct); }
-void PageMainGame::ButtonShopClick() { DialogRoutines::PlayButtonSound(), OpenPage(containShopItem); }
-void PageMainGame::ButtonOnlineClick() { DialogRoutines::PlayButtonSound(), OpenDialog(findOpponentsBox); }
-void PageMainGame::ButtonSkisMenuClick() { DialogRoutines::PlayButtonSound(), OpenDialog(getSkisBox); }
-void PageMainGame::ButtonKeyMenuClick() { DialogRoutines::PlayButtonSound(), OpenDialog(getKeysBox); }
-void PageMainGame::ButtonMissionsClick() { DialogRoutines::PlayButtonSound(), OpenDialog(missionsBox); }
-void PageMainGame::ButtonChallengeClick() { DialogRoutines::PlayButtonSound(), OpenDialog(challengeBox); }
+void PageMainGame::ButtonSettingClick() {
+    DialogRoutines::PlayButtonSound(), OpenDialog(mesSetting);
+}
+void PageMainGame::ButtonRankingClick() {
+    DialogRoutines::PlayButtonSound(), OpenPage(containAchievement);
+}
+void PageMainGame::ButtonHeroClick() {
+    DialogRoutines::PlayButtonSound(), OpenPage(containHeroConstruct);
+}
+void PageMainGame::ButtonShopClick() {
+    DialogRoutines::PlayButtonSound(), OpenPage(containShopItem);
+}
+void PageMainGame::ButtonOnlineClick() {
+    DialogRoutines::PlayButtonSound(), OpenDialog(findOpponentsBox);
+}
+void PageMainGame::ButtonSkisMenuClick() {
+    DialogRoutines::PlayButtonSound(), OpenDialog(getSkisBox);
+}
+void PageMainGame::ButtonKeyMenuClick() {
+    DialogRoutines::PlayButtonSound(), OpenDialog(getKeysBox);
+}
+void PageMainGame::ButtonMissionsClick() {
+    DialogRoutines::PlayButtonSound(), OpenDialog(missionsBox);
+}
+void PageMainGame::ButtonChallengeClick() {
+    DialogRoutines::PlayButtonSound(), OpenDialog(challengeBox);
+}
 
 void PageMainGame::ButtonBackToMenu() {
     DialogRoutines::PlayButtonSound();

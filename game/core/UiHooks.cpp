@@ -101,7 +101,8 @@ void UiHooks::Close(zv::GameObject* object) {
 }
 
 void UiHooks::Trigger(zv::GameObject* object, const std::string& trigger) {
-    if (auto* animator = object ? object->GetComponent<zv::Animator>() : nullptr) animator->SetTrigger(trigger);
+    if (auto* animator = object ? object->GetComponent<zv::Animator>() : nullptr)
+        animator->SetTrigger(trigger);
 }
 
 bool UiHooks::Click(zv::GameObject* object) {
@@ -112,7 +113,9 @@ bool UiHooks::Click(zv::GameObject* object) {
     return true;
 }
 
-bool UiHooks::Shown(const zv::GameObject* object) { return object && object->activeInHierarchy(); }
+bool UiHooks::Shown(const zv::GameObject* object) {
+    return object && object->activeInHierarchy();
+}
 
 void UiHooks::Show(zv::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);

@@ -4,7 +4,9 @@
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
 
-void UpdateCountTime::Start() { ShowNumber(); }
+void UpdateCountTime::Start() {
+    ShowNumber();
+}
 
 void UpdateCountTime::Update() {
     runTime += engine().time.unscaledDeltaTime;
@@ -17,8 +19,10 @@ void UpdateCountTime::UpdateValueCount() {
     timeBegin -= 1;
     ShowNumber();
     if (timeBegin > 0) return;
-    if (MessageTimeCount* parent = parentMe.Get()) parent->FinishCount();
-    else engine().Destroy(&gameObject());
+    if (MessageTimeCount* parent = parentMe.Get())
+        parent->FinishCount();
+    else
+        engine().Destroy(&gameObject());
 }
 
 void UpdateCountTime::ShowNumber() {

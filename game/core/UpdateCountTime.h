@@ -25,6 +25,6 @@ struct UpdateCountTime : zv::ComponentT<UpdateCountTime> {
     void UpdateValueCount();
     void VisitRefs(zv::RefVisitor& v) override { v(parentMe)(myText); }
 
-private:
+  private:
     void ShowNumber();
 };

@@ -4,7 +4,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 
-void CallAniRandom::Start() { ScheduleNext(); }
+void CallAniRandom::Start() {
+    ScheduleNext();
+}
 
 void CallAniRandom::ScheduleNext() {
     const float wait = engine().random.RangeFloat(timeRandom.x, timeRandom.y);

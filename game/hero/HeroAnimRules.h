@@ -10,22 +10,24 @@
 /// one, a list slot one or more, of which one is drawn at random).
 struct HeroClips {
     std::vector<std::string> aniRunNormal, aniRunMagnet, aniRunSkis, aniRunSkisMagnet, aniRunRocket,
-        aniRunRocketMagnet, aniRunJumper, aniRunCable, aniRunCableMagnet, aniRunBonus;  ///< running
+        aniRunRocketMagnet, aniRunJumper, aniRunCable, aniRunCableMagnet, aniRunBonus;      ///< running
     std::vector<std::string> aniJumpNormal, aniJumpMagnet, aniJumpSkis, aniJumpSkisMagnet;  ///< jumps
-    std::vector<std::string> aniJumpPower, aniJumpMagnetPower, aniJumpSkisPower, aniJumpSkisMagnetPower;  ///< sneaker jumps
+    std::vector<std::string> aniJumpPower, aniJumpMagnetPower, aniJumpSkisPower,
+        aniJumpSkisMagnetPower;                                                             ///< sneaker jumps
     std::vector<std::string> aniDownNormal, aniDownMagnet, aniDownSkis, aniDownSkisMagnet;  ///< rolls
     std::vector<std::string> aniLeftNormal, aniRightNormal, aniLeftMagnet, aniRightMagnet, aniLeftSkis,
         aniRightSkis, aniLeftSkisMagnet, aniRightSkisMagnet, aniLeftRocket, aniRightRocket,
         aniLeftRocketMagnet, aniRightRocketMagnet, aniLeftCable, aniRightCable, aniLeftCableMagnet,
         aniRightCableMagnet;  ///< side steps
-    std::vector<std::string> aniLeftSkisWall, aniRightSkisWall, aniLeftSkisWallMagnet, aniRightSkisWallMagnet;  ///< wall rides
+    std::vector<std::string> aniLeftSkisWall, aniRightSkisWall, aniLeftSkisWallMagnet,
+        aniRightSkisWallMagnet;  ///< wall rides
     std::vector<std::string> aniFallNormal, aniFallMagnet, aniFallSkis, aniFallSkisMagnet, aniFallRocket,
-        aniFallJumper, aniFallCable;  ///< falls (optional)
+        aniFallJumper, aniFallCable;                                                 ///< falls (optional)
     std::vector<std::string> aniDieFront, aniDieBack, aniDieBackScene, aniDieCatch;  ///< crashes
-    std::vector<std::string> aniMoveUp, aniDriver, aniMoveDown;  ///< balloon
-    std::vector<std::string> aniIdleMenu, aniActionMenu, aniOhNoMenu;  ///< menu poses
+    std::vector<std::string> aniMoveUp, aniDriver, aniMoveDown;                      ///< balloon
+    std::vector<std::string> aniIdleMenu, aniActionMenu, aniOhNoMenu;                ///< menu poses
     std::vector<std::string> aniSideLeft, aniSideRight;  ///< look-back after a bounce
-    std::vector<std::string> aniCallSkis;  ///< hoverboard summon (optional)
+    std::vector<std::string> aniCallSkis;                ///< hoverboard summon (optional)
 
     /// Fills every slot with the conventional clip names of a hero prefix ("hero_" + slot name without
     /// "ani", lower camel case), e.g. "hero_runNormal".

@@ -17,7 +17,8 @@ zv::GameObject* HeroAttach::GetChildGameObject(const zv::GameObject& obj, const 
 }
 
 zv::GameObject* HeroAttach::SetModelUseItem(zv::GameObject& hero, const std::string& codeBody,
-                                            const zv::GameObject& itemAdd, const std::string& nameItem, bool autoScale) {
+                                            const zv::GameObject& itemAdd, const std::string& nameItem,
+                                            bool autoScale) {
     const ItemAddHero* table = itemAdd.GetComponent<ItemAddHero>();
     if (!table) return nullptr;
     const SetupItemBody* line = nullptr;
@@ -32,7 +33,8 @@ zv::GameObject* HeroAttach::SetModelUseItem(zv::GameObject& hero, const std::str
         ZV_WARN("hero", "no bone \"%s\" on the hero for \"%s\"", line->nameBoneAdd.c_str(), nameItem.c_str());
         return nullptr;
     }
-    zv::GameObject* item = hero.engine().Instantiate(itemAdd, bone->transform.Position(), glm::quat(1, 0, 0, 0), bone);
+    zv::GameObject* item =
+        hero.engine().Instantiate(itemAdd, bone->transform.Position(), glm::quat(1, 0, 0, 0), bone);
     item->name = nameItem;
     item->transform.SetLocalPosition(line->localPoint);
     item->transform.SetLocalRotation(zv::EulerToQuat(line->localAngle));

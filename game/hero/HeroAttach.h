@@ -12,7 +12,8 @@ struct HeroAttach {
     /// Copies itemAdd onto the bone its table names for codeBody, named nameItem; nullptr when the table
     /// has no line for the body or the bone is missing.
     static zv::GameObject* SetModelUseItem(zv::GameObject& hero, const std::string& codeBody,
-                                           const zv::GameObject& itemAdd, const std::string& nameItem, bool autoScale);
+                                           const zv::GameObject& itemAdd, const std::string& nameItem,
+                                           bool autoScale);
     /// Destroys the first descendant named nameItem, if any.
     static void RemoveModelUseItem(zv::GameObject& hero, const std::string& nameItem);
     /// Hides the first descendant named nameItem and returns it (nullptr if none).

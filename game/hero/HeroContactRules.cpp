@@ -29,8 +29,10 @@ TypeCollider HeroContactRules::Classify(const ContactInput& in) {
         return s;
     };
     switch (in.typeBarrier) {
-        case TypeBarrier::slowSpeed: return TypeCollider::slower;
-        case TypeBarrier::alwaysFall: return wallTest(TypeCollider::front);
+        case TypeBarrier::slowSpeed:
+            return TypeCollider::slower;
+        case TypeBarrier::alwaysFall:
+            return wallTest(TypeCollider::front);
         case TypeBarrier::normal:
         case TypeBarrier::neverFall:
             if (side == TypeCollider::front || side == TypeCollider::bottom) return wallTest(side);
@@ -80,8 +82,10 @@ StumbleOutcome HeroContactRules::Stumble(int distanceEnemy, bool skis, bool flyi
 
 CrashPlan HeroContactRules::Crash(TypeFalling kind) {
     switch (kind) {
-        case TypeFalling::front: return {StatusHero::fallA, TypeAniRun::dieFront, "aniDieFront", 1.0f, -1.0f, false};
-        case TypeFalling::back: return {StatusHero::fallA, TypeAniRun::dieBack, "aniDieBack", 1.0f, -1.0f, false};
+        case TypeFalling::front:
+            return {StatusHero::fallA, TypeAniRun::dieFront, "aniDieFront", 1.0f, -1.0f, false};
+        case TypeFalling::back:
+            return {StatusHero::fallA, TypeAniRun::dieBack, "aniDieBack", 1.0f, -1.0f, false};
         case TypeFalling::backScene:
             return {StatusHero::fallB, TypeAniRun::dieBackScene, "aniDieBackScene", 2.0f, 0.01f, false};
         case TypeFalling::policeCatch:
@@ -92,27 +96,42 @@ CrashPlan HeroContactRules::Crash(TypeFalling kind) {
 
 const char* HeroContactRules::SideName(TypeCollider c) {
     switch (c) {
-        case TypeCollider::top: return "top";
-        case TypeCollider::bottom: return "bottom";
-        case TypeCollider::right: return "right";
-        case TypeCollider::left: return "left";
-        case TypeCollider::front: return "front";
-        case TypeCollider::slower: return "slower";
+        case TypeCollider::top:
+            return "top";
+        case TypeCollider::bottom:
+            return "bottom";
+        case TypeCollider::right:
+            return "right";
+        case TypeCollider::left:
+            return "left";
+        case TypeCollider::front:
+            return "front";
+        case TypeCollider::slower:
+            return "slower";
     }
     return "?";
 }
 
 const char* HeroContactRules::ReactionName(ContactReaction r) {
     switch (r) {
-        case ContactReaction::none: return "none";
-        case ContactReaction::landing: return "landing";
-        case ContactReaction::balloonLanding: return "balloonLanding";
-        case ContactReaction::wallRide: return "wallRide";
-        case ContactReaction::stumbleBounce: return "stumbleBounce";
-        case ContactReaction::loseSkis: return "loseSkis";
-        case ContactReaction::crashBackScene: return "crashBackScene";
-        case ContactReaction::crashObstacle: return "crashObstacle";
-        case ContactReaction::stumble: return "stumble";
+        case ContactReaction::none:
+            return "none";
+        case ContactReaction::landing:
+            return "landing";
+        case ContactReaction::balloonLanding:
+            return "balloonLanding";
+        case ContactReaction::wallRide:
+            return "wallRide";
+        case ContactReaction::stumbleBounce:
+            return "stumbleBounce";
+        case ContactReaction::loseSkis:
+            return "loseSkis";
+        case ContactReaction::crashBackScene:
+            return "crashBackScene";
+        case ContactReaction::crashObstacle:
+            return "crashObstacle";
+        case ContactReaction::stumble:
+            return "stumble";
     }
     return "?";
 }

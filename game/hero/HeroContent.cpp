@@ -56,7 +56,8 @@ std::optional<HeroModelFile> HeroContent::ParseHero(const std::string& text, con
     auto it = j.find("hero");
     if (it == j.end() || !it->is_object() || !Text(*it, "idHero", out.info.idHero) ||
         !Text(*it, "codeBody", out.info.codeBody)) {
-        ZV_ERROR("hero", "%s: needs a \"hero\" block with idHero and codeBody; character not loaded", fileName.c_str());
+        ZV_ERROR("hero", "%s: needs a \"hero\" block with idHero and codeBody; character not loaded",
+                 fileName.c_str());
         return std::nullopt;
     }
     Text(*it, "displayName", out.info.displayName);
@@ -65,7 +66,8 @@ std::optional<HeroModelFile> HeroContent::ParseHero(const std::string& text, con
     return out;
 }
 
-std::optional<AttachModelFile> HeroContent::ParseAttach(const std::string& text, const std::string& fileName) {
+std::optional<AttachModelFile> HeroContent::ParseAttach(const std::string& text,
+                                                        const std::string& fileName) {
     auto model = zv::ModelLoader::Parse(text, fileName);
     if (!model) return std::nullopt;
     const Json j = Json::parse(text, nullptr, false);
@@ -79,11 +81,13 @@ std::optional<AttachModelFile> HeroContent::ParseAttach(const std::string& text,
     for (size_t i = 0; i < it->size(); ++i) {
         const Json& line = (*it)[i];
         SetupItemBody row;
-        if (!line.is_object() || !Text(line, "codeBody", row.codeBody) || !Text(line, "nameBoneAdd", row.nameBoneAdd) ||
-            !Vec3(line, "localPoint", row.localPoint) || !Vec3(line, "localAngle", row.localAngle) ||
-            !Vec3(line, "localScale", row.localScale)) {
-            ZV_ERROR("hero", "%s: attach line %zu is malformed (codeBody, nameBoneAdd, localPoint, localAngle, "
-                     "localScale); attachment not loaded", fileName.c_str(), i);
+        if (!line.is_object() || !Text(line, "codeBody", row.codeBody) ||
+            !Text(line, "nameBoneAdd", row.nameBoneAdd) || !Vec3(line, "localPoint", row.localPoint) ||
+            !Vec3(line, "localAngle", row.localAngle) || !Vec3(line, "localScale", row.localScale)) {
+            ZV_ERROR("hero",
+                     "%s: attach line %zu is malformed (codeBody, nameBoneAdd, localPoint, localAngle, "
+                     "localScale); attachment not loaded",
+                     fileName.c_str(), i);
             return std::nullopt;
         }
         out.table.push_back(std::move(row));
@@ -101,7 +105,8 @@ std::optional<HeroModelFile> HeroContent::LoadHero(const std::string& contentDir
     return ParseHero(text, path);
 }
 
-std::optional<AttachModelFile> HeroContent::LoadAttach(const std::string& contentDir, const std::string& name) {
+std::optional<AttachModelFile> HeroContent::LoadAttach(const std::string& contentDir,
+                                                       const std::string& name) {
     const std::string path = contentDir + "/models/attach_" + name + ".json";
     std::string text;
     if (!ReadFile(path, text)) {

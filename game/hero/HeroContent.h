@@ -24,8 +24,8 @@ struct HeroInfo {
 
 /// A parsed character file.
 struct HeroModelFile {
-    HeroInfo info;          ///< identity
-    zv::ModelData model;    ///< parts
+    HeroInfo info;        ///< identity
+    zv::ModelData model;  ///< parts
 };
 
 /// A parsed attachment file.
@@ -47,5 +47,6 @@ struct HeroContent {
     /// Reads content/models/attach_<name>.json under contentDir.
     static std::optional<AttachModelFile> LoadAttach(const std::string& contentDir, const std::string& name);
     /// Builds an attachable template (inactive, with its ItemAddHero table); nullptr when the file is bad.
-    static zv::GameObject* BuildAttachTemplate(zv::Engine& engine, const std::string& contentDir, const std::string& name);
+    static zv::GameObject* BuildAttachTemplate(zv::Engine& engine, const std::string& contentDir,
+                                               const std::string& name);
 };

@@ -85,16 +85,17 @@ void HeroController::ReStart() {
 }
 
 void HeroController::ScheduleEnemyFar() {
-    Invoke("SetEnemyFar", static_cast<float>(Modules.timeFarEnemy), [] {
-        Modules.distanceEnemy = std::min(Modules.distanceEnemy + 1, 2);
-    });
+    Invoke("SetEnemyFar", static_cast<float>(Modules.timeFarEnemy),
+           [] { Modules.distanceEnemy = std::min(Modules.distanceEnemy + 1, 2); });
 }
 
 void HeroController::CeilingCheck() {
     if (Modules.statusGame != StatusGame::play || Modules.gameGuide == "YES" || Modules.useBonus) return;
     const int layer = CeilingLayer();
-    if (layer < 0) Modules.SetAllowHoverbike(true);
-    else if (layer != 0) Modules.SetAllowHoverbike(false);
+    if (layer < 0)
+        Modules.SetAllowHoverbike(true);
+    else if (layer != 0)
+        Modules.SetAllowHoverbike(false);
 }
 
 void HeroController::SetupShowMenu(int indexValue) {
@@ -108,7 +109,9 @@ void HeroController::SetupShowMenu(int indexValue) {
     }
 }
 
-void HeroController::Sound(const zv::AudioClipPtr& clip) const { Modules.PlayAudioClipFree(clip, false); }
+void HeroController::Sound(const zv::AudioClipPtr& clip) const {
+    Modules.PlayAudioClipFree(clip, false);
+}
 
 void HeroController::PushDown(float strength) {
     BodyStop();

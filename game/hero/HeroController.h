@@ -8,13 +8,13 @@
 
 #include <glm/glm.hpp>
 
+#include "core/Modules.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "hero/HeroAnimRules.h"
 #include "hero/HeroContactRules.h"
 #include "hero/HeroLinks.h"
 #include "hero/HeroMoveRules.h"
-#include "core/Modules.h"
 
 namespace zv {
 class Rigidbody;
@@ -24,77 +24,77 @@ class Collider;
 
 /// The hero controller, on each hero model.
 class HeroController : public zv::ComponentT<HeroController>, public HeroClips {
-public:
+  public:
     // Tuning (set on the model; these defaults are the controller's own).
-    float moveLeftRight = 5.0f;       ///< lane width, units
-    float speedMoveLeftRight = 1.0f;  ///< lane-change speed factor
-    float speedMoveBack = 1.0f;       ///< bounce-back speed factor
-    float numSpeedAni = 3.0f;         ///< base animation speed
-    float numSpeedAct = 2.0f;         ///< action speed factor on all movement speeds
+    float moveLeftRight = 5.0f;                              ///< lane width, units
+    float speedMoveLeftRight = 1.0f;                         ///< lane-change speed factor
+    float speedMoveBack = 1.0f;                              ///< bounce-back speed factor
+    float numSpeedAni = 3.0f;                                ///< base animation speed
+    float numSpeedAct = 2.0f;                                ///< action speed factor on all movement speeds
     float jumpNormalHeight = 5.0f, speedJumpNormal = 1.0f;   ///< normal jump: relative height, speed factor
     float jumpPowerHeight = 7.0f, speedJumpPower = 1.0f;     ///< sneaker jump: relative height, speed factor
     float jumpRocketHeight = 20.0f, speedJumpRocket = 1.0f;  ///< jetpack climb: absolute height, speed factor
     float jumpJumperHeight = 20.0f, speedJumpJumper = 1.0f;  ///< trampoline: absolute height, speed factor
-    float jumpCableHeight = 20.0f, speedJumpCable = 1.0f;    ///< hoverbike climb: absolute height, speed factor
-    float jumpBonusHeight = 10.0f, speedJumpBonus = 1.0f;    ///< bonus-road leap: absolute height, speed factor
-    float balloonHeight = 100.0f, speedBalloonFly = 1.0f;    ///< balloon flight height, speed factor
+    float jumpCableHeight = 20.0f, speedJumpCable = 1.0f;  ///< hoverbike climb: absolute height, speed factor
+    float jumpBonusHeight = 10.0f, speedJumpBonus = 1.0f;  ///< bonus-road leap: absolute height, speed factor
+    float balloonHeight = 100.0f, speedBalloonFly = 1.0f;  ///< balloon flight height, speed factor
     zv::Ref<zv::GameObject> pointCheckRay;  ///< point from which ground and ceiling rays are cast
     zv::Ref<zv::GameObject> myCollider;     ///< the body collider's object (scaled while rolling)
     zv::Ref<zv::ClipPlayer> aniHero;        ///< the clip player of the model
 
     // Identity and presentation.
-    std::string idHero = "001";     ///< character code
-    std::string codeBody = "N01";   ///< body code used by attachment tables
-    int costHero = 10000;           ///< price in coins
-    std::string noteHero;           ///< string-table key of the description
-    std::string iconSale;           ///< icon shown on the characters page
+    std::string idHero = "001";                           ///< character code
+    std::string codeBody = "N01";                         ///< body code used by attachment tables
+    int costHero = 10000;                                 ///< price in coins
+    std::string noteHero;                                 ///< string-table key of the description
+    std::string iconSale;                                 ///< icon shown on the characters page
     std::vector<zv::Ref<zv::GameObject>> listObjectHide;  ///< parts hidden in display copies
 
     // Movement state.
     StatusHero statusHero = StatusHero::run;  ///< movement state
-    int numberLaneOld = 0;          ///< current lane (-1, 0, +1)
-    int numberLaneNew = 0;          ///< target lane
-    bool mesStartMove = false;      ///< a lane change is in progress
-    bool doneMoveLeftRight = true;  ///< the last lane change finished
-    bool stopMoveLeftRight = false; ///< lane movement is frozen
-    float speedMove = 0.0f;         ///< lane-change speed, units per second
-    int sightCheckMove = 1;         ///< direction of the lane change
-    bool mesStartJump = false;      ///< a rise (and apex) is in progress
-    bool doneJumpHero = true;       ///< the hero is not in a jump
-    float speedJump = 0.0f;         ///< rise speed, units per second
-    float maxHeightJump = 0.0f;     ///< target height
-    float timeBeginJump = 1.0f;     ///< rise slow-down divisor
-    float timeLerpJump = 1.0f;      ///< camera follow factor of the jump
-    bool checkFalling = false;      ///< falling: the next ground contact is a landing
-    bool isDown = false;            ///< rolling
-    int addMoreMove = 0;            ///< queued move: 0 none, 1 left, 2 right, 3 up, 4 down
-    float countTimeFallNormal = 0.0f, timeFallNormal = 0.2f;   ///< apex hang, seconds
-    float countTimeFallPower = 0.0f, timeFallPower = 0.3f;     ///< extra hang with sneakers, seconds
-    float countTimeFallJumper = 0.0f, timeFallJumper = 2.0f;   ///< extra hang on the trampoline, seconds
-    glm::vec3 oldPointBefore{0.0f}; ///< position of the lane the hero came from
-    bool mesStartBack = false;      ///< a bounce-back is in progress
-    bool doneBackHero = true;       ///< no bounce-back
-    float speedBack = 0.0f;         ///< bounce speed, units per second
-    int sightCheckBack = 1;         ///< direction of the bounce
-    int handleJumpSkisWall = 0;     ///< 0, or 1/2 while the hoverboard rides a left/right wall
-    int onlyShowMenu = 0;           ///< 0 playable; >= 1 display copy; >= 2 also without shadow
+    int numberLaneOld = 0;                    ///< current lane (-1, 0, +1)
+    int numberLaneNew = 0;                    ///< target lane
+    bool mesStartMove = false;                ///< a lane change is in progress
+    bool doneMoveLeftRight = true;            ///< the last lane change finished
+    bool stopMoveLeftRight = false;           ///< lane movement is frozen
+    float speedMove = 0.0f;                   ///< lane-change speed, units per second
+    int sightCheckMove = 1;                   ///< direction of the lane change
+    bool mesStartJump = false;                ///< a rise (and apex) is in progress
+    bool doneJumpHero = true;                 ///< the hero is not in a jump
+    float speedJump = 0.0f;                   ///< rise speed, units per second
+    float maxHeightJump = 0.0f;               ///< target height
+    float timeBeginJump = 1.0f;               ///< rise slow-down divisor
+    float timeLerpJump = 1.0f;                ///< camera follow factor of the jump
+    bool checkFalling = false;                ///< falling: the next ground contact is a landing
+    bool isDown = false;                      ///< rolling
+    int addMoreMove = 0;                      ///< queued move: 0 none, 1 left, 2 right, 3 up, 4 down
+    float countTimeFallNormal = 0.0f, timeFallNormal = 0.2f;  ///< apex hang, seconds
+    float countTimeFallPower = 0.0f, timeFallPower = 0.3f;    ///< extra hang with sneakers, seconds
+    float countTimeFallJumper = 0.0f, timeFallJumper = 2.0f;  ///< extra hang on the trampoline, seconds
+    glm::vec3 oldPointBefore{0.0f};                           ///< position of the lane the hero came from
+    bool mesStartBack = false;                                ///< a bounce-back is in progress
+    bool doneBackHero = true;                                 ///< no bounce-back
+    float speedBack = 0.0f;                                   ///< bounce speed, units per second
+    int sightCheckBack = 1;                                   ///< direction of the bounce
+    int handleJumpSkisWall = 0;  ///< 0, or 1/2 while the hoverboard rides a left/right wall
+    int onlyShowMenu = 0;        ///< 0 playable; >= 1 display copy; >= 2 also without shadow
     float originScaleY = 1.0f, originScaleX = 1.0f, originPointY = 0.0f;  ///< collider start shape
 
     // Contact state.
-    TypeCollider typeCollider = TypeCollider::front;  ///< side of the last contact
-    uint32_t checkEnterExitCol = 0;   ///< handle index of the object last stood on
+    TypeCollider typeCollider = TypeCollider::front;     ///< side of the last contact
+    uint32_t checkEnterExitCol = 0;                      ///< handle index of the object last stood on
     std::vector<zv::Ref<zv::GameObject>> listCollCheck;  ///< obstacle colliders around a bounce start
-    zv::Ref<zv::GameObject> itemCamera;  ///< a gate marker the camera follows
+    zv::Ref<zv::GameObject> itemCamera;                  ///< a gate marker the camera follows
 
     // Balloon and bonus road (driven by their own routines).
-    bool mesFlyBalloon = false;   ///< the balloon climbs or hovers
-    bool overBonusRoad = false;   ///< the hero is leaving the bonus road
+    bool mesFlyBalloon = false;  ///< the balloon climbs or hovers
+    bool overBonusRoad = false;  ///< the hero is leaving the bonus road
 
     // Animation state.
     TypeAniRun mesAniRunNow = TypeAniRun::runNormal;  ///< kind of the clip last started
     TypeAniRun typeAniRun = TypeAniRun::runNormal;    ///< running variant in force
-    zv::Ref<zv::GameObject> skisHide;  ///< hoverboard model hidden during a flight
-    bool crackShown = false;           ///< the cracked screen was shown for this crash
+    zv::Ref<zv::GameObject> skisHide;                 ///< hoverboard model hidden during a flight
+    bool crackShown = false;                          ///< the cracked screen was shown for this crash
 
     /// Outgoing calls to other parts of the game.
     HeroLinks links;
@@ -244,7 +244,7 @@ public:
     /// Connects the power-ups to this hero (adds HeroItems and fills the power-up links); call once.
     void ConnectItemLinks();
 
-private:
+  private:
     void StepLaneChange(float dt);
     void StepJump(float dt);
     void StepApex(float dt);
@@ -264,5 +264,5 @@ private:
     bool Flying() const { return Modules.useRocket || Modules.useJumper || Modules.useCable; }
     float LanePosition() const { return numberLaneOld * moveLeftRight; }
     void Sound(const zv::AudioClipPtr& clip) const;
-    float jumpCameraFactor_ = 1.0f;     // camera follow factor of the current take-off
+    float jumpCameraFactor_ = 1.0f;  // camera follow factor of the current take-off
 };

@@ -18,7 +18,9 @@ void HeroController::PlayChoice(const ClipChoice& choice) {
     CallAniNew(*choice.slot, choice.kind, choice.loop, a.speedMore, a.speedAdd, a.maxSpeed);
 }
 
-void HeroController::PlayRunVariant() { PlayChoice(HeroAnimRules::Run(*this, typeAniRun)); }
+void HeroController::PlayRunVariant() {
+    PlayChoice(HeroAnimRules::Run(*this, typeAniRun));
+}
 
 float HeroController::CallAniMenu(const std::vector<std::string>& aniClip, float speedAni, bool loopAni) {
     if (aniClip.empty() || speedAni <= 0.0f) return 0.0f;
@@ -32,9 +34,13 @@ bool HeroController::CheckAniAllowJump() const {
     return !HeroAnimRules::IsJumpKind(mesAniRunNow) && !Flying();
 }
 
-bool HeroController::CheckAniAllowDown() const { return !Flying(); }
+bool HeroController::CheckAniAllowDown() const {
+    return !Flying();
+}
 
-bool HeroController::CheckAniAllowSkis() const { return !Modules.useSkis && !Flying(); }
+bool HeroController::CheckAniAllowSkis() const {
+    return !Modules.useSkis && !Flying();
+}
 
 void HeroController::ReturnRunBasic() {
     const bool stopped = !AniPlaying();
@@ -140,7 +146,9 @@ void HeroController::SetAniRemoveJumperRocketCable() {
     SetAniAfterFall();
 }
 
-void HeroController::SetAniAfterFall() { typeAniRun = HeroAnimRules::AfterFall(Modules.useSkis, Modules.useMagnet); }
+void HeroController::SetAniAfterFall() {
+    typeAniRun = HeroAnimRules::AfterFall(Modules.useSkis, Modules.useMagnet);
+}
 
 void HeroController::SetAniFalling() {
     PlayChoice(HeroAnimRules::Fall(*this, typeAniRun));
@@ -149,7 +157,9 @@ void HeroController::SetAniFalling() {
 
 void HeroController::SetAniCallSkis() {
     typeAniRun = HeroAnimRules::CallSkis(typeAniRun);
-    if (!aniCallSkis.empty()) CallAniNew(aniCallSkis, TypeAniRun::callSkis, false, 1.0f, 0.0f, -1.0f);
-    else PlayChoice(ClipChoice{&(typeAniRun == TypeAniRun::runSkisMagnet ? aniRunSkisMagnet : aniRunSkis), typeAniRun,
-                               false, SpeedClass::oneShot});
+    if (!aniCallSkis.empty())
+        CallAniNew(aniCallSkis, TypeAniRun::callSkis, false, 1.0f, 0.0f, -1.0f);
+    else
+        PlayChoice(ClipChoice{&(typeAniRun == TypeAniRun::runSkisMagnet ? aniRunSkisMagnet : aniRunSkis),
+                              typeAniRun, false, SpeedClass::oneShot});
 }

@@ -2,11 +2,13 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 #include "hero/HeroLayers.h"
+#include "world/BarrierInformation.h"
 
-zv::Rigidbody* HeroController::Body() const { return gameObject().GetComponent<zv::Rigidbody>(); }
+zv::Rigidbody* HeroController::Body() const {
+    return gameObject().GetComponent<zv::Rigidbody>();
+}
 
 void HeroController::BodyStop() {
     if (zv::Rigidbody* b = Body()) {
@@ -81,7 +83,8 @@ float HeroController::GetGroundNear() const {
         if (!world->Raycast(origin, {0.0f, -1.0f, 0.0f}, hit, std::numeric_limits<float>::infinity(),
                             HeroLayers::WorldMask(engine()), false))
             return 0.0f;
-        const BarrierInformation* info = hit.gameObject ? hit.gameObject->GetComponent<BarrierInformation>() : nullptr;
+        const BarrierInformation* info =
+            hit.gameObject ? hit.gameObject->GetComponent<BarrierInformation>() : nullptr;
         const bool obstacle = info != nullptr || hit.layer == barrier;
         if ((hit.layer == ground && !obstacle) || (info && info->neverDestroy)) return hit.point.y;
         origin = hit.point - glm::vec3(0.0f, 0.1f, 0.0f);

@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/util/Log.h"
-#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
+#include "world/BarrierInformation.h"
 
 namespace {
 float MoveTowards(float value, float target, float maxDelta) {
@@ -69,8 +69,11 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
     r.supportSkis = info && info->supportSkis;
     r.skis = Modules.useSkis;
     switch (HeroContactRules::React(r)) {
-        case ContactReaction::none: break;
-        case ContactReaction::landing: Landing(); break;
+        case ContactReaction::none:
+            break;
+        case ContactReaction::landing:
+            Landing();
+            break;
         case ContactReaction::balloonLanding:
             if (links.BalloonLanding) links.BalloonLanding();
             break;
@@ -86,12 +89,16 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
         case ContactReaction::loseSkis:
             if (links.LoseSkis) links.LoseSkis();
             break;
-        case ContactReaction::crashBackScene: ColliderWithBarrier(TypeFalling::backScene); break;
+        case ContactReaction::crashBackScene:
+            ColliderWithBarrier(TypeFalling::backScene);
+            break;
         case ContactReaction::crashObstacle:
             Sound(Modules.audioColliderDie);
             ColliderWithBarrier(info->typeFalling);
             break;
-        case ContactReaction::stumble: ColliderObjectSlowSpeed(); break;
+        case ContactReaction::stumble:
+            ColliderObjectSlowSpeed();
+            break;
     }
 }
 

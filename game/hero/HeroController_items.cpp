@@ -2,16 +2,26 @@
 #include "hero/HeroController.h"
 #include "hero/HeroItems.h"
 
-void HeroController::ConnectItemLinks() { HeroItems::Connect(*this); }
+void HeroController::ConnectItemLinks() {
+    HeroItems::Connect(*this);
+}
 
 void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy) {
     HeroItems::Connect(*this).RunFunctionItem(codeItem, pointXItems, useBuy);
 }
 
-void HeroController::UseSkis() { HeroItems::Connect(*this).UseSkis(); }
+void HeroController::UseSkis() {
+    HeroItems::Connect(*this).UseSkis();
+}
 
-void HeroController::RemoveSkisItem(bool setAni) { HeroItems::Connect(*this).RemoveSkisItem(setAni); }
+void HeroController::RemoveSkisItem(bool setAni) {
+    HeroItems::Connect(*this).RemoveSkisItem(setAni);
+}
 
-void HeroController::RebornSkis() { HeroItems::Connect(*this).RebornSkis(); }
+void HeroController::RebornSkis() {
+    HeroItems::Connect(*this).RebornSkis();
+}
 
-void HeroController::ResetItemUse() { HeroItems::Connect(*this).ResetItemUse(); }
+void HeroController::ResetItemUse() {
+    HeroItems::Connect(*this).ResetItemUse();
+}

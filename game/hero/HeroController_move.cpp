@@ -28,7 +28,9 @@ bool HangDone(float& count, float limit, float dt) {
     return false;
 }
 
-const char* MoveName(int dir) { return dir < 0 ? "left" : "right"; }
+const char* MoveName(int dir) {
+    return dir < 0 ? "left" : "right";
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ void HeroController::StartSideStep(int dir) {
     if (tutorial && links.GuideStep) links.GuideStep(MoveName(dir));
     Sound(Modules.audioSwipeMove);
     StartMove(dir);
-    if ((!mesStartJump || Flying()) && !checkFalling) PlayChoice(HeroAnimRules::Side(*this, typeAniRun, dir < 0));
+    if ((!mesStartJump || Flying()) && !checkFalling)
+        PlayChoice(HeroAnimRules::Side(*this, typeAniRun, dir < 0));
 }
 
 void HeroController::StartMove(int dir) {
@@ -150,17 +153,25 @@ void HeroController::StartJump() {
     jumpCameraFactor_ = plan.cameraFactor;
     // Flights start with the factor for their full height; the climb then scales it by the height reached.
     timeLerpJump = plan.cameraPerHeight ? plan.cameraFactor * plan.maxHeightJump : plan.cameraFactor;
-    if (plan.sound == "audioTrapoline") Sound(Modules.audioTrapoline);
-    else if (plan.sound == "audioRocket") Sound(Modules.audioRocket);
-    else if (plan.sound == "audioCable") Sound(Modules.audioCable);
+    if (plan.sound == "audioTrapoline")
+        Sound(Modules.audioTrapoline);
+    else if (plan.sound == "audioRocket")
+        Sound(Modules.audioRocket);
+    else if (plan.sound == "audioCable")
+        Sound(Modules.audioCable);
     switch (plan.kind) {
         case JumpCase::bonusEntry:
             Modules.startBonusRoad = false;
             if (links.OpenBonusEffect) links.OpenBonusEffect();
             break;
-        case JumpCase::trampoline: countTimeFallJumper = 0.0f; break;
-        case JumpCase::sneakers: countTimeFallPower = 0.0f; break;
-        default: break;
+        case JumpCase::trampoline:
+            countTimeFallJumper = 0.0f;
+            break;
+        case JumpCase::sneakers:
+            countTimeFallPower = 0.0f;
+            break;
+        default:
+            break;
     }
     doneJumpHero = false;
     BodyMode(plan.kinematic, false, false);  // kinematic by case; gravity and interpolation off
@@ -292,8 +303,10 @@ void HeroController::Landing() {
     checkFalling = false;
     if (links.ResetTimeFollow) links.ResetTimeFollow();
     statusHero = StatusHero::run;
-    if (!isDown) SetReturnRunBasic(false);
-    else RunMoreMove();
+    if (!isDown)
+        SetReturnRunBasic(false);
+    else
+        RunMoreMove();
 }
 
 void HeroController::RunMoreMove() {
@@ -301,10 +314,19 @@ void HeroController::RunMoreMove() {
     const int queued = addMoreMove;
     addMoreMove = 0;
     switch (HeroMoveRules::QueuedMove(queued, numberLaneOld)) {
-        case HeroMove::left: MoveLeft(true); break;
-        case HeroMove::right: MoveRight(true); break;
-        case HeroMove::up: MoveUp(true); break;
-        case HeroMove::down: MoveDown(true); break;
-        case HeroMove::none: break;
+        case HeroMove::left:
+            MoveLeft(true);
+            break;
+        case HeroMove::right:
+            MoveRight(true);
+            break;
+        case HeroMove::up:
+            MoveUp(true);
+            break;
+        case HeroMove::down:
+            MoveDown(true);
+            break;
+        case HeroMove::none:
+            break;
     }
 }

@@ -57,10 +57,13 @@ zv::GameObject* HeroFactory::Build(zv::Engine& engine, const std::string& conten
     HeroClips slots = HeroClips::Conventional("hero_");
     int missing = 0;
     for (const auto& name : slots.AllNames()) {
-        if (auto clip = clips.Find(name)) player->AddClip(clip, name);
-        else ++missing;
+        if (auto clip = clips.Find(name))
+            player->AddClip(clip, name);
+        else
+            ++missing;
     }
-    if (missing > 0) ZV_WARN("hero", "hero %s: %d clips missing; those actions play no clip", code.c_str(), missing);
+    if (missing > 0)
+        ZV_WARN("hero", "hero %s: %d clips missing; those actions play no clip", code.c_str(), missing);
 
     const float h = file->info.height;
     zv::GameObject* col = engine.CreateObject("BodyCollider", hero);
@@ -92,7 +95,8 @@ zv::GameObject* HeroFactory::Build(zv::Engine& engine, const std::string& conten
     return hero;
 }
 
-int HeroFactory::BuildTemplates(zv::Engine& engine, const std::string& contentDir, const zv::ClipLibrary& clips) {
+int HeroFactory::BuildTemplates(zv::Engine& engine, const std::string& contentDir,
+                                const zv::ClipLibrary& clips) {
     Modules.listHeroUse.clear();
     for (const auto& code : HeroContent::HeroCodes()) {
         zv::GameObject* hero = Build(engine, contentDir, code, clips);

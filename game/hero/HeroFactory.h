@@ -25,5 +25,6 @@ struct HeroFactory {
     static zv::GameObject* Build(zv::Engine& engine, const std::string& contentDir, const std::string& code,
                                  const zv::ClipLibrary& clips, zv::GameObject* parent = nullptr);
     /// Builds the inactive templates of every character we ship (Modules.listHeroUse order).
-    static int BuildTemplates(zv::Engine& engine, const std::string& contentDir, const zv::ClipLibrary& clips);
+    static int BuildTemplates(zv::Engine& engine, const std::string& contentDir,
+                              const zv::ClipLibrary& clips);
 };

@@ -28,11 +28,20 @@ void HeroInput::Apply(const SwipeAction& a) {
     if (!h) return;
     if (a.doubleTap && h->links.CallSkis) h->links.CallSkis();
     switch (a.move) {
-        case HeroMove::left: h->MoveLeft(a.checkMoreMove); break;
-        case HeroMove::right: h->MoveRight(a.checkMoreMove); break;
-        case HeroMove::up: h->MoveUp(a.checkMoreMove); break;
-        case HeroMove::down: h->MoveDown(a.checkMoreMove); break;
-        case HeroMove::none: break;
+        case HeroMove::left:
+            h->MoveLeft(a.checkMoreMove);
+            break;
+        case HeroMove::right:
+            h->MoveRight(a.checkMoreMove);
+            break;
+        case HeroMove::up:
+            h->MoveUp(a.checkMoreMove);
+            break;
+        case HeroMove::down:
+            h->MoveDown(a.checkMoreMove);
+            break;
+        case HeroMove::none:
+            break;
     }
 }
 
@@ -43,9 +52,12 @@ void HeroInput::Update() {
     swipe.reference = Modules.KTCScenes;
     swipe.Tick(e.time.time, e.time.timeScale == 0.0f);
     bool overUi = false;
-    if (pointerOverUi) overUi = pointerOverUi();
-    else if (const zv::UiSystem* ui = e.FindSystem<zv::UiSystem>()) overUi = ui->PointerOverUi();
-    if (in.PointerDownThisFrame() && !overUi) Apply(swipe.PointerDown(in.PointerPosition(), screen, e.time.time));
+    if (pointerOverUi)
+        overUi = pointerOverUi();
+    else if (const zv::UiSystem* ui = e.FindSystem<zv::UiSystem>())
+        overUi = ui->PointerOverUi();
+    if (in.PointerDownThisFrame() && !overUi)
+        Apply(swipe.PointerDown(in.PointerPosition(), screen, e.time.time));
     if (in.PointerHeld()) Apply(swipe.PointerHeld(in.PointerPosition(), screen));
     if (in.PointerUpThisFrame()) {
         Apply(swipe.PointerHeld(in.PointerPosition(), screen));

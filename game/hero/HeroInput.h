@@ -33,6 +33,6 @@ struct HeroInput : zv::ComponentT<HeroInput> {
     /// Runs a recognised action on the hero.
     void Apply(const SwipeAction& action);
 
-private:
+  private:
     HeroController* Hero() const;
 };

@@ -27,8 +27,10 @@ constexpr float kTextDelay = 0.3f;  // seconds before the multiplier text follow
 
 void SetLabel(zv::GameObject* o, const std::string& text) {
     if (!o) return;
-    if (auto* label = o->GetComponent<zv::Label>()) label->text = text;
-    else if (auto* child = o->GetComponentInChildren<zv::Label>(true)) child->text = text;
+    if (auto* label = o->GetComponent<zv::Label>())
+        label->text = text;
+    else if (auto* child = o->GetComponentInChildren<zv::Label>(true))
+        child->text = text;
 }
 
 std::string Icon(size_t index) {
@@ -57,50 +59,74 @@ HeroItems& HeroItems::Connect(HeroController& hero) {
         return PanelShowUseItem::Find(TypeItems::jetpack) != nullptr ||
                PanelShowUseItem::Find(TypeItems::hoverbike) != nullptr;
     };
-    l.RemoveFlight = [self] { if (HeroItems* i = self.Get()) i->RemoveFlight(); };
+    l.RemoveFlight = [self] {
+        if (HeroItems* i = self.Get()) i->RemoveFlight();
+    };
     l.CancelItemTimers = [self] {
         if (HeroItems* i = self.Get()) {
             i->CancelInvoke("UpdateXPoint");
             i->ReturnGate();
         }
     };
-    l.CallSkis = [self] { if (HeroItems* i = self.Get()) i->UseSkis(); };
-    l.StartWallRide = [self](bool left) { if (HeroItems* i = self.Get()) i->StartWallRide(left); };
-    l.LoseSkis = [self] { if (HeroItems* i = self.Get()) i->RebornSkis(); };
+    l.CallSkis = [self] {
+        if (HeroItems* i = self.Get()) i->UseSkis();
+    };
+    l.StartWallRide = [self](bool left) {
+        if (HeroItems* i = self.Get()) i->StartWallRide(left);
+    };
+    l.LoseSkis = [self] {
+        if (HeroItems* i = self.Get()) i->RebornSkis();
+    };
     l.EndSkisTimers = [] { PanelShowUseItem::RemoveProgress(TypeItems::hoverboard); };
     items->AddSpareBoard();
     if (Modules.mainCharacter == &object) {
-        Modules.hooks.clearHeroPowerUps = [self] { if (HeroItems* i = self.Get()) i->ResetItemUse(); };
+        Modules.hooks.clearHeroPowerUps = [self] {
+            if (HeroItems* i = self.Get()) i->ResetItemUse();
+        };
         PanelShowUseItem::endItem = [self](TypeItems kind) {
             HeroItems* i = self.Get();
             if (!i) return;
             switch (kind) {
-                case TypeItems::sneaker: i->RemovePowerItem(); break;
-                case TypeItems::magnet: i->RemoveMagnetItem(true); break;
-                case TypeItems::xpoint: i->RemoveXPointItem(); break;
-                case TypeItems::hoverboard: i->RemoveSkisItem(true); break;
-                default: break;  // a flight's timer ends nothing: the top check lets the hero fall
+                case TypeItems::sneaker:
+                    i->RemovePowerItem();
+                    break;
+                case TypeItems::magnet:
+                    i->RemoveMagnetItem(true);
+                    break;
+                case TypeItems::xpoint:
+                    i->RemoveXPointItem();
+                    break;
+                case TypeItems::hoverboard:
+                    i->RemoveSkisItem(true);
+                    break;
+                default:
+                    break;  // a flight's timer ends nothing: the top check lets the hero fall
             }
         };
     }
     return *items;
 }
 
-HeroController* HeroItems::Hero() const { return gameObject().GetComponent<HeroController>(); }
+HeroController* HeroItems::Hero() const {
+    return gameObject().GetComponent<HeroController>();
+}
 
-zv::GameObject* HeroItems::Attach(const zv::Ref<zv::GameObject>& model, const std::string& name, TypeMagnet field,
-                                  bool withField, bool autoScale) {
+zv::GameObject* HeroItems::Attach(const zv::Ref<zv::GameObject>& model, const std::string& name,
+                                  TypeMagnet field, bool withField, bool autoScale) {
     HeroController* hero = Hero();
     const zv::GameObject* source = model.Get();
     if (!hero || !source) return nullptr;
-    zv::GameObject* made = HeroAttach::SetModelUseItem(gameObject(), hero->codeBody, *source, name, autoScale);
+    zv::GameObject* made =
+        HeroAttach::SetModelUseItem(gameObject(), hero->codeBody, *source, name, autoScale);
     // The narrow fields of sneakers and boards and the wide field of the magnet travel with their models.
     if (made && withField && !made->GetComponentInChildren<MagnetController>(true))
         made->AddComponent<MagnetController>()->typeMagnet = field;
     return made;
 }
 
-void HeroItems::Remove(const std::string& name) { HeroAttach::RemoveModelUseItem(gameObject(), name); }
+void HeroItems::Remove(const std::string& name) {
+    HeroAttach::RemoveModelUseItem(gameObject(), name);
+}
 
 void HeroItems::OnTriggerEnter(zv::Collider& other) {
     if (Modules.statusGame != StatusGame::play) return;
@@ -113,7 +139,9 @@ void HeroItems::OnTriggerEnter(zv::Collider& other) {
     const glm::vec3 at = object.transform.Position();
     switch (kind) {
         case TypeItems::trampoline:
-        case TypeItems::roadBonus: hero->transform().SetPosition(at); break;
+        case TypeItems::roadBonus:
+            hero->transform().SetPosition(at);
+            break;
         case TypeItems::challenge:
             valueChallenge = item->valueText;
             indexChallenge = item->indexText;
@@ -121,9 +149,14 @@ void HeroItems::OnTriggerEnter(zv::Collider& other) {
         case TypeItems::nextGate:
             if (zv::GameObject* follow = item->pointFllow.Get()) PickUpGate(object, *follow);
             return;
-        case TypeItems::startTunner: Modules.SetAllowHoverbike(false); return;
-        case TypeItems::endTunner: Modules.SetAllowHoverbike(true); return;
-        default: break;
+        case TypeItems::startTunner:
+            Modules.SetAllowHoverbike(false);
+            return;
+        case TypeItems::endTunner:
+            Modules.SetAllowHoverbike(true);
+            return;
+        default:
+            break;
     }
     if (kind == TypeItems::coin) {
         // A coin in flight to a field, or one not yet shown, is not the contact's to count.
@@ -167,7 +200,9 @@ void HeroItems::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useB
             break;
         case TypeItems::jetpack:
         case TypeItems::trampoline:
-        case TypeItems::hoverbike: FlightStart(codeItem, pointXItems); break;
+        case TypeItems::hoverbike:
+            FlightStart(codeItem, pointXItems);
+            break;
         case TypeItems::xpoint: {
             const int added = PowerUpRules::TakeMultiplier(Modules);
             if (added > 0) {
@@ -187,7 +222,8 @@ void HeroItems::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useB
                 ShowAddPoint(1);
                 Invoke("UpdateXPoint", kTextDelay, [this] { UpdateXPoint(); });
             } else {
-                Modules.totalScoreBooster = PowerUpRules::AddCapped(Modules.totalScoreBooster, Modules.maxScorebooster);
+                Modules.totalScoreBooster =
+                    PowerUpRules::AddCapped(Modules.totalScoreBooster, Modules.maxScorebooster);
                 Modules.SaveScoreBooster();
             }
             break;
@@ -195,7 +231,9 @@ void HeroItems::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useB
             Modules.totalHeadStart = PowerUpRules::AddCapped(Modules.totalHeadStart, Modules.maxHeadstart);
             Modules.SaveHeadStart();
             break;
-        case TypeItems::mysteryBox: Modules.totalMysteryBox += 1; break;
+        case TypeItems::mysteryBox:
+            Modules.totalMysteryBox += 1;
+            break;
         case TypeItems::balloon:
         case TypeItems::roadBonus:
         case TypeItems::boxBonus:
@@ -209,7 +247,8 @@ void HeroItems::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useB
             break;
         case TypeItems::nextGate:
         case TypeItems::startTunner:
-        case TypeItems::endTunner: break;
+        case TypeItems::endTunner:
+            break;
     }
 }
 
@@ -223,7 +262,9 @@ void HeroItems::ShowAddPoint(int amount) const {
     Modules.engine->Destroy(made, kTextDelay);
 }
 
-void HeroItems::UpdateXPoint() const { SetLabel(Modules.textXPointPlay.Get(), "x" + std::to_string(Modules.xPointPlayer)); }
+void HeroItems::UpdateXPoint() const {
+    SetLabel(Modules.textXPointPlay.Get(), "x" + std::to_string(Modules.xPointPlayer));
+}
 
 void HeroItems::RemovePowerItem() {
     Modules.usePower = false;
@@ -243,7 +284,8 @@ void HeroItems::RemoveXPointItem() {
 }
 
 void HeroItems::ResetItemUse() {
-    for (const char* name : {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Parasol", "Cable"}) Remove(name);
+    for (const char* name : {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Parasol", "Cable"})
+        Remove(name);
     skisNow = nullptr;
     if (HeroController* hero = Hero()) hero->skisHide = nullptr;
     RemoveXPointItem();

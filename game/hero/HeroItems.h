@@ -23,10 +23,10 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     zv::Ref<zv::GameObject> skisNow;   ///< the hoverboard model attached while riding
     zv::Ref<zv::GameObject> itemGate;  ///< the gate marker whose follow point the camera watches
     zv::Ref<zv::GameObject> gateParent;  ///< the segment that gate belongs to
-    std::string valueChallenge;        ///< letter carried by the challenge pick-up last touched
-    int indexChallenge = -1;           ///< position of that letter in the challenge word
-    float gateSeconds = 2.0f;          ///< how long the camera watches a gate, seconds
-    int pickedUp[20] = {};             ///< pick-ups taken through the contact this hero's life, by kind (diagnostics)
+    std::string valueChallenge;          ///< letter carried by the challenge pick-up last touched
+    int indexChallenge = -1;             ///< position of that letter in the challenge word
+    float gateSeconds = 2.0f;            ///< how long the camera watches a gate, seconds
+    int pickedUp[20] = {};  ///< pick-ups taken through the contact this hero's life, by kind (diagnostics)
     /// Pick-ups taken through the contact by every hero of this process, by kind (the autopilot's report).
     static inline int sessionPickedUp[20] = {};
 
@@ -91,7 +91,7 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     /// The camera watches a point (null: the hero again).
     static std::function<void(zv::GameObject*)> cameraFollow;
 
-private:
+  private:
     HeroController* Hero() const;
     zv::GameObject* Attach(const zv::Ref<zv::GameObject>& model, const std::string& name, TypeMagnet field,
                            bool withField, bool autoScale);

@@ -14,8 +14,10 @@ void SpeedLines(bool on) {
     zv::GameObject* effect = Modules.parSpeedFly.Get();
     if (!effect) return;
     for (zv::ParticleSystem* p : effect->GetComponentsInChildren<zv::ParticleSystem>(true)) {
-        if (on) p->Play();
-        else p->Stop();
+        if (on)
+            p->Play();
+        else
+            p->Stop();
     }
 }
 
@@ -55,29 +57,39 @@ void HeroItems::RemoveEffectItemFly() {
 
 void HeroItems::FlightStart(TypeItems kind, float pointXItems) {
     HeroController* hero = Hero();
-    const PowerUpRules::FlightHandOver h =
-        PowerUpRules::HandOver(kind, Modules.useRocket, Modules.useJumper, Modules.useCable, Modules.useMagnet);
+    const PowerUpRules::FlightHandOver h = PowerUpRules::HandOver(kind, Modules.useRocket, Modules.useJumper,
+                                                                  Modules.useCable, Modules.useMagnet);
     if (h.attachModel) {
-        if (kind == TypeItems::jetpack) Attach(Modules.itemRocket, "Rocket", TypeMagnet::magnet, false, false);
-        else Attach(Modules.itemCable, "Cable", TypeMagnet::magnet, false, false);
+        if (kind == TypeItems::jetpack)
+            Attach(Modules.itemRocket, "Rocket", TypeMagnet::magnet, false, false);
+        else
+            Attach(Modules.itemCable, "Cable", TypeMagnet::magnet, false, false);
     }
     SetLaneFollowItem(pointXItems);
     Modules.distanceEnemy = 2;
     switch (kind) {
-        case TypeItems::jetpack: Modules.useRocket = true; break;
-        case TypeItems::hoverbike: Modules.useCable = true; break;
-        default: Modules.useJumper = true; break;
+        case TypeItems::jetpack:
+            Modules.useRocket = true;
+            break;
+        case TypeItems::hoverbike:
+            Modules.useCable = true;
+            break;
+        default:
+            Modules.useJumper = true;
+            break;
     }
     if (h.startTimer) {
         const size_t icon = kind == TypeItems::jetpack ? 3 : 5;
-        PanelShowUseItem::Start(kind, icon < Modules.listIconItem.size() ? Modules.listIconItem[icon] : std::string());
+        PanelShowUseItem::Start(
+            kind, icon < Modules.listIconItem.size() ? Modules.listIconItem[icon] : std::string());
     }
     CreateEffectItemFly(PowerUpRules::FlightSpeedFactor(kind));
 
     if (h.endRocketTimer) PanelShowUseItem::RemoveProgress(TypeItems::jetpack);
     if (h.endCableTimer) PanelShowUseItem::RemoveProgress(TypeItems::hoverbike);
     if (h.hideSkis && hero)
-        if (zv::GameObject* board = HeroAttach::HideModelUseItem(gameObject(), "Skis")) hero->skisHide = board;
+        if (zv::GameObject* board = HeroAttach::HideModelUseItem(gameObject(), "Skis"))
+            hero->skisHide = board;
     if (h.dropsEndFlightEffect) {
         // The trampoline takes over at the normal track speed.
         if (h.dropCable) RemoveCableItem(false);
@@ -94,9 +106,12 @@ void HeroItems::FlightStart(TypeItems kind, float pointXItems) {
     }
     if (h.dropJumper) Modules.useJumper = false;
     if (hero) {
-        if (kind == TypeItems::jetpack) hero->SetAniAddRocket();
-        else if (kind == TypeItems::hoverbike) hero->SetAniAddCable();
-        else hero->SetAniAddJumper();
+        if (kind == TypeItems::jetpack)
+            hero->SetAniAddRocket();
+        else if (kind == TypeItems::hoverbike)
+            hero->SetAniAddCable();
+        else
+            hero->SetAniAddJumper();
         hero->StartJump();
     }
 }
@@ -125,7 +140,10 @@ void HeroItems::RemoveJumperItem(bool setAni) {
 }
 
 void HeroItems::RemoveFlight() {
-    if (Modules.useJumper) RemoveJumperItem(true);
-    else if (Modules.useRocket) RemoveRocketItem(true);
-    else if (Modules.useCable) RemoveCableItem(true);
+    if (Modules.useJumper)
+        RemoveJumperItem(true);
+    else if (Modules.useRocket)
+        RemoveRocketItem(true);
+    else if (Modules.useCable)
+        RemoveCableItem(true);
 }

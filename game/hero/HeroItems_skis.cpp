@@ -19,7 +19,8 @@ zv::GameObject* HeroItems::SkisTemplate() const {
     if (zv::GameObject* chosen = mySkis.Get()) return chosen;
     for (const auto& t : Modules.listSkisUse)
         if (const zv::GameObject* o = t.Get())
-            if (const auto* record = o->GetComponent<SkisController>(); record && record->idSkis == Modules.codeSkisUse)
+            if (const auto* record = o->GetComponent<SkisController>();
+                record && record->idSkis == Modules.codeSkisUse)
                 return t.Get();
     return nullptr;
 }
@@ -29,16 +30,20 @@ void HeroItems::UseSkis() {
     if (answer == PowerUpRules::SkisCall::refused) return;
     HeroController* hero = Hero();
     if (answer == PowerUpRules::SkisCall::allowedGuideStep) {
-        if (hero && hero->links.GuideStep) hero->links.GuideStep("skis");
-        else Modules.stepGuide = 5;
+        if (hero && hero->links.GuideStep)
+            hero->links.GuideStep("skis");
+        else
+            Modules.stepGuide = 5;
     }
     Modules.PlayAudioClipFree(Modules.audioUpSkis, false);
-    PanelShowUseItem::Start(TypeItems::hoverboard, Modules.listIconItem.empty() ? std::string() : Modules.listIconItem[0]);
+    PanelShowUseItem::Start(TypeItems::hoverboard,
+                            Modules.listIconItem.empty() ? std::string() : Modules.listIconItem[0]);
     Modules.useSkis = true;
     Modules.totalSkis -= 1;
     Modules.SaveSkis();
     if (zv::GameObject* board = SkisTemplate()) {
-        zv::GameObject* ridden = Attach(zv::Ref<zv::GameObject>(board), "Skis", TypeMagnet::hoverboard, true, true);
+        zv::GameObject* ridden =
+            Attach(zv::Ref<zv::GameObject>(board), "Skis", TypeMagnet::hoverboard, true, true);
         skisNow = zv::Ref<zv::GameObject>(ridden);
         if (ridden && !ridden->GetComponentInChildren<PlaySparksSkis>(true)) PlaySparksSkis::AddTo(*ridden);
     }
@@ -71,7 +76,8 @@ void HeroItems::ClearAroundHero(float radius) const {
         }
         if (auto* item = o.GetComponent<ItemInformation>()) {
             const TypeItems k = item->typeItem;
-            if (k == TypeItems::nextGate || k == TypeItems::startTunner || k == TypeItems::endTunner) continue;
+            if (k == TypeItems::nextGate || k == TypeItems::startTunner || k == TypeItems::endTunner)
+                continue;
             item->ResetItem();
             o.SetActive(false);
         }
@@ -96,8 +102,9 @@ void HeroItems::StartWallRide(bool left) {
     hero->StartJump();
     hero->handleJumpSkisWall = left ? 1 : 2;
     const bool magnet = Modules.useMagnet;
-    const std::vector<std::string>& clips = left ? (magnet ? hero->aniLeftSkisWallMagnet : hero->aniLeftSkisWall)
-                                                 : (magnet ? hero->aniRightSkisWallMagnet : hero->aniRightSkisWall);
+    const std::vector<std::string>& clips =
+        left ? (magnet ? hero->aniLeftSkisWallMagnet : hero->aniLeftSkisWall)
+             : (magnet ? hero->aniRightSkisWallMagnet : hero->aniRightSkisWall);
     const TypeAniRun kind = left ? (magnet ? TypeAniRun::wallLeftSkisMagnet : TypeAniRun::wallLeftSkis)
                                  : (magnet ? TypeAniRun::wallRightSkisMagnet : TypeAniRun::wallRightSkis);
     hero->PlayChoice(ClipChoice{&clips, kind, false, SpeedClass::oneShot});

@@ -7,7 +7,8 @@ namespace {
 void DefineOne(zv::Engine& e, const char* name, int index) {
     if (e.layers.NameToLayer(name) >= 0) return;
     if (!e.layers.LayerToName(index).empty()) {
-        ZV_WARN("hero", "layer %d is \"%s\": layer \"%s\" stays unnamed", index, e.layers.LayerToName(index).c_str(), name);
+        ZV_WARN("hero", "layer %d is \"%s\": layer \"%s\" stays unnamed", index,
+                e.layers.LayerToName(index).c_str(), name);
         return;
     }
     e.layers.Define(index, name);

@@ -9,12 +9,12 @@ class Engine;
 
 /// Layer names and default indices of the hero's world.
 struct HeroLayers {
-    static constexpr const char* kGround = "Ground";    ///< walkable surfaces (roads, roofs, ramps)
+    static constexpr const char* kGround = "Ground";     ///< walkable surfaces (roads, roofs, ramps)
     static constexpr const char* kBarrier = "Obstacle";  ///< obstacle parts
-    static constexpr const char* kHero = "Hero";        ///< the hero's body
-    static constexpr int kGroundIndex = 8;   ///< default index of kGround
-    static constexpr int kBarrierIndex = 9;  ///< default index of kBarrier
-    static constexpr int kHeroIndex = 11;    ///< default index of kHero
+    static constexpr const char* kHero = "Hero";         ///< the hero's body
+    static constexpr int kGroundIndex = 8;               ///< default index of kGround
+    static constexpr int kBarrierIndex = 9;              ///< default index of kBarrier
+    static constexpr int kHeroIndex = 11;                ///< default index of kHero
     /// Names the three layers where the scene has not (an index already named otherwise is kept).
     static void Define(zv::Engine& engine);
     /// Mask of every layer except the hero's own.

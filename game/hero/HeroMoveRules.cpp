@@ -24,11 +24,16 @@ MoveResult HeroMoveRules::Gate(HeroMove move, const MoveGate& g) {
 
 HeroMove HeroMoveRules::QueuedMove(int addMoreMove, int numberLaneOld) {
     switch (addMoreMove) {
-        case 1: return numberLaneOld == -1 ? HeroMove::none : HeroMove::left;
-        case 2: return numberLaneOld == 1 ? HeroMove::none : HeroMove::right;
-        case 3: return HeroMove::up;
-        case 4: return HeroMove::down;
-        default: return HeroMove::none;
+        case 1:
+            return numberLaneOld == -1 ? HeroMove::none : HeroMove::left;
+        case 2:
+            return numberLaneOld == 1 ? HeroMove::none : HeroMove::right;
+        case 3:
+            return HeroMove::up;
+        case 4:
+            return HeroMove::down;
+        default:
+            return HeroMove::none;
     }
 }
 
@@ -38,36 +43,59 @@ JumpPlan HeroMoveRules::PlanJump(const JumpInput& in, const JumpTuning& t) {
     if (in.bonusEntry) {
         p = {JumpCase::bonusEntry, t.speedJumpBonus * act, t.jumpBonusHeight, true, 0.02f, false, ""};
     } else if (in.trampoline) {
-        p = {JumpCase::trampoline, t.speedJumpJumper * act, t.jumpJumperHeight, true, 0.03f, true, "audioTrapoline"};
+        p = {JumpCase::trampoline, t.speedJumpJumper * act, t.jumpJumperHeight, true, 0.03f, true,
+             "audioTrapoline"};
     } else if (in.jetpack) {
-        p = {JumpCase::jetpack, t.speedJumpRocket * act, t.jumpRocketHeight, true, 0.02f, true, "audioRocket"};
+        p = {JumpCase::jetpack, t.speedJumpRocket * act, t.jumpRocketHeight, true, 0.02f, true,
+             "audioRocket"};
     } else if (in.hoverbike) {
         p = {JumpCase::hoverbike, t.speedJumpCable * act, t.jumpCableHeight, true, 0.02f, true, "audioCable"};
     } else if (in.sneakers && !in.lowCeiling) {
-        p = {JumpCase::sneakers, t.speedJumpPower * act, in.height + t.jumpPowerHeight, false, 1.0f, false, ""};
+        p = {JumpCase::sneakers,
+             t.speedJumpPower * act,
+             in.height + t.jumpPowerHeight,
+             false,
+             1.0f,
+             false,
+             ""};
     } else {
-        p = {JumpCase::normal, t.speedJumpNormal * act, in.height + t.jumpNormalHeight, false, 1.0f, false, ""};
+        p = {JumpCase::normal,
+             t.speedJumpNormal * act,
+             in.height + t.jumpNormalHeight,
+             false,
+             1.0f,
+             false,
+             ""};
     }
     return p;
 }
 
 const char* HeroMoveRules::JumpCaseName(JumpCase c) {
     switch (c) {
-        case JumpCase::bonusEntry: return "bonusEntry";
-        case JumpCase::trampoline: return "trampoline";
-        case JumpCase::jetpack: return "jetpack";
-        case JumpCase::hoverbike: return "hoverbike";
-        case JumpCase::sneakers: return "sneakers";
-        case JumpCase::normal: return "normal";
+        case JumpCase::bonusEntry:
+            return "bonusEntry";
+        case JumpCase::trampoline:
+            return "trampoline";
+        case JumpCase::jetpack:
+            return "jetpack";
+        case JumpCase::hoverbike:
+            return "hoverbike";
+        case JumpCase::sneakers:
+            return "sneakers";
+        case JumpCase::normal:
+            return "normal";
     }
     return "?";
 }
 
 const char* HeroMoveRules::ResultName(MoveResult r) {
     switch (r) {
-        case MoveResult::executed: return "executed";
-        case MoveResult::queued: return "queued";
-        case MoveResult::dropped: return "dropped";
+        case MoveResult::executed:
+            return "executed";
+        case MoveResult::queued:
+            return "queued";
+        case MoveResult::dropped:
+            return "dropped";
     }
     return "?";
 }

@@ -11,16 +11,16 @@ enum class MoveResult { executed, queued, dropped };
 
 /// What the hero is busy with when a move is asked for.
 struct MoveGate {
-    bool playing = true;          ///< statusGame is play
-    bool fromPlayer = true;       ///< checkMoreMove: the move may wait in the queue
-    bool bouncing = false;        ///< a bounce-back is in progress
-    bool laneChangeBusy = false;  ///< the previous lane change has not finished
-    bool jumpInProgress = false;  ///< mesStartJump
-    bool jumpClip = false;        ///< the recorded clip kind is a jump kind
-    bool flying = false;          ///< jetpack, trampoline or hoverbike active
-    bool rolling = false;         ///< isDown
-    bool atOuterLane = false;     ///< already in the outer lane on the move's side
-    bool outerLaneLocked = false; ///< tutorial, bonus road or a flight: no move beyond the outer lane
+    bool playing = true;           ///< statusGame is play
+    bool fromPlayer = true;        ///< checkMoreMove: the move may wait in the queue
+    bool bouncing = false;         ///< a bounce-back is in progress
+    bool laneChangeBusy = false;   ///< the previous lane change has not finished
+    bool jumpInProgress = false;   ///< mesStartJump
+    bool jumpClip = false;         ///< the recorded clip kind is a jump kind
+    bool flying = false;           ///< jetpack, trampoline or hoverbike active
+    bool rolling = false;          ///< isDown
+    bool atOuterLane = false;      ///< already in the outer lane on the move's side
+    bool outerLaneLocked = false;  ///< tutorial, bonus road or a flight: no move beyond the outer lane
 };
 
 /// The kinds of take-off, in the order they are tested.
@@ -28,24 +28,24 @@ enum class JumpCase { bonusEntry, trampoline, jetpack, hoverbike, sneakers, norm
 
 /// What decides the kind of a take-off.
 struct JumpInput {
-    bool bonusEntry = false;   ///< statusGame is bonusEffect and the hero has not left the bonus road
-    bool trampoline = false;   ///< useJumper
-    bool jetpack = false;      ///< useRocket
-    bool hoverbike = false;    ///< useCable
-    bool sneakers = false;     ///< usePower
-    bool lowCeiling = false;   ///< with sneakers: something overhead below take-off + power height + 3.6
-    float height = 0.0f;       ///< current height of the hero
+    bool bonusEntry = false;  ///< statusGame is bonusEffect and the hero has not left the bonus road
+    bool trampoline = false;  ///< useJumper
+    bool jetpack = false;     ///< useRocket
+    bool hoverbike = false;   ///< useCable
+    bool sneakers = false;    ///< usePower
+    bool lowCeiling = false;  ///< with sneakers: something overhead below take-off + power height + 3.6
+    float height = 0.0f;      ///< current height of the hero
 };
 
 /// Jump tuning of one hero model (defaults are the controller's own).
 struct JumpTuning {
-    float numSpeedAct = 2.0f;  ///< action speed factor
-    float jumpNormalHeight = 5.0f, speedJumpNormal = 1.0f;    ///< normal jump, relative height
-    float jumpPowerHeight = 7.0f, speedJumpPower = 1.0f;      ///< sneaker jump, relative height
-    float jumpRocketHeight = 20.0f, speedJumpRocket = 1.0f;   ///< jetpack climb, absolute height
-    float jumpJumperHeight = 20.0f, speedJumpJumper = 1.0f;   ///< trampoline, absolute height
-    float jumpCableHeight = 20.0f, speedJumpCable = 1.0f;     ///< hoverbike climb, absolute height
-    float jumpBonusHeight = 10.0f, speedJumpBonus = 1.0f;     ///< bonus-road entry, absolute height
+    float numSpeedAct = 2.0f;                                ///< action speed factor
+    float jumpNormalHeight = 5.0f, speedJumpNormal = 1.0f;   ///< normal jump, relative height
+    float jumpPowerHeight = 7.0f, speedJumpPower = 1.0f;     ///< sneaker jump, relative height
+    float jumpRocketHeight = 20.0f, speedJumpRocket = 1.0f;  ///< jetpack climb, absolute height
+    float jumpJumperHeight = 20.0f, speedJumpJumper = 1.0f;  ///< trampoline, absolute height
+    float jumpCableHeight = 20.0f, speedJumpCable = 1.0f;    ///< hoverbike climb, absolute height
+    float jumpBonusHeight = 10.0f, speedJumpBonus = 1.0f;    ///< bonus-road entry, absolute height
 };
 
 /// How one take-off goes.

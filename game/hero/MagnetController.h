@@ -14,11 +14,11 @@ class Collider;
 
 /// Coin-pulling field.
 struct MagnetController : zv::ComponentT<MagnetController> {
-    float radiusMagnet = 10.0f;  ///< radius of the field around the model, units
-    float speedMove = 0.1f;      ///< distance a pulled coin travels per fixed step, units
-    float radiusEnd = 0.1f;      ///< distance at which a pulled coin has arrived, units
+    float radiusMagnet = 10.0f;                  ///< radius of the field around the model, units
+    float speedMove = 0.1f;                      ///< distance a pulled coin travels per fixed step, units
+    float radiusEnd = 0.1f;                      ///< distance at which a pulled coin has arrived, units
     TypeMagnet typeMagnet = TypeMagnet::magnet;  ///< power-up whose model carries the field
-    double oldTime = 0.0;        ///< game time of the last scan, seconds
+    double oldTime = 0.0;                        ///< game time of the last scan, seconds
 
     MagnetController() = default;
     /// Copies the tuning, not the scratch list of the last scan.
@@ -28,6 +28,6 @@ struct MagnetController : zv::ComponentT<MagnetController> {
     /// Starts pulling one coin towards objectFollow; false when it is already pulled or has no pick-up.
     bool SetupCoins(zv::GameObject& coinSet, zv::GameObject& objectFollow) const;
 
-private:
+  private:
     std::vector<zv::Collider*> found_;  // scratch list of the sphere query, kept to avoid allocations
 };

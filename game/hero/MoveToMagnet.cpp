@@ -15,7 +15,9 @@ void SetColliders(zv::GameObject& coin, bool on) {
 }
 }  // namespace
 
-void MoveToMagnet::Awake() { Begin(); }
+void MoveToMagnet::Awake() {
+    Begin();
+}
 
 void MoveToMagnet::Begin() {
     if (begun_) return;
@@ -39,7 +41,8 @@ void MoveToMagnet::FixedUpdate() {
     const glm::vec3 goal = target->transform.Position();
     if (glm::length(goal - here) > radiusEnd) {
         const glm::vec3 d = goal - here;
-        if (glm::length(d) > 1e-6f) t.SetRotation(glm::quatLookAt(glm::normalize(d), glm::vec3(0.0f, 1.0f, 0.0f)));
+        if (glm::length(d) > 1e-6f)
+            t.SetRotation(glm::quatLookAt(glm::normalize(d), glm::vec3(0.0f, 1.0f, 0.0f)));
         t.SetPosition(PowerUpRules::StepTowards(here, goal, speedMove));
         return;
     }

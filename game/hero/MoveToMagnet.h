@@ -9,8 +9,8 @@
 
 /// Mover of a pulled coin.
 struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
-    zv::Ref<zv::GameObject> myMagnet;   ///< the target the coin flies to
-    float speedMove = 0.1f;             ///< distance per fixed step, units
+    zv::Ref<zv::GameObject> myMagnet;  ///< the target the coin flies to
+    float speedMove = 0.1f;            ///< distance per fixed step, units
     /// Pulled coins that arrived, over the whole process (the autopilot's report).
     static inline int sessionArrived = 0;
     float radiusEnd = 0.1f;             ///< arrival distance, units
@@ -25,10 +25,10 @@ struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
     /// and removes this mover.
     void DestroyMe();
 
-private:
+  private:
     void Begin();
     bool begun_ = false;
-    bool hadParent_ = false;                     // the coin came from a segment
-    glm::vec3 oldLocalPosition_{0.0f};           // where the coin sat on its segment
+    bool hadParent_ = false;            // the coin came from a segment
+    glm::vec3 oldLocalPosition_{0.0f};  // where the coin sat on its segment
     glm::quat oldLocalRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };

@@ -30,7 +30,8 @@ void Trigger(zv::GameObject& panel, const char* name) {
 // Every timer panel, wherever the HUD put it.
 std::vector<PanelShowUseItem*> AllPanels() {
     std::vector<PanelShowUseItem*> out;
-    if (zv::GameObject* list = Modules.containMesItems.Get()) return list->GetComponentsInChildren<PanelShowUseItem>(true);
+    if (zv::GameObject* list = Modules.containMesItems.Get())
+        return list->GetComponentsInChildren<PanelShowUseItem>(true);
     if (!Modules.engine) return out;
     for (zv::GameObject* root : Modules.engine->Roots())
         for (PanelShowUseItem* p : root->GetComponentsInChildren<PanelShowUseItem>(true)) out.push_back(p);

@@ -15,13 +15,13 @@
 
 /// Power-up timer panel.
 struct PanelShowUseItem : zv::ComponentT<PanelShowUseItem> {
-    int numberSlot = 0;                        ///< the panel's slot on the screen
-    TypeItems codeItemNow = TypeItems::coin;   ///< the power-up timed
-    glm::vec2 timeUseItem{0.0f, 0.0f};         ///< duration range, seconds
-    int totalTime = 0;                         ///< duration drawn, fixed steps
-    int runTimeCool = 0;                       ///< fixed steps counted so far
-    zv::Ref<zv::GameObject> imgProgressBar;    ///< child "RunTime"; its fill shows the fraction left
-    bool handleContent = true;                 ///< closing the panel ends the effect
+    int numberSlot = 0;                       ///< the panel's slot on the screen
+    TypeItems codeItemNow = TypeItems::coin;  ///< the power-up timed
+    glm::vec2 timeUseItem{0.0f, 0.0f};        ///< duration range, seconds
+    int totalTime = 0;                        ///< duration drawn, fixed steps
+    int runTimeCool = 0;                      ///< fixed steps counted so far
+    zv::Ref<zv::GameObject> imgProgressBar;   ///< child "RunTime"; its fill shows the fraction left
+    bool handleContent = true;                ///< closing the panel ends the effect
 
     void VisitRefs(zv::RefVisitor& v) override { v(imgProgressBar); }
     /// Counts one step (or closes at the end, or goes at once after a crash).
@@ -54,7 +54,7 @@ struct PanelShowUseItem : zv::ComponentT<PanelShowUseItem> {
     /// Takes a panel out of the screen layout before it is destroyed (the panels above move down).
     static std::function<void(zv::GameObject&)> removePanel;
 
-private:
+  private:
     void Begin();
     bool begun_ = false;
     bool closing_ = false;

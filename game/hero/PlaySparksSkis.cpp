@@ -1,7 +1,7 @@
 #include "hero/PlaySparksSkis.h"
 
-#include "engine/particles/ParticleSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 
 namespace {

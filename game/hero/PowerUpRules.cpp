@@ -6,12 +6,15 @@
 #include "core/Modules.h"
 #include "engine/util/Numbers.h"
 
-bool PowerUpRules::TimerCounts(TypeItems kind, StatusGame status, bool useRocket, bool useJumper, bool useCable) {
+bool PowerUpRules::TimerCounts(TypeItems kind, StatusGame status, bool useRocket, bool useJumper,
+                               bool useCable) {
     if (kind == TypeItems::jetpack || kind == TypeItems::hoverbike) return true;
     return status == StatusGame::play && !useRocket && !useJumper && !useCable;
 }
 
-int PowerUpRules::DurationSeconds(float drawn) { return std::max(0, zv::RoundToEven(drawn)); }
+int PowerUpRules::DurationSeconds(float drawn) {
+    return std::max(0, zv::RoundToEven(drawn));
+}
 
 float PowerUpRules::TimerFill(int totalTime, int runTimeCool) {
     if (totalTime <= 0) return 0.0f;
@@ -37,21 +40,28 @@ bool PowerUpRules::EndMultiplier(ModulesRecord& m) {
     return true;
 }
 
-void PowerUpRules::UseScoreBooster(ModulesRecord& m) { m.xPointPlayer += 1; }
+void PowerUpRules::UseScoreBooster(ModulesRecord& m) {
+    m.xPointPlayer += 1;
+}
 
-int PowerUpRules::AddCapped(int value, int cap) { return value >= cap ? cap : value + 1; }
+int PowerUpRules::AddCapped(int value, int cap) {
+    return value >= cap ? cap : value + 1;
+}
 
 float PowerUpRules::FlightSpeedFactor(TypeItems kind) {
     switch (kind) {
         case TypeItems::jetpack:
-        case TypeItems::hoverbike: return 1.0f;
-        case TypeItems::trampoline: return 0.75f;
-        default: return 0.0f;
+        case TypeItems::hoverbike:
+            return 1.0f;
+        case TypeItems::trampoline:
+            return 0.75f;
+        default:
+            return 0.0f;
     }
 }
 
-PowerUpRules::FlightHandOver PowerUpRules::HandOver(TypeItems kind, bool useRocket, bool useJumper, bool useCable,
-                                                    bool useMagnet) {
+PowerUpRules::FlightHandOver PowerUpRules::HandOver(TypeItems kind, bool useRocket, bool useJumper,
+                                                    bool useCable, bool useMagnet) {
     FlightHandOver h;
     switch (kind) {
         case TypeItems::jetpack:
@@ -106,9 +116,12 @@ PowerUpRules::SkisCall PowerUpRules::CheckSkisCall(const ModulesRecord& m) {
 
 bool PowerUpRules::FieldWorks(TypeMagnet type, bool useMagnet, bool usePower) {
     switch (type) {
-        case TypeMagnet::magnet: return true;
-        case TypeMagnet::sneaker: return !useMagnet;
-        case TypeMagnet::hoverboard: return !useMagnet && !usePower;
+        case TypeMagnet::magnet:
+            return true;
+        case TypeMagnet::sneaker:
+            return !useMagnet;
+        case TypeMagnet::hoverboard:
+            return !useMagnet && !usePower;
     }
     return false;
 }

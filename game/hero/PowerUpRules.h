@@ -23,7 +23,8 @@ struct PowerUpRules {
     static float TimerFill(int totalTime, int runTimeCool);
 
     // ---- Score multiplier (on Modules.xPointPlayer, numberXpoint, useXPoint) ----
-    /// A multiplier pick-up: doubles the multiplier unless one already runs; returns the amount added (0 none).
+    /// A multiplier pick-up: doubles the multiplier unless one already runs; returns the amount added (0
+    /// none).
     static int TakeMultiplier(ModulesRecord& m);
     /// End of the multiplier: takes its doubling off once; returns true when something changed.
     static bool EndMultiplier(ModulesRecord& m);
@@ -39,20 +40,21 @@ struct PowerUpRules {
     static float FlightSpeedFactor(TypeItems kind);
     /// What a flight start does to the flights already running.
     struct FlightHandOver {
-        bool attachModel = false;     ///< the flight's own model is attached (its flag was false)
-        bool startTimer = false;      ///< the flight's timer starts or refreshes
-        bool endRocketTimer = false;  ///< the jetpack's timer is ended
-        bool endCableTimer = false;   ///< the hoverbike's timer is ended
-        bool dropRocket = false;      ///< an active jetpack is dropped (flag and model)
-        bool dropCable = false;       ///< an active hoverbike is dropped (flag and model)
-        bool dropJumper = false;      ///< an active trampoline is dropped (flag)
+        bool attachModel = false;           ///< the flight's own model is attached (its flag was false)
+        bool startTimer = false;            ///< the flight's timer starts or refreshes
+        bool endRocketTimer = false;        ///< the jetpack's timer is ended
+        bool endCableTimer = false;         ///< the hoverbike's timer is ended
+        bool dropRocket = false;            ///< an active jetpack is dropped (flag and model)
+        bool dropCable = false;             ///< an active hoverbike is dropped (flag and model)
+        bool dropJumper = false;            ///< an active trampoline is dropped (flag)
         bool dropsEndFlightEffect = false;  ///< the drops switch the flight effect off (the trampoline's)
-        bool hideSkis = true;         ///< the hoverboard model is hidden for the flight
-        bool endRoll = false;         ///< a roll in progress ends
+        bool hideSkis = true;               ///< the hoverboard model is hidden for the flight
+        bool endRoll = false;               ///< a roll in progress ends
         TypeAniRun variant = TypeAniRun::runNormal;  ///< running variant after the start
     };
     /// The hand-over for a flight start of kind (jetpack, trampoline or hoverbike) from the current flags.
-    static FlightHandOver HandOver(TypeItems kind, bool useRocket, bool useJumper, bool useCable, bool useMagnet);
+    static FlightHandOver HandOver(TypeItems kind, bool useRocket, bool useJumper, bool useCable,
+                                   bool useMagnet);
 
     /// Lane (-1, 0, +1) of a pick-up at sideways position x: x rounded halves to even, -1 at or below -2,
     /// +1 at or above 2, else 0.

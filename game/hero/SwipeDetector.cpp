@@ -28,12 +28,16 @@ SwipeAction SwipeDetector::PointerHeld(glm::vec2 pos, glm::vec2 screen) {
     std::string name;
     if (dx <= dy) {
         if (dy <= minSwipeDistY * screen.y / reference.y) return a;
-        if (pos.y > start_.y) move = HeroMove::up, name = "up";
-        else if (pos.y < start_.y) move = HeroMove::down, name = "down";
+        if (pos.y > start_.y)
+            move = HeroMove::up, name = "up";
+        else if (pos.y < start_.y)
+            move = HeroMove::down, name = "down";
     } else {
         if (dx <= minSwipeDistX * screen.x / reference.x) return a;
-        if (pos.x > start_.x) move = HeroMove::right, name = "right";
-        else if (pos.x < start_.x) move = HeroMove::left, name = "left";
+        if (pos.x > start_.x)
+            move = HeroMove::right, name = "right";
+        else if (pos.x < start_.x)
+            move = HeroMove::left, name = "left";
     }
     if (move == HeroMove::none) return a;
     a.move = move;

@@ -16,7 +16,7 @@ struct SwipeAction {
 
 /// Swipe and double-tap recogniser. Positions are pixels with y growing upwards.
 class SwipeDetector {
-public:
+  public:
     /// Seconds a tap is remembered for the double tap.
     static constexpr double kTapMemory = 0.25;
     /// Horizontal threshold in reference pixels (the page's editor value).
@@ -41,7 +41,7 @@ public:
     /// Position of the remembered tap ((-1000, -1000) when none).
     glm::vec2 LastTap() const { return lastTap_; }
 
-private:
+  private:
     glm::vec2 start_{0.0f};
     glm::vec2 lastTap_{-1000.0f, -1000.0f};
     double tapClearAt_ = -1.0;  // < 0: no clear pending

@@ -7,8 +7,8 @@
 #endif
 
 const std::array<std::string, AllLanguages::countLanguage> AllLanguages::listLanguage = {
-    "English", "Русский", "Français", "Deutsche", "Español", "Português",
-    "عربى", "日本語", "한국어", "中文", "Tiếng Việt",
+    "English", "Русский", "Français", "Deutsche", "Español",    "Português",
+    "عربى",    "日本語",  "한국어",   "中文",     "Tiếng Việt",
 };
 
 const std::array<std::string, AllLanguages::countLanguage> AllLanguages::listLangShort = {
@@ -26,12 +26,12 @@ std::array<std::string, AllLanguages::countLanguage> AllLanguages::listIconLang 
 
 std::array<std::string, AllLanguages::countLanguage> AllLanguages::listFontLangA = {
     "Noto Sans Display", "Noto Sans Display", "Noto Sans Display", "Noto Sans Display",
-    "Noto Sans Display", "Noto Sans Display", "Noto Kufi Arabic", "Noto Sans CJK JP",
-    "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans Display",
+    "Noto Sans Display", "Noto Sans Display", "Noto Kufi Arabic",  "Noto Sans CJK JP",
+    "Noto Sans CJK KR",  "Noto Sans CJK SC",  "Noto Sans Display",
 };
 
 std::array<std::string, AllLanguages::countLanguage> AllLanguages::listFontLangB = {
-    "Noto Sans", "Noto Sans", "Noto Sans", "Noto Sans", "Noto Sans", "Noto Sans",
+    "Noto Sans",        "Noto Sans",        "Noto Sans",        "Noto Sans",        "Noto Sans", "Noto Sans",
     "Noto Sans Arabic", "Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans",
 };
 
@@ -173,8 +173,7 @@ TextsList AllLanguages::heroInfoHoverboard{"heroInfoHoverboard", 10};
 TextsList AllLanguages::otherNameItemBonus{"otherNameItemBonus", 5};
 TextsList AllLanguages::otherInfoItemBonus{"otherInfoItemBonus", 5};
 
-const std::vector<Texts*>& AllLanguages::SimpleEntries()
-{
+const std::vector<Texts*>& AllLanguages::SimpleEntries() {
     static const std::vector<Texts*> entries = {
         &menuWaitMoment,
         &menuTapToPlay,
@@ -309,8 +308,7 @@ const std::vector<Texts*>& AllLanguages::SimpleEntries()
     return entries;
 }
 
-const std::vector<TextsList*>& AllLanguages::NestedEntries()
-{
+const std::vector<TextsList*>& AllLanguages::NestedEntries() {
     static const std::vector<TextsList*> entries = {
         &heroInfoHero,
         &heroInfoHoverboard,
@@ -320,20 +318,17 @@ const std::vector<TextsList*>& AllLanguages::NestedEntries()
     return entries;
 }
 
-void AllLanguages::EnsureLoaded()
-{
+void AllLanguages::EnsureLoaded() {
     if (!loaded) {
         Load(DefaultPath());
     }
 }
 
-bool AllLanguages::IsLoaded()
-{
+bool AllLanguages::IsLoaded() {
     return loaded;
 }
 
-void AllLanguages::Clear()
-{
+void AllLanguages::Clear() {
     for (Texts* texts : SimpleEntries()) {
         texts->ResetToKey();
     }
@@ -345,15 +340,13 @@ void AllLanguages::Clear()
     loaded = false;
 }
 
-std::string AllLanguages::DefaultPath()
-{
+std::string AllLanguages::DefaultPath() {
     const char* dir = std::getenv("ZORVANE_CONTENT_DIR");
     std::string base = (dir != nullptr && dir[0] != '\0') ? dir : ZV_CONTENT_DIR_DEFAULT;
     return base + "/strings/strings.json";
 }
 
-int AllLanguages::IndexOfShort(std::string_view code)
-{
+int AllLanguages::IndexOfShort(std::string_view code) {
     for (int i = 0; i < countLanguage; ++i) {
         if (listLangShort[static_cast<size_t>(i)] == code) {
             return i;

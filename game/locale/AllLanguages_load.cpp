@@ -20,8 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 // Replaces every `token` in `text` with `value`.
-void ReplaceAll(std::string& text, std::string_view token, const std::string& value)
-{
+void ReplaceAll(std::string& text, std::string_view token, const std::string& value) {
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size())) {
         text.replace(at, token.size(), value);
     }
@@ -29,32 +28,30 @@ void ReplaceAll(std::string& text, std::string_view token, const std::string& va
 
 // Everything one load needs to fill and report.
 struct TableLoader {
-    const std::string& path;     // data file, named in every log line
-    std::string coinsText;       // the invite bonus in decimal
-    bool clean = true;           // no problem found so far
+    const std::string& path;          // data file, named in every log line
+    std::string coinsText;            // the invite bonus in decimal
+    bool clean = true;                // no problem found so far
     std::vector<std::string> absent;  // keys of entries the file does not have
 
-    TableLoader(const std::string& path, int coinBonusInvite) : path(path), coinsText(std::to_string(coinBonusInvite)) {}
+    TableLoader(const std::string& path, int coinBonusInvite)
+        : path(path), coinsText(std::to_string(coinBonusInvite)) {}
 
     // The text with its build-time tokens replaced.
-    std::string Expand(std::string text) const
-    {
+    std::string Expand(std::string text) const {
         ReplaceAll(text, "{gameName}", AllLanguages::gameName);
         ReplaceAll(text, "{coins}", coinsText);
         return text;
     }
 
     // Logs one problem of the data file.
-    void Problem(const std::string& what)
-    {
+    void Problem(const std::string& what) {
         std::fprintf(stderr, "[strings] %s: %s\n", path.c_str(), what.c_str());
         clean = false;
     }
 
     // Fills `texts` from `entry` (null when absent). Missing languages read as English;
     // a missing English text, or a missing entry, leaves the key name.
-    void Fill(Texts& texts, const Json* entry)
-    {
+    void Fill(Texts& texts, const Json* entry) {
         texts.ResetToKey();
         if (entry == nullptr) {
             absent.push_back(texts.Key());
@@ -83,8 +80,7 @@ struct TableLoader {
     }
 
     // Logs, in one line, the entries the file lacks.
-    void ReportAbsent()
-    {
+    void ReportAbsent() {
         if (absent.empty()) {
             return;
         }
@@ -96,20 +92,19 @@ struct TableLoader {
         if (absent.size() > shown) {
             names += " and " + std::to_string(absent.size() - shown) + " more";
         }
-        Problem(std::to_string(absent.size()) + " entries missing (" + names + "); they show their key names");
+        Problem(std::to_string(absent.size()) + " entries missing (" + names +
+                "); they show their key names");
         absent.clear();
     }
 
     // The member `key` of `section` when it is there, else null.
-    static const Json* Find(const Json& section, const std::string& key)
-    {
+    static const Json* Find(const Json& section, const std::string& key) {
         auto it = section.find(key);
         return it == section.end() ? nullptr : &*it;
     }
 
     // Reports keys of `section` the game does not know (likely typos).
-    void ReportUnknown(const Json& section, const std::set<std::string>& known, const char* sectionName)
-    {
+    void ReportUnknown(const Json& section, const std::set<std::string>& known, const char* sectionName) {
         for (auto it = section.begin(); it != section.end(); ++it) {
             if (known.count(it.key()) == 0) {
                 Problem(std::string("unknown ") + sectionName + " entry '" + it.key() + "' ignored");
@@ -118,8 +113,7 @@ struct TableLoader {
     }
 
     // The object member `name` of the document, or an empty object (with a log line) when absent.
-    const Json& Section(const Json& doc, const char* name, const Json& empty)
-    {
+    const Json& Section(const Json& doc, const char* name, const Json& empty) {
         auto it = doc.find(name);
         if (it == doc.end() || !it->is_object()) {
             Problem(std::string("no '") + name + "' section; its texts show their key names");
@@ -131,8 +125,7 @@ struct TableLoader {
 
 }  // namespace
 
-bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
-{
+bool AllLanguages::Load(const std::string& path, int coinBonusInvite) {
     Clear();
     loaded = true;
 
@@ -150,8 +143,9 @@ bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
     try {
         doc = Json::parse(in);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "[strings] %s: not a valid UTF-8 JSON string table (%s); every text shows its key name\n",
-                     path.c_str(), error.what());
+        std::fprintf(
+            stderr, "[strings] %s: not a valid UTF-8 JSON string table (%s); every text shows its key name\n",
+            path.c_str(), error.what());
         return false;
     }
     TableLoader loader(path, coinBonusInvite);
@@ -180,7 +174,8 @@ bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
         }
         const Json* items = TableLoader::Find(nested, list->Key());
         if (items == nullptr || !items->is_array()) {
-            loader.Problem("nested entry '" + list->Key() + "' is missing or not a list; its items show their key names");
+            loader.Problem("nested entry '" + list->Key() +
+                           "' is missing or not a list; its items show their key names");
             continue;
         }
         if (static_cast<int>(items->size()) != list->Size()) {
@@ -190,7 +185,8 @@ bool AllLanguages::Load(const std::string& path, int coinBonusInvite)
                            (few ? "; the others show their key names" : "; the extra ones are ignored"));
         }
         for (int i = 0; i < list->Size(); ++i) {
-            const Json* item = i < static_cast<int>(items->size()) ? &(*items)[static_cast<size_t>(i)] : nullptr;
+            const Json* item =
+                i < static_cast<int>(items->size()) ? &(*items)[static_cast<size_t>(i)] : nullptr;
             if (item != nullptr) {
                 loader.Fill(list->Item(i), item);
             }

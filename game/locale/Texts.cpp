@@ -4,13 +4,11 @@
 
 #include <cstdio>
 
-Texts::Texts(std::string_view key) : key(key)
-{
+Texts::Texts(std::string_view key) : key(key) {
     ResetToKey();
 }
 
-const std::string& Texts::operator[](int indexLanguage) const
-{
+const std::string& Texts::operator[](int indexLanguage) const {
     AllLanguages::EnsureLoaded();
     if (indexLanguage < 0 || indexLanguage >= countLanguage) {
         if (!loggedBadIndex) {
@@ -23,15 +21,13 @@ const std::string& Texts::operator[](int indexLanguage) const
     return values[static_cast<size_t>(indexLanguage)];
 }
 
-void Texts::SetText(int indexLanguage, std::string text)
-{
+void Texts::SetText(int indexLanguage, std::string text) {
     if (indexLanguage < 0 || indexLanguage >= countLanguage) {
         return;
     }
     values[static_cast<size_t>(indexLanguage)] = std::move(text);
 }
 
-void Texts::ResetToKey()
-{
+void Texts::ResetToKey() {
     values.fill(key);
 }

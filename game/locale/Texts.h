@@ -7,7 +7,7 @@
 
 // One message in the eleven languages, read with the current language index.
 class Texts {
-public:
+  public:
     // Number of languages each message holds (EN RU FR DE ES PT SA JP KR CN VN).
     static constexpr int countLanguage = 11;
 
@@ -29,8 +29,8 @@ public:
     // The text in a language without loading the table or checking the index (index must be valid).
     const std::string& Raw(int indexLanguage) const { return values[static_cast<size_t>(indexLanguage)]; }
 
-private:
-    std::string key;                                 // name of the entry in the data file
-    std::array<std::string, countLanguage> values;   // one text per language, in language order
-    mutable bool loggedBadIndex = false;             // a bad index has been reported for this message
+  private:
+    std::string key;                                // name of the entry in the data file
+    std::array<std::string, countLanguage> values;  // one text per language, in language order
+    mutable bool loggedBadIndex = false;            // a bad index has been reported for this message
 };

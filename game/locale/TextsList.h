@@ -9,7 +9,7 @@
 
 // A list of messages addressed by an item index (a character, a hoverboard, a reward kind).
 class TextsList {
-public:
+  public:
     // A list named `key` with `count` items, named "key[i]" until the table loads.
     TextsList(std::string_view key, int count);
 
@@ -25,8 +25,8 @@ public:
     // The item at `indexItem` for the table loader (index must be valid).
     Texts& Item(int indexItem) { return items[static_cast<size_t>(indexItem)]; }
 
-private:
-    std::string key;                        // name of the entry in the data file
-    std::vector<Texts> items;               // one message per item, fixed size
-    mutable bool loggedBadIndex = false;    // a bad item index has been reported for this list
+  private:
+    std::string key;                      // name of the entry in the data file
+    std::vector<Texts> items;             // one message per item, fixed size
+    mutable bool loggedBadIndex = false;  // a bad item index has been reported for this list
 };

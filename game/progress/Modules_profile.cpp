@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "Settings.h"
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
@@ -12,7 +13,6 @@
 #include "locale/AllLanguages.h"
 #include "progress/SaveLoadData.h"
 #include "web/GetCountryPlayer.h"
-#include "Settings.h"
 
 namespace {
 
@@ -60,9 +60,15 @@ std::string Join(const std::vector<std::string>& items) {
     return out;
 }
 
-void Save(const std::string& key, const std::string& value) { SaveLoadData::SaveData(key, value, true); }
-void SaveInt(const std::string& key, int value) { Save(key, std::to_string(value)); }
-std::string Load(const std::string& key) { return SaveLoadData::LoadData(key, true); }
+void Save(const std::string& key, const std::string& value) {
+    SaveLoadData::SaveData(key, value, true);
+}
+void SaveInt(const std::string& key, int value) {
+    Save(key, std::to_string(value));
+}
+std::string Load(const std::string& key) {
+    return SaveLoadData::LoadData(key, true);
+}
 
 // A scrambled integer, or fallback when missing or rejected.
 int LoadInt(const std::string& key, int fallback) {
@@ -91,7 +97,9 @@ float LoadFixed(const std::string& key) {
     return negative ? -value : value;
 }
 
-std::string FixedText(float value) { return std::to_string(RoundToInt(static_cast<double>(value) * 1000.0)); }
+std::string FixedText(float value) {
+    return std::to_string(RoundToInt(static_cast<double>(value) * 1000.0));
+}
 
 // An online name without spaces, or prefix + a random number 0..999 when that leaves nothing.
 std::string LoadOnlineName(const std::string& key, const std::string& prefix) {
@@ -174,8 +182,8 @@ void ModulesRecord::LoadDataSave() {
         if (store->GetInt("SaveVersionCode", 0) != versionCode) {
             store->SetInt("SaveVersionCode", versionCode);
             store->Flush();
-            for (const char* key : {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain",
-                                    "SaveCodeRunTerrain"})
+            for (const char* key :
+                 {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain", "SaveCodeRunTerrain"})
                 SaveLoadData::DeleteVar(key);
         }
     }
@@ -264,38 +272,103 @@ void ModulesRecord::SaveSettingValue() {
     SaveInt("SaveCurvedWorld", curvedWorld);
 }
 
-void ModulesRecord::SaveScore() { SaveInt("SaveScore", RoundToInt(totalScore)); }
-void ModulesRecord::SaveCoin() { SaveInt("SaveCoin", totalCoin); }
-void ModulesRecord::SaveKey() { SaveInt("SaveKey", totalKey); }
-void ModulesRecord::SaveSkis() { SaveInt("SaveSkis", totalSkis); }
-void ModulesRecord::SaveHeadStart() { SaveInt("SaveHeadStart", totalHeadStart); }
-void ModulesRecord::SaveScoreBooster() { SaveInt("SaveScoreBooster", totalScoreBooster); }
-void ModulesRecord::SaveBodyHero() { Save("SaveBodyHero", codeHeroUse); }
-void ModulesRecord::SaveSkisHero() { Save("SaveSkisHero", codeSkisUse); }
-void ModulesRecord::SaveLevelRocket() { SaveInt("SaveLevelRocket", levelUpgradeRocket); }
-void ModulesRecord::SaveLevelPower() { SaveInt("SaveLevelPower", levelUpgradePower); }
-void ModulesRecord::SaveLevelMagnet() { SaveInt("SaveLevelMagnet", levelUpgradeMagnet); }
-void ModulesRecord::SaveLevelXPoint() { SaveInt("SaveLevelXPoint", levelUpgradeXPoint); }
-void ModulesRecord::SaveLevelCable() { SaveInt("SaveLevelCable", levelUpgradeCable); }
-void ModulesRecord::SaveLevelSkis() { SaveInt("SaveLevelSkis", levelUpgradeSkis); }
-void ModulesRecord::SaveListHeroUnlock() { Save("SaveHeroUnlock", Join(listHeroUnlock)); }
-void ModulesRecord::SaveListSkisUnlock() { Save("SaveSkisUnlock", Join(listSkisUnlock)); }
-void ModulesRecord::SaveCheckLanguage() { SaveInt("SaveCheckLanguage", autoCheckLang); }
-void ModulesRecord::SaveRateGame() { SaveInt("SaveRateGame", clickRate); }
-void ModulesRecord::SaveCheckInviteFB() { SaveInt("SaveCheckInviteFB", coinMaxInvite); }
-void ModulesRecord::SaveGameGuide() { Save("SaveGameGuide", gameGuide); }
-void ModulesRecord::SaveDataMissions() { Save("SaveDataMissions", dataMissionsUse); }
-void ModulesRecord::SaveDataChallenge() { Save("SaveDataChallenge", dataChallengeUse); }
-void ModulesRecord::SaveDataMissionsOld() { Save("SaveDataMissionsOld", dataMissionsOld); }
-void ModulesRecord::SaveDataChallengeOld() { Save("SaveDataChallengeOld", dataChallengeOld); }
-void ModulesRecord::SaveNetworkNamePlay() { Save("NetworkNamePlay", namePlayOnline); }
-void ModulesRecord::SaveNetworkNameRoom() { Save("NetworkNameRoom", nameRoomOnline); }
-void ModulesRecord::SaveBonusWinFirst() {
-    Save("SaveBonusWinFirst", std::to_string(bonusFirst) + ";" + std::to_string(bonusWin) + ";" + std::to_string(totalWin));
+void ModulesRecord::SaveScore() {
+    SaveInt("SaveScore", RoundToInt(totalScore));
 }
-void ModulesRecord::SaveBonusFacebook() { Save("SaveBonusFacebook", bonusFacebook); }
-void ModulesRecord::SaveIndexTypeTerrain() { SaveInt("SaveIndexTypeTerrain", indexTypeTerrain); }
-void ModulesRecord::SaveIndexRunTerrain() { SaveInt("SaveIndexRunTerrain", indexRunTerrain); }
-void ModulesRecord::SavePointRunTerrain() { Save("SavePointRunTerrain", FixedText(pointRunTerrain)); }
-void ModulesRecord::SavePointHeroTerrain() { Save("SavePointHeroTerrain", FixedText(pointHeroTerrain)); }
-void ModulesRecord::SaveCodeRunTerrain() { Save("SaveCodeRunTerrain", listCodeTerrain); }
+void ModulesRecord::SaveCoin() {
+    SaveInt("SaveCoin", totalCoin);
+}
+void ModulesRecord::SaveKey() {
+    SaveInt("SaveKey", totalKey);
+}
+void ModulesRecord::SaveSkis() {
+    SaveInt("SaveSkis", totalSkis);
+}
+void ModulesRecord::SaveHeadStart() {
+    SaveInt("SaveHeadStart", totalHeadStart);
+}
+void ModulesRecord::SaveScoreBooster() {
+    SaveInt("SaveScoreBooster", totalScoreBooster);
+}
+void ModulesRecord::SaveBodyHero() {
+    Save("SaveBodyHero", codeHeroUse);
+}
+void ModulesRecord::SaveSkisHero() {
+    Save("SaveSkisHero", codeSkisUse);
+}
+void ModulesRecord::SaveLevelRocket() {
+    SaveInt("SaveLevelRocket", levelUpgradeRocket);
+}
+void ModulesRecord::SaveLevelPower() {
+    SaveInt("SaveLevelPower", levelUpgradePower);
+}
+void ModulesRecord::SaveLevelMagnet() {
+    SaveInt("SaveLevelMagnet", levelUpgradeMagnet);
+}
+void ModulesRecord::SaveLevelXPoint() {
+    SaveInt("SaveLevelXPoint", levelUpgradeXPoint);
+}
+void ModulesRecord::SaveLevelCable() {
+    SaveInt("SaveLevelCable", levelUpgradeCable);
+}
+void ModulesRecord::SaveLevelSkis() {
+    SaveInt("SaveLevelSkis", levelUpgradeSkis);
+}
+void ModulesRecord::SaveListHeroUnlock() {
+    Save("SaveHeroUnlock", Join(listHeroUnlock));
+}
+void ModulesRecord::SaveListSkisUnlock() {
+    Save("SaveSkisUnlock", Join(listSkisUnlock));
+}
+void ModulesRecord::SaveCheckLanguage() {
+    SaveInt("SaveCheckLanguage", autoCheckLang);
+}
+void ModulesRecord::SaveRateGame() {
+    SaveInt("SaveRateGame", clickRate);
+}
+void ModulesRecord::SaveCheckInviteFB() {
+    SaveInt("SaveCheckInviteFB", coinMaxInvite);
+}
+void ModulesRecord::SaveGameGuide() {
+    Save("SaveGameGuide", gameGuide);
+}
+void ModulesRecord::SaveDataMissions() {
+    Save("SaveDataMissions", dataMissionsUse);
+}
+void ModulesRecord::SaveDataChallenge() {
+    Save("SaveDataChallenge", dataChallengeUse);
+}
+void ModulesRecord::SaveDataMissionsOld() {
+    Save("SaveDataMissionsOld", dataMissionsOld);
+}
+void ModulesRecord::SaveDataChallengeOld() {
+    Save("SaveDataChallengeOld", dataChallengeOld);
+}
+void ModulesRecord::SaveNetworkNamePlay() {
+    Save("NetworkNamePlay", namePlayOnline);
+}
+void ModulesRecord::SaveNetworkNameRoom() {
+    Save("NetworkNameRoom", nameRoomOnline);
+}
+void ModulesRecord::SaveBonusWinFirst() {
+    Save("SaveBonusWinFirst",
+         std::to_string(bonusFirst) + ";" + std::to_string(bonusWin) + ";" + std::to_string(totalWin));
+}
+void ModulesRecord::SaveBonusFacebook() {
+    Save("SaveBonusFacebook", bonusFacebook);
+}
+void ModulesRecord::SaveIndexTypeTerrain() {
+    SaveInt("SaveIndexTypeTerrain", indexTypeTerrain);
+}
+void ModulesRecord::SaveIndexRunTerrain() {
+    SaveInt("SaveIndexRunTerrain", indexRunTerrain);
+}
+void ModulesRecord::SavePointRunTerrain() {
+    Save("SavePointRunTerrain", FixedText(pointRunTerrain));
+}
+void ModulesRecord::SavePointHeroTerrain() {
+    Save("SavePointHeroTerrain", FixedText(pointHeroTerrain));
+}
+void ModulesRecord::SaveCodeRunTerrain() {
+    Save("SaveCodeRunTerrain", listCodeTerrain);
+}

@@ -20,16 +20,21 @@ zv::Prefs* SaveLoadData::Store() {
     return Modules.engine ? &Modules.engine->prefs() : nullptr;
 }
 
-void SaveLoadData::SetStore(zv::Prefs* prefs) { explicitStore = prefs; }
+void SaveLoadData::SetStore(zv::Prefs* prefs) {
+    explicitStore = prefs;
+}
 
-const std::string& SaveLoadData::DefaultKey() { return defaultKey; }
+const std::string& SaveLoadData::DefaultKey() {
+    return defaultKey;
+}
 
 bool SaveLoadData::SetDefaultKey(const std::string& key) {
     bool ok = key.size() == 6 && std::isdigit(static_cast<unsigned char>(key[0]));
     for (size_t i = 1; ok && i < key.size(); ++i) ok = key[i] >= 'a' && key[i] <= 'z';
     if (!ok) {
-        ZV_WARN("SaveLoadData", "the default save key setting is not a digit and five lowercase letters; "
-                                "keeping the build's key");
+        ZV_WARN("SaveLoadData",
+                "the default save key setting is not a digit and five lowercase letters; "
+                "keeping the build's key");
         return false;
     }
     defaultKey = key;
@@ -37,7 +42,9 @@ bool SaveLoadData::SetDefaultKey(const std::string& key) {
     return true;
 }
 
-void SaveLoadData::ResetKey() { khoaBiMat = defaultKey; }
+void SaveLoadData::ResetKey() {
+    khoaBiMat = defaultKey;
+}
 
 bool SaveLoadData::UseDeviceKey(const std::string& deviceId) {
     const std::string key = deviceId.substr(0, 5);
@@ -115,7 +122,8 @@ zv::Prefs* StoreOrLog() {
 }
 
 void FlushOrLog(zv::Prefs& store) {
-    if (!store.Flush()) ZV_WARN("SaveLoadData", "the settings store could not be written; retrying at the next save");
+    if (!store.Flush())
+        ZV_WARN("SaveLoadData", "the settings store could not be written; retrying at the next save");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ struct SaveLoadData {
     /// Unscrambles banma with khoa; characters outside the alphabet are dropped.
     static std::string GiaiMaVigenere(const std::string& banma, const std::string& khoa);
 
-private:
+  private:
     static int IndexOf(char c);
     static zv::Prefs* explicitStore;
     static std::string defaultKey;

@@ -34,11 +34,14 @@ void GameContent::SetDir(const std::string& dir) {
     c.dir = next;
 }
 
-const std::string& GameContent::Dir() { return TheCache().dir; }
+const std::string& GameContent::Dir() {
+    return TheCache().dir;
+}
 
 const TrackContent& GameContent::Track() {
     Cache& c = TheCache();
-    if (!c.track) c.track = std::make_unique<TrackContent>(TrackContentLoader::LoadOrFallback(c.dir + "/track"));
+    if (!c.track)
+        c.track = std::make_unique<TrackContent>(TrackContentLoader::LoadOrFallback(c.dir + "/track"));
     return *c.track;
 }
 
@@ -57,4 +60,6 @@ const zv::SoundLibrary& GameContent::Sounds() {
     return *c.sounds;
 }
 
-bool& GameContent::BuildModels() { return TheCache().buildModels; }
+bool& GameContent::BuildModels() {
+    return TheCache().buildModels;
+}

@@ -19,7 +19,8 @@ void StartGame(zv::Engine& engine, const std::string& contentDir) {
 void GameScenes::ShareLayers(zv::Engine& engine) {
     // The track names its layers when it builds its templates; the hero looks its own names up at run time.
     const int obstacle = engine.layers.NameToLayer(SegmentFactory::kObstacleLayer);
-    if (obstacle >= 0 && engine.layers.NameToLayer(HeroLayers::kBarrier) < 0) engine.layers.Define(obstacle, HeroLayers::kBarrier);
+    if (obstacle >= 0 && engine.layers.NameToLayer(HeroLayers::kBarrier) < 0)
+        engine.layers.Define(obstacle, HeroLayers::kBarrier);
     if (engine.layers.NameToLayer(HeroLayers::kHero) < 0) {
         const int item = engine.layers.NameToLayer(SegmentFactory::kItemLayer);
         engine.layers.Define(item == HeroLayers::kHeroIndex ? 11 : HeroLayers::kHeroIndex, HeroLayers::kHero);

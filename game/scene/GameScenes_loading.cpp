@@ -30,7 +30,8 @@ void BuildPools(zv::Engine& e) {
     SegmentFactory::ModelHook models;
     if (GameContent::BuildModels()) models = SegmentFactory::ContentModels(e, GameContent::Dir() + "/models");
     const zv::SoundLibrary* sounds = &GameContent::Sounds();
-    SegmentFactory factory(e, content, models, [sounds](const std::string& name) { return sounds->Find(name); });
+    SegmentFactory factory(e, content, models,
+                           [sounds](const std::string& name) { return sounds->Find(name); });
     zv::GameObject* poolObject = e.CreateObject("PoolTerrains");
     zv::GameObject* templates = e.CreateObject("Templates", poolObject);
     auto* pool = poolObject->AddComponent<CreatePoolTerrains>();
@@ -69,13 +70,14 @@ void GameScenes::BuildLoading(zv::Engine& e) {
     title->gradient.endColor = Palette::accent;
     UiKit::Icon(e, bg, "IconRunner", {0.5f, 0.5f}, {0, 20}, {110, 110}, "hoverboard");
     UiKit::Panel(e, bg, "ProgressBack", {0.5f, 0.5f}, {0, -110}, {360, 28}, Palette::panel, 12);
-    auto* bar = UiKit::Icon(e, bg, "ImgProgress", {0.5f, 0.5f}, {0, -110}, {352, 20}, "rounded:10", Palette::accent);
+    auto* bar =
+        UiKit::Icon(e, bg, "ImgProgress", {0.5f, 0.5f}, {0, -110}, {352, 20}, "rounded:10", Palette::accent);
     bar->preserveAspect = false;
     bar->fillMethod = zv::FillMethod::Horizontal;
     bar->fillAmount = 0.0f;
     auto* wait = UiKit::Text(e, bg, "TextWaitAMoment", {0.5f, 0.5f}, {0, -160}, {420, 50},
-                             AllLanguages::menuWaitMoment[Modules.indexLanguage], 26, zv::TextAlign::MiddleCenter,
-                             Palette::textSoft, false);
+                             AllLanguages::menuWaitMoment[Modules.indexLanguage], 26,
+                             zv::TextAlign::MiddleCenter, Palette::textSoft, false);
     wait->fontId = UiKit::FontFor(Modules.indexLanguage, false);
     // The closing transition: a dark curtain fading in.
     zv::GameObject* curtain = UiKit::Fill(e, canvasObject, "EffectPanel");
@@ -88,7 +90,9 @@ void GameScenes::BuildLoading(zv::Engine& e) {
     zv::AnimatorState fade;
     fade.name = "Close";
     fade.length = 1.0f;
-    fade.onUpdate = [g](float t) { if (auto* grp = g.Get()) grp->alpha = t < 1.0f ? t : 1.0f; };
+    fade.onUpdate = [g](float t) {
+        if (auto* grp = g.Get()) grp->alpha = t < 1.0f ? t : 1.0f;
+    };
     animator->AddState(fade);
     curtain->SetActive(false);
     Modules.hooks.playClosingTransition = [](zv::GameObject& panel) {

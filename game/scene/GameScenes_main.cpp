@@ -42,7 +42,9 @@ namespace {
 
 using zv::GameObject;
 
-glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
+glm::vec3 Lerp(const glm::vec3& a, const glm::vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 // Fonts by language for the renderer, and the resource list with icons and sounds.
 void BuildResources(zv::Engine& e) {
@@ -57,8 +59,8 @@ void BuildResources(zv::Engine& e) {
         list->listFontLangA[static_cast<size_t>(i)] = UiKit::FontFor(i, true);
         list->listFontLangB[static_cast<size_t>(i)] = UiKit::FontFor(i, false);
     }
-    list->listIconItem = {"coin", "key", "sneakers", "magnet", "jetpack", "star", "multiplier", "hoverboard",
-                          "score_booster", "head_start", "mystery_box", "play"};
+    list->listIconItem = {"coin",       "key",        "sneakers",      "magnet",     "jetpack",     "star",
+                          "multiplier", "hoverboard", "score_booster", "head_start", "mystery_box", "play"};
     list->listIconBonus = {"coin", "key", "hoverboard", "head_start", "score_booster"};
     list->iconHeadStart = "head_start";
     list->iconScoreBooster = "score_booster";
@@ -72,10 +74,14 @@ void BuildResources(zv::Engine& e) {
     const zv::SoundLibrary& s = GameContent::Sounds();
     auto clip = [&s](const char* name) { return s.Find(name); };
     list->audioBackgrond = clip("music_menu"), list->audioRoadBonus = clip("music_bonus");
-    list->audioButton = clip("button"), list->audioTapPlay = clip("tap_play"), list->audioOpenBox = clip("mystery_box_open");
-    list->audioSwipeMove = clip("swipe"), list->audioSwipeUp = clip("jump"), list->audioSwipeDown = clip("roll");
-    list->audioUpSkis = clip("hoverboard_start"), list->audioCollider = clip("stumble"), list->audioColliderDie = clip("crash");
-    list->audioSurprise = clip("surprise"), list->audioShowMessage = clip("show_message"), list->audioRocket = clip("rocket");
+    list->audioButton = clip("button"), list->audioTapPlay = clip("tap_play"),
+    list->audioOpenBox = clip("mystery_box_open");
+    list->audioSwipeMove = clip("swipe"), list->audioSwipeUp = clip("jump"),
+    list->audioSwipeDown = clip("roll");
+    list->audioUpSkis = clip("hoverboard_start"), list->audioCollider = clip("stumble"),
+    list->audioColliderDie = clip("crash");
+    list->audioSurprise = clip("surprise"), list->audioShowMessage = clip("show_message"),
+    list->audioRocket = clip("rocket");
     list->audioCable = clip("hoverbike"), list->audioTrapoline = clip("trampoline");
     list->audioBrokenGlass = clip("broken_glass"), list->audioParReborn = clip("revive");
     list->audioParColSkis = clip("hoverboard_lost"), list->audioBonusText = clip("bonus_text");
@@ -97,7 +103,8 @@ void BuildLight(zv::Engine& e) {
     rs.bend = {};
 }
 
-zv::ParticleSystem* Particles(zv::Engine& e, GameObject* parent, const std::string& name, glm::vec4 colour, int burst) {
+zv::ParticleSystem* Particles(zv::Engine& e, GameObject* parent, const std::string& name, glm::vec4 colour,
+                              int burst) {
     GameObject* o = e.CreateObject(name, parent);
     auto* ps = o->AddComponent<zv::ParticleSystem>();
     ps->playOnAwake = false;
@@ -123,7 +130,8 @@ GameObject* BuildChaserTemplate(zv::Engine& e) {
     GameObject* root = e.CreateObject("EnemyLeft");
     auto* enemy = root->AddComponent<EnemyController>();
     enemy->aniRun = "hero_runNormal", enemy->aniJump = "hero_jumpNormal", enemy->aniFall = "hero_fallNormal";
-    enemy->aniStan = "hero_dieBack", enemy->aniAttack = "hero_actionMenu", enemy->aniIdleStart = "hero_idleMenu";
+    enemy->aniStan = "hero_dieBack", enemy->aniAttack = "hero_actionMenu",
+    enemy->aniIdleStart = "hero_idleMenu";
     enemy->pointX = 0.0f, enemy->pointZNear = -2.6f, enemy->pointZFar = -18.0f;
     if (GameContent::BuildModels())
         if (auto file = HeroContent::LoadHero(GameContent::Dir(), "005")) {
@@ -269,9 +277,11 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     GameUiBuilder::Build(e, *page);
     page->parSpeedFly = &Particles(e, cam, "ParSpeedFly", {0.7f, 0.9f, 1.0f, 0.8f}, 0)->gameObject();
     page->parSpeedFly->transform.SetLocalPosition({0.0f, 0.0f, 8.0f});
-    page->parReborn = &Particles(e, page->containMainGame.Get(), "ParReborn", {1.0f, 0.85f, 0.3f, 1.0f}, 80)->gameObject();
+    page->parReborn =
+        &Particles(e, page->containMainGame.Get(), "ParReborn", {1.0f, 0.85f, 0.3f, 1.0f}, 80)->gameObject();
     page->parSkisCollider =
-        &Particles(e, page->containMainGame.Get(), "ParSkisCollider", {0.4f, 0.9f, 1.0f, 1.0f}, 60)->gameObject();
+        &Particles(e, page->containMainGame.Get(), "ParSkisCollider", {0.4f, 0.9f, 1.0f, 1.0f}, 60)
+             ->gameObject();
     page->parReborn->transform.SetLocalPosition({0.0f, 1.2f, 0.0f});
     page->parSkisCollider->transform.SetLocalPosition({0.0f, 0.6f, 0.0f});
 

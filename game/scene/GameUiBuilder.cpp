@@ -33,7 +33,9 @@ using Page = PageMainGame;
 
 constexpr glm::vec2 kTL{0, 1}, kTR{1, 1}, kBL{0, 0}, kBR{1, 0}, kC{0.5f, 0.5f}, kT{0.5f, 1}, kB{0.5f, 0};
 
-std::string Tx(const Texts& t) { return t[Modules.indexLanguage]; }
+std::string Tx(const Texts& t) {
+    return t[Modules.indexLanguage];
+}
 
 GameObject* CanvasRoot(zv::Engine& e, GameObject* parent, const std::string& name, int sortOrder) {
     GameObject* o = e.CreateObject(name, parent);
@@ -58,13 +60,16 @@ std::function<void()> On(Page& page, void (Page::*fn)()) {
     };
 }
 
-GameObject* Counter(zv::Engine& e, GameObject* parent, const std::string& name, glm::vec2 pos, const std::string& icon,
-                    std::function<void()> onClick, GameObject** text) {
-    GameObject* box = UiKit::Button(e, parent, name, kTL, pos, {150, 52}, Palette::panel, "", "", std::move(onClick));
+GameObject* Counter(zv::Engine& e, GameObject* parent, const std::string& name, glm::vec2 pos,
+                    const std::string& icon, std::function<void()> onClick, GameObject** text) {
+    GameObject* box =
+        UiKit::Button(e, parent, name, kTL, pos, {150, 52}, Palette::panel, "", "", std::move(onClick));
     UiKit::Icon(e, box, "Icon", {0, 0.5f}, {8, 0}, {40, 40}, icon);
     *text = &UiKit::Text(e, box, "Text" + name.substr(6), {1, 0.5f}, {-14, 0}, {90, 44}, "0", 28,
-                         TextAlign::MiddleRight, Palette::text)->gameObject();
-    UiKit::Text(e, box, "Plus", {1, 0.5f}, {16, 0}, {22, 22}, "+", 22, TextAlign::MiddleCenter, Palette::accent);
+                         TextAlign::MiddleRight, Palette::text)
+                 ->gameObject();
+    UiKit::Text(e, box, "Plus", {1, 0.5f}, {16, 0}, {22, 22}, "+", 22, TextAlign::MiddleCenter,
+                Palette::accent);
     return box;
 }
 
@@ -78,27 +83,32 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
     });
     GameObject* textSkis = nullptr;
     GameObject* textKey = nullptr;
-    page.parentSkis = Counter(e, layer, "ParentSkis", {12, -12}, "hoverboard", On(page, &Page::ButtonSkisMenuClick), &textSkis);
-    page.parentKey = Counter(e, layer, "ParentKey", {12, -72}, "key", On(page, &Page::ButtonKeyMenuClick), &textKey);
+    page.parentSkis = Counter(e, layer, "ParentSkis", {12, -12}, "hoverboard",
+                              On(page, &Page::ButtonSkisMenuClick), &textSkis);
+    page.parentKey =
+        Counter(e, layer, "ParentKey", {12, -72}, "key", On(page, &Page::ButtonKeyMenuClick), &textKey);
     page.textSkis = page.textTotalSkis = textSkis;
     page.textKey = page.textTotalKeys = textKey;
     page.textNoteGetFree = &UiKit::Text(e, layer, "TextNoteGetFree", kTL, {14, -128}, {250, 40}, "", 16,
-                                        TextAlign::UpperLeft, Palette::textSoft, false)->gameObject();
+                                        TextAlign::UpperLeft, Palette::textSoft, false)
+                                ->gameObject();
     UiKit::Button(e, layer, "ButtonSetting", kTR, {-12, -12}, {64, 64}, Palette::panel, "", "",
                   On(page, &Page::ButtonSettingClick), "settings");
-    auto* title = UiKit::Text(e, layer, "TextTitleGame", kT, {0, -170}, {460, 90}, "ZORVANE", 72, TextAlign::MiddleCenter,
-                              Palette::gold);
+    auto* title = UiKit::Text(e, layer, "TextTitleGame", kT, {0, -170}, {460, 90}, "ZORVANE", 72,
+                              TextAlign::MiddleCenter, Palette::gold);
     title->gradient.enabled = true;
     title->gradient.startColor = {1.0f, 0.93f, 0.45f, 1.0f};
     title->gradient.endColor = Palette::accent;
-    page.textTapToPlay = &UiKit::Text(e, layer, "TextTapToPlay", kB, {0, 150}, {440, 56}, "", 34, TextAlign::MiddleCenter,
-                                      Palette::text)->gameObject();
-    GameObject* mission = UiKit::Button(e, layer, "ButtonMissions", {0, 0.5f}, {12, 40}, {160, 56}, Palette::accentAlt,
-                                        "", "TextButMission", On(page, &Page::ButtonMissionsClick), "star", 20);
+    page.textTapToPlay = &UiKit::Text(e, layer, "TextTapToPlay", kB, {0, 150}, {440, 56}, "", 34,
+                                      TextAlign::MiddleCenter, Palette::text)
+                              ->gameObject();
+    GameObject* mission =
+        UiKit::Button(e, layer, "ButtonMissions", {0, 0.5f}, {12, 40}, {160, 56}, Palette::accentAlt, "",
+                      "TextButMission", On(page, &Page::ButtonMissionsClick), "star", 20);
     page.textButMission = mission->FindChild("TextButMission");
-    GameObject* challenge = UiKit::Button(e, layer, "ButtonChallenge", {0, 0.5f}, {12, -26}, {160, 56},
-                                          Palette::accentAlt, "", "TextButChallenge",
-                                          On(page, &Page::ButtonChallengeClick), "mystery_box", 20);
+    GameObject* challenge =
+        UiKit::Button(e, layer, "ButtonChallenge", {0, 0.5f}, {12, -26}, {160, 56}, Palette::accentAlt, "",
+                      "TextButChallenge", On(page, &Page::ButtonChallengeClick), "mystery_box", 20);
     page.textButChallenge = challenge->FindChild("TextButChallenge");
     struct Bottom {
         const char* name;
@@ -107,17 +117,19 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         void (Page::*fn)();
         zv::Ref<GameObject> Page::*text;
     };
-    const Bottom row[] = {{"ButtonRanking", "trophy", "TextButTopRun", &Page::ButtonRankingClick, &Page::textButTopRun},
-                          {"ButtonHero", "star", "TextButHero", &Page::ButtonHeroClick, &Page::textButHero},
-                          {"ButtonShop", "shop_cart", "TextButShop", &Page::ButtonShopClick, &Page::textButShop},
-                          {"ButtonOnline", "play", "TextButOnline", &Page::ButtonOnlineClick, &Page::textButOnline}};
+    const Bottom row[] = {
+        {"ButtonRanking", "trophy", "TextButTopRun", &Page::ButtonRankingClick, &Page::textButTopRun},
+        {"ButtonHero", "star", "TextButHero", &Page::ButtonHeroClick, &Page::textButHero},
+        {"ButtonShop", "shop_cart", "TextButShop", &Page::ButtonShopClick, &Page::textButShop},
+        {"ButtonOnline", "play", "TextButOnline", &Page::ButtonOnlineClick, &Page::textButOnline}};
     for (int i = 0; i < 4; ++i) {
         GameObject* b = UiKit::Panel(e, layer, row[i].name, kBL, {15.0f + i * 115.0f, 18}, {105, 96},
                                      i == 0 ? Palette::accent : Palette::panel, 20);
         b->AddComponent<zv::Button>()->AddListener(On(page, row[i].fn));
         UiKit::Icon(e, b, "Icon", kT, {0, -8}, {52, 52}, row[i].icon);
         page.*row[i].text =
-            &UiKit::Text(e, b, row[i].label, kB, {0, 6}, {100, 28}, "", 18, TextAlign::MiddleCenter)->gameObject();
+            &UiKit::Text(e, b, row[i].label, kB, {0, 6}, {100, 28}, "", 18, TextAlign::MiddleCenter)
+                 ->gameObject();
     }
 }
 
@@ -125,7 +137,8 @@ GameObject* PowerUpPanelTemplate(zv::Engine& e, GameObject* parent, const std::s
     GameObject* p = UiKit::Panel(e, parent, name, kBL, {0, 0}, {210, 52}, Palette::panel, 14);
     p->GetComponent<zv::RectTransform>()->pivot = {0, 0};
     UiKit::Icon(e, p, "Icon", {0, 0.5f}, {6, 0}, {42, 42}, "magnet");
-    GameObject* barBack = UiKit::Panel(e, p, "RunTimeBack", {0, 0.5f}, {56, -6}, {140, 14}, Palette::panelLight, 6);
+    GameObject* barBack =
+        UiKit::Panel(e, p, "RunTimeBack", {0, 0.5f}, {56, -6}, {140, 14}, Palette::panelLight, 6);
     (void)barBack;
     auto* bar = UiKit::Icon(e, p, "RunTime", {0, 0.5f}, {56, -6}, {140, 14}, "rounded:6", Palette::accentAlt);
     bar->preserveAspect = false;
@@ -140,36 +153,47 @@ GameObject* PowerUpPanelTemplate(zv::Engine& e, GameObject* parent, const std::s
 void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templates) {
     page.containMesItems = UiKit::Rect(e, layer, "ContainMesItems", kBL, {0, 150}, {0, 0});
     page.containButtonBuy = UiKit::Rect(e, layer, "ContainButtonBuy", kBL, {12, 150}, {0, 0});
-    page.buttonPause = UiKit::Button(e, layer, "ButtonPause", kTL, {12, -12}, {64, 64}, Palette::panel, "", "",
-                                     On(page, &Page::ButtonPauseGameClick), "pause");
+    page.buttonPause = UiKit::Button(e, layer, "ButtonPause", kTL, {12, -12}, {64, 64}, Palette::panel, "",
+                                     "", On(page, &Page::ButtonPauseGameClick), "pause");
     GameObject* score = UiKit::Panel(e, layer, "PanelScore", kTR, {-12, -12}, {230, 100}, Palette::panel, 18);
     page.textScorePlay = &UiKit::Text(e, score, "TextScorePlay", kTR, {-14, -6}, {200, 46}, "0000000", 38,
-                                      TextAlign::MiddleRight, Palette::text)->gameObject();
+                                      TextAlign::MiddleRight, Palette::text)
+                              ->gameObject();
     page.textXPointPlay = &UiKit::Text(e, score, "TextXPointPlay", kTL, {10, -8}, {60, 40}, "x1", 26,
-                                       TextAlign::MiddleLeft, Palette::accentAlt)->gameObject();
+                                       TextAlign::MiddleLeft, Palette::accentAlt)
+                               ->gameObject();
     UiKit::Icon(e, score, "IconCoin", kBR, {-150, 8}, {34, 34}, "coin");
     page.textCoinPlay = &UiKit::Text(e, score, "TextCoinPlay", kBR, {-14, 6}, {130, 40}, "0", 30,
-                                     TextAlign::MiddleRight, Palette::gold)->gameObject();
-    GameObject* rival = UiKit::Panel(e, layer, "PanelHighScoreNow", kTR, {-12, -120}, {230, 64}, Palette::panelLight, 16);
+                                     TextAlign::MiddleRight, Palette::gold)
+                             ->gameObject();
+    GameObject* rival =
+        UiKit::Panel(e, layer, "PanelHighScoreNow", kTR, {-12, -120}, {230, 64}, Palette::panelLight, 16);
     UiKit::Icon(e, rival, "Avatar", {0, 0.5f}, {8, 0}, {50, 50}, "star");
-    UiKit::Text(e, rival, "TextHighScore", kTL, {64, -4}, {160, 28}, "", 18, TextAlign::MiddleLeft, Palette::textSoft);
-    page.textHighScore = &UiKit::Text(e, rival, "TextScore", kBL, {64, 4}, {160, 30}, "", 24, TextAlign::MiddleLeft,
-                                      Palette::gold)->gameObject();
+    UiKit::Text(e, rival, "TextHighScore", kTL, {64, -4}, {160, 28}, "", 18, TextAlign::MiddleLeft,
+                Palette::textSoft);
+    page.textHighScore = &UiKit::Text(e, rival, "TextScore", kBL, {64, 4}, {160, 30}, "", 24,
+                                      TextAlign::MiddleLeft, Palette::gold)
+                              ->gameObject();
     page.panelHighScoreNow = rival;
     rival->SetActive(false);
-    GameObject* view = UiKit::Panel(e, layer, "PanelViewEnemy", kTR, {-12, -190}, {150, 230}, Palette::panel, 16);
+    GameObject* view =
+        UiKit::Panel(e, layer, "PanelViewEnemy", kTR, {-12, -190}, {150, 230}, Palette::panel, 16);
     view->SetActive(false);
     page.panelViewEnemy = view;
-    GameObject* missions = UiKit::Panel(e, layer, "PanelMissions", kTL, {86, -14}, {150, 40}, Palette::panelLight, 12);
+    GameObject* missions =
+        UiKit::Panel(e, layer, "PanelMissions", kTL, {86, -14}, {150, 40}, Palette::panelLight, 12);
     UiKit::Text(e, missions, "Text", kC, {0, 0}, {140, 36}, "", 16, TextAlign::MiddleCenter);
     missions->SetActive(false);
     page.panelMissions = missions;
-    GameObject* challenge = UiKit::Panel(e, layer, "PanelChallenge", kTL, {86, -60}, {150, 40}, Palette::panelLight, 12);
+    GameObject* challenge =
+        UiKit::Panel(e, layer, "PanelChallenge", kTL, {86, -60}, {150, 40}, Palette::panelLight, 12);
     UiKit::Text(e, challenge, "Text", kC, {0, 0}, {140, 36}, "", 16, TextAlign::MiddleCenter);
     challenge->SetActive(false);
     page.panelChallenge = challenge;
-    GameObject* guide = UiKit::Panel(e, layer, "PanelGameGuide", kC, {0, 150}, {400, 190}, Palette::panel, 24);
-    auto* guideText = UiKit::Text(e, guide, "TextGuide", kT, {0, -12}, {400, 90}, "", 32, TextAlign::MiddleCenter);
+    GameObject* guide =
+        UiKit::Panel(e, layer, "PanelGameGuide", kC, {0, 150}, {400, 190}, Palette::panel, 24);
+    auto* guideText =
+        UiKit::Text(e, guide, "TextGuide", kT, {0, -12}, {400, 90}, "", 32, TextAlign::MiddleCenter);
     (void)guideText;
     auto* arrow = UiKit::Icon(e, guide, "ArrowGuide", kB, {0, 14}, {80, 80}, "back", Palette::gold);
     arrow->gameObject().GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
@@ -196,8 +220,8 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
         UiKit::Panel(e, b, "BG", kC, {0, 0}, {440, 170}, {0.05f, 0.06f, 0.15f, 0.55f}, 30);
         GameObject* texts = UiKit::Rect(e, b, "Texts", kC, {0, 0}, {440, 170});
         for (int i = 0; i < 2; ++i) {
-            auto* l = UiKit::Text(e, texts, i == 0 ? "Top" : "Down", kT, {0, -8.0f - i * 76.0f}, {430, 80}, "", 64,
-                                  TextAlign::MiddleCenter);
+            auto* l = UiKit::Text(e, texts, i == 0 ? "Top" : "Down", kT, {0, -8.0f - i * 76.0f}, {430, 80},
+                                  "", 64, TextAlign::MiddleCenter);
             l->gradient.enabled = true;
             l->gradient.startColor = glm::vec4(1.0f);
         }
@@ -232,8 +256,8 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     // Templates.
     page.panelShowEatItemsLeft = PowerUpPanelTemplate(e, templates, "PanelShowEatItemsLeft");
     page.panelShowEatItemsRight = PowerUpPanelTemplate(e, templates, "PanelShowEatItemsRight");
-    GameObject* buy = UiKit::Button(e, templates, "PanelShowBuyItems", kBL, {0, 0}, {200, 100}, Palette::accent, "", "",
-                                    {});
+    GameObject* buy = UiKit::Button(e, templates, "PanelShowBuyItems", kBL, {0, 0}, {200, 100},
+                                    Palette::accent, "", "", {});
     buy->GetComponent<zv::RectTransform>()->pivot = {0, 0};
     UiKit::Icon(e, buy, "Icon", {0, 0.5f}, {10, 0}, {76, 76}, "head_start");
     UiKit::Text(e, buy, "Number", {1, 0.5f}, {-14, 0}, {90, 60}, "", 40, TextAlign::MiddleRight);
@@ -244,17 +268,21 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     buy->MakeTemplate();
     page.panelShowBuyItems = buy;
     GameObject* add = UiKit::Rect(e, templates, "PanelEffectAddPoint", kC, {0, 0}, {120, 44});
-    UiKit::Text(e, add, "TextXPoint", kC, {0, 0}, {120, 44}, "+1", 30, TextAlign::MiddleCenter, Palette::gold);
+    UiKit::Text(e, add, "TextXPoint", kC, {0, 0}, {120, 44}, "+1", 30, TextAlign::MiddleCenter,
+                Palette::gold);
     add->MakeTemplate();
     page.panelEffectAddPoint = add;
 }
 
 GameObject* CloseButton(zv::Engine& e, GameObject* window, GameObject* dialog) {
     zv::Ref<GameObject> d = dialog;
-    return UiKit::Button(e, window, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "", [d] {
-        DialogRoutines::PlayButtonSound();
-        UiHooks::Close(d.Get());
-    }, "close");
+    return UiKit::Button(
+        e, window, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
+        [d] {
+            DialogRoutines::PlayButtonSound();
+            UiHooks::Close(d.Get());
+        },
+        "close");
 }
 
 GameObject* SimpleDialog(zv::Engine& e, GameObject* parent, const std::string& name, const Texts& title) {
@@ -270,13 +298,20 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     UiKit::Icon(e, pw, "IconPause", kT, {0, -18}, {80, 80}, "pause", Palette::gold);
     auto* pauseGame = pause->AddComponent<MessagePauseGame>();
     zv::Ref<MessagePauseGame> pg = pauseGame;
-    UiKit::Button(e, pw, "ButtonResume", kC, {0, 20}, {300, 72}, Palette::accent, "", "", [pg] {
-        if (auto* p = pg.Get()) p->ButtonCloseClick();
-    }, "play");
-    GameObject* home = UiKit::Button(e, pw, "ButtonHome", kC, {-78, -70}, {144, 64}, Palette::danger, "", "TextGoHome",
-                                     [pg] { if (auto* p = pg.Get()) p->ButtonHomeClick(); }, "back", 20);
-    GameObject* set = UiKit::Button(e, pw, "ButtonSettingPause", kC, {78, -70}, {144, 64}, Palette::accentAlt, "",
-                                    "TextSetting", On(page, &Page::ButtonSettingClick), "settings", 20);
+    UiKit::Button(
+        e, pw, "ButtonResume", kC, {0, 20}, {300, 72}, Palette::accent, "", "",
+        [pg] {
+            if (auto* p = pg.Get()) p->ButtonCloseClick();
+        },
+        "play");
+    GameObject* home = UiKit::Button(
+        e, pw, "ButtonHome", kC, {-78, -70}, {144, 64}, Palette::danger, "", "TextGoHome",
+        [pg] {
+            if (auto* p = pg.Get()) p->ButtonHomeClick();
+        },
+        "back", 20);
+    GameObject* set = UiKit::Button(e, pw, "ButtonSettingPause", kC, {78, -70}, {144, 64}, Palette::accentAlt,
+                                    "", "TextSetting", On(page, &Page::ButtonSettingClick), "settings", 20);
     pauseGame->textGoHome = home->FindChild("TextGoHome");
     pauseGame->textSetting = set->FindChild("TextSetting");
     pauseGame->page = &page;
@@ -286,8 +321,9 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     GameObject* count = UiKit::Fill(e, layer, "MesCountTime");
     count->AddComponent<zv::Image>()->color = {0.02f, 0.03f, 0.08f, 0.35f};
     auto* timeCount = count->AddComponent<MessageTimeCount>();
-    timeCount->textStartIn = &UiKit::Text(e, count, "TextStartIn", kC, {0, 70}, {440, 60}, "", 40,
-                                          TextAlign::MiddleCenter)->gameObject();
+    timeCount->textStartIn =
+        &UiKit::Text(e, count, "TextStartIn", kC, {0, 70}, {440, 60}, "", 40, TextAlign::MiddleCenter)
+             ->gameObject();
     count->SetActive(false);
     page.mesCountTime = count;
     pauseGame->countTimeResume = count;
@@ -307,23 +343,32 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     auto* saveMe = save->AddComponent<MessageSaveMe>();
     sm = saveMe;
     save->GetComponent<zv::Button>()->RemoveAllListeners();
-    save->GetComponent<zv::Button>()->AddListener([sm] { if (auto* s = sm.Get()) s->PanelOutsideClick(); });
+    save->GetComponent<zv::Button>()->AddListener([sm] {
+        if (auto* s = sm.Get()) s->PanelOutsideClick();
+    });
     GameObject* sw = save->FindChild("Window");
-    saveMe->textSaveMe = &UiKit::Text(e, sw, "TextSaveMe", kT, {0, -14}, {320, 50}, "", 36, TextAlign::MiddleCenter,
-                                      Palette::gold)->gameObject();
-    auto* ring = UiKit::Icon(e, sw, "IconCooldown", kC, {0, 20}, {150, 150}, "rounded:75", Palette::accentAlt);
+    saveMe->textSaveMe = &UiKit::Text(e, sw, "TextSaveMe", kT, {0, -14}, {320, 50}, "", 36,
+                                      TextAlign::MiddleCenter, Palette::gold)
+                              ->gameObject();
+    auto* ring =
+        UiKit::Icon(e, sw, "IconCooldown", kC, {0, 20}, {150, 150}, "rounded:75", Palette::accentAlt);
     ring->fillMethod = zv::FillMethod::Radial360;
     ring->fillOrigin = 2;
     ring->preserveAspect = false;
     saveMe->iconCooldown = &ring->gameObject();
-    GameObject* pay = UiKit::Button(e, sw, "ButtonSaveMe", kC, {0, 20}, {120, 120}, Palette::accent, "", "TextKey",
-                                    [sm] { if (auto* s = sm.Get()) s->ButtonSaveMeClick(); }, "", 44);
+    GameObject* pay = UiKit::Button(
+        e, sw, "ButtonSaveMe", kC, {0, 20}, {120, 120}, Palette::accent, "", "TextKey",
+        [sm] {
+            if (auto* s = sm.Get()) s->ButtonSaveMeClick();
+        },
+        "", 44);
     pay->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
     UiKit::Icon(e, pay, "IconKey", kB, {0, 6}, {36, 36}, "key");
     saveMe->textKey = pay->FindChild("TextKey");
     UiKit::Icon(e, sw, "IconTotalKey", kB, {-40, 22}, {40, 40}, "key");
-    saveMe->totalTextKey = &UiKit::Text(e, sw, "TotalTextKey", kB, {30, 20}, {100, 44}, "0", 30, TextAlign::MiddleLeft)
-                                ->gameObject();
+    saveMe->totalTextKey =
+        &UiKit::Text(e, sw, "TotalTextKey", kB, {30, 20}, {100, 44}, "0", 30, TextAlign::MiddleLeft)
+             ->gameObject();
     page.mesSaveMeBox = save;
 
     // Missing keys.
@@ -332,16 +377,22 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     auto* buyKeys = need->AddComponent<MessageBuyKeys>();
     buyKeys->page = &page;
     zv::Ref<MessageBuyKeys> bk = buyKeys;
-    page.textNeedKeys = &UiKit::Text(e, nw, "TextNeedKeys", kT, {0, -20}, {360, 60}, "", 32, TextAlign::MiddleCenter,
-                                     Palette::gold)->gameObject();
+    page.textNeedKeys = &UiKit::Text(e, nw, "TextNeedKeys", kT, {0, -20}, {360, 60}, "", 32,
+                                     TextAlign::MiddleCenter, Palette::gold)
+                             ->gameObject();
     UiKit::Icon(e, nw, "IconKey", kC, {-40, 20}, {48, 48}, "key");
-    page.textTotalKeySave = &UiKit::Text(e, nw, "TextTotalKeySave", kC, {30, 20}, {100, 50}, "0", 34,
-                                         TextAlign::MiddleLeft)->gameObject();
+    page.textTotalKeySave =
+        &UiKit::Text(e, nw, "TextTotalKeySave", kC, {30, 20}, {100, 50}, "0", 34, TextAlign::MiddleLeft)
+             ->gameObject();
     buyKeys->textTotalKeySave = page.textTotalKeySave;
-    GameObject* apply = UiKit::Button(e, nw, "ButtonApply", kB, {-90, 24}, {160, 64}, Palette::accent, "", "TextButApply",
-                                      [bk] { if (auto* b = bk.Get()) b->ButtonApply(); });
+    GameObject* apply = UiKit::Button(e, nw, "ButtonApply", kB, {-90, 24}, {160, 64}, Palette::accent, "",
+                                      "TextButApply", [bk] {
+                                          if (auto* b = bk.Get()) b->ButtonApply();
+                                      });
     GameObject* cancel = UiKit::Button(e, nw, "ButtonCancel", kB, {90, 24}, {160, 64}, Palette::danger, "",
-                                       "TextButCancel", [bk] { if (auto* b = bk.Get()) b->ButtonCancel(); });
+                                       "TextButCancel", [bk] {
+                                           if (auto* b = bk.Get()) b->ButtonCancel();
+                                       });
     page.textButApply = apply->FindChild("TextButApply");
     page.textButCancel = cancel->FindChild("TextButCancel");
     saveMe->mesNotEnoughKey = need;
@@ -353,12 +404,16 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     auto* bonusFirst = first->AddComponent<MessageBonusFirst>();
     zv::Ref<MessageBonusFirst> bf = bonusFirst;
     page.textTitleBonusFirst = &UiKit::Text(e, fw, "TextTitleBonusFirst", kT, {0, -16}, {360, 56}, "", 44,
-                                            TextAlign::MiddleCenter, Palette::gold)->gameObject();
+                                            TextAlign::MiddleCenter, Palette::gold)
+                                    ->gameObject();
     UiKit::Icon(e, fw, "IconCoin", kC, {0, 56}, {80, 80}, "coin");
-    page.textContentBonusFirst = &UiKit::Text(e, fw, "TextContentBonusFirst", kC, {0, -40}, {360, 110}, "", 24,
-                                              TextAlign::MiddleCenter, Palette::text, false)->gameObject();
+    page.textContentBonusFirst = &UiKit::Text(e, fw, "TextContentBonusFirst", kC, {0, -40}, {360, 110}, "",
+                                              24, TextAlign::MiddleCenter, Palette::text, false)
+                                      ->gameObject();
     GameObject* ok = UiKit::Button(e, fw, "ButtonCloseBox", kB, {0, 22}, {200, 64}, Palette::accent, "",
-                                   "TextButtonBonusFirst", [bf] { if (auto* b = bf.Get()) b->ButtonCloseBox(); });
+                                   "TextButtonBonusFirst", [bf] {
+                                       if (auto* b = bf.Get()) b->ButtonCloseBox();
+                                   });
     page.textButtonBonusFirst = ok->FindChild("TextButtonBonusFirst");
     page.bonusFirstBox = first;
 
@@ -380,31 +435,38 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
 }
 
 // A page of a later part: a background, a title, the run's figures where they belong, and the way back.
-GameObject* BuildPage(zv::Engine& e, Page& page, const std::string& name, const Texts& title, bool runFigures) {
+GameObject* BuildPage(zv::Engine& e, Page& page, const std::string& name, const Texts& title,
+                      bool runFigures) {
     GameObject* root = CanvasRoot(e, nullptr, name, 5);
     GameObject* bg = UiKit::Fill(e, root, "Background");
     bg->AddComponent<zv::Image>()->color = Palette::page;
-    UiKit::Panel(e, bg, "Header", kT, {0, 0}, {480, 120}, Palette::panel, 0)->GetComponent<zv::RectTransform>()->SetStretch(
-        0, 680, 0, 0);
-    UiKit::Text(e, bg, "TextTitle", kT, {0, -30}, {340, 60}, Tx(title), 40, TextAlign::MiddleCenter, Palette::gold);
-    UiKit::Button(e, bg, "ButtonMenu", kTL, {12, -30}, {64, 64}, Palette::danger, "", "", On(page, &Page::ButtonBackToMenu),
-                  "back");
+    UiKit::Panel(e, bg, "Header", kT, {0, 0}, {480, 120}, Palette::panel, 0)
+        ->GetComponent<zv::RectTransform>()
+        ->SetStretch(0, 680, 0, 0);
+    UiKit::Text(e, bg, "TextTitle", kT, {0, -30}, {340, 60}, Tx(title), 40, TextAlign::MiddleCenter,
+                Palette::gold);
+    UiKit::Button(e, bg, "ButtonMenu", kTL, {12, -30}, {64, 64}, Palette::danger, "", "",
+                  On(page, &Page::ButtonBackToMenu), "back");
     zv::Ref<Page> ref = &page;
-    GameObject* play = UiKit::Button(e, bg, "ButtonPlay", kB, {0, 40}, {300, 84}, Palette::accent, Tx(AllLanguages::menuPlay),
-                                     "TextPlay", [ref] {
-                                         Modules.autoTapPlay = true;
-                                         if (Page* p = ref.Get()) p->ButtonBackToMenu();
-                                     }, "play", 34);
+    GameObject* play = UiKit::Button(
+        e, bg, "ButtonPlay", kB, {0, 40}, {300, 84}, Palette::accent, Tx(AllLanguages::menuPlay), "TextPlay",
+        [ref] {
+            Modules.autoTapPlay = true;
+            if (Page* p = ref.Get()) p->ButtonBackToMenu();
+        },
+        "play", 34);
     (void)play;
     if (runFigures) {
         auto* summary = root->AddComponent<RunSummary>();
         GameObject* box = UiKit::Panel(e, bg, "PanelRun", kC, {0, 60}, {400, 300}, Palette::panel, 24);
         UiKit::Text(e, box, "TextScoreTitle", kT, {0, -16}, {360, 40}, Tx(AllLanguages::topScore), 28,
                     TextAlign::MiddleCenter, Palette::textSoft);
-        auto* score = UiKit::Text(e, box, "TextScore", kT, {0, -60}, {360, 80}, "0", 64, TextAlign::MiddleCenter);
+        auto* score =
+            UiKit::Text(e, box, "TextScore", kT, {0, -60}, {360, 80}, "0", 64, TextAlign::MiddleCenter);
         score->gameObject().AddComponent<EffectUpScore>();
         UiKit::Icon(e, box, "IconCoin", kC, {-70, -40}, {44, 44}, "coin");
-        auto* coin = UiKit::Text(e, box, "TextCoin", kC, {30, -40}, {140, 50}, "0", 36, TextAlign::MiddleLeft, Palette::gold);
+        auto* coin = UiKit::Text(e, box, "TextCoin", kC, {30, -40}, {140, 50}, "0", 36, TextAlign::MiddleLeft,
+                                 Palette::gold);
         UiKit::Icon(e, box, "IconBest", kB, {-70, 36}, {40, 40}, "trophy");
         auto* best = UiKit::Text(e, box, "TextBest", kB, {30, 32}, {160, 48}, "0", 30, TextAlign::MiddleLeft);
         summary->textScore = &score->gameObject();
@@ -437,7 +499,8 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     GameObject* dialogTemplates = UiKit::Fill(e, dialogs, "Templates");
     dialogTemplates->SetActive(false);
     BuildDialogs(e, page, dialogs, dialogTemplates);
-    page.containHeroConstruct = BuildPage(e, page, "ContainHeroConstruct", AllLanguages::heroCharacters, false);
+    page.containHeroConstruct =
+        BuildPage(e, page, "ContainHeroConstruct", AllLanguages::heroCharacters, false);
     page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, true);
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
     page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, true);

@@ -12,9 +12,9 @@ class Animator;
 
 /// Drives a panel's open and close look from its animator's current state.
 struct OpenCloseLook : zv::ComponentT<OpenCloseLook> {
-    zv::Ref<zv::Animator> animator;        ///< the panel's animator
-    zv::Ref<zv::CanvasGroup> group;        ///< faded
-    zv::Ref<zv::RectTransform> target;     ///< scaled
+    zv::Ref<zv::Animator> animator;     ///< the panel's animator
+    zv::Ref<zv::CanvasGroup> group;     ///< faded
+    zv::Ref<zv::RectTransform> target;  ///< scaled
 
     void VisitRefs(zv::RefVisitor& v) override { v(animator)(group)(target); }
     /// Applies the look of the current state (after the animator has advanced).

@@ -7,8 +7,10 @@
 
 void RunSummary::OnEnable() {
     if (zv::GameObject* score = textScore.Get()) {
-        if (auto* effect = score->GetComponent<EffectUpScore>()) effect->StartEffect(Modules.scorePlayer);
-        else UiHooks::SetText(score, zv::FormatInt(zv::RoundToEven(Modules.scorePlayer)));
+        if (auto* effect = score->GetComponent<EffectUpScore>())
+            effect->StartEffect(Modules.scorePlayer);
+        else
+            UiHooks::SetText(score, zv::FormatInt(zv::RoundToEven(Modules.scorePlayer)));
     }
     UiHooks::SetText(textCoin.Get(), std::to_string(Modules.coinPlayer));
     UiHooks::SetText(textBest.Get(), zv::FormatInt(zv::RoundToEven(Modules.totalScore)));

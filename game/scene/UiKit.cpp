@@ -40,8 +40,8 @@ zv::GameObject* UiKit::Panel(zv::Engine& e, zv::GameObject* parent, const std::s
 }
 
 zv::Label* UiKit::Text(zv::Engine& e, zv::GameObject* parent, const std::string& name, glm::vec2 anchor,
-                       glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize, zv::TextAlign align,
-                       glm::vec4 colour, bool bold) {
+                       glm::vec2 pos, glm::vec2 size, const std::string& text, float fontSize,
+                       zv::TextAlign align, glm::vec4 colour, bool bold) {
     auto* label = Rect(e, parent, name, anchor, pos, size)->AddComponent<zv::Label>();
     label->text = text;
     label->fontSize = fontSize;
@@ -61,11 +61,12 @@ zv::Image* UiKit::Icon(zv::Engine& e, zv::GameObject* parent, const std::string&
     return img;
 }
 
-zv::GameObject* UiKit::Button(zv::Engine& e, zv::GameObject* parent, const std::string& name, glm::vec2 anchor,
-                              glm::vec2 pos, glm::vec2 size, glm::vec4 colour, const std::string& label,
-                              const std::string& labelName, std::function<void()> onClick, const std::string& icon,
-                              float fontSize) {
-    zv::GameObject* o = Panel(e, parent, name, anchor, pos, size, colour, static_cast<int>(std::min(size.y * 0.3f, 22.0f)));
+zv::GameObject* UiKit::Button(zv::Engine& e, zv::GameObject* parent, const std::string& name,
+                              glm::vec2 anchor, glm::vec2 pos, glm::vec2 size, glm::vec4 colour,
+                              const std::string& label, const std::string& labelName,
+                              std::function<void()> onClick, const std::string& icon, float fontSize) {
+    zv::GameObject* o =
+        Panel(e, parent, name, anchor, pos, size, colour, static_cast<int>(std::min(size.y * 0.3f, 22.0f)));
     auto* button = o->AddComponent<zv::Button>();
     if (onClick) button->AddListener(std::move(onClick));
     float textLeft = 0.0f;
@@ -102,8 +103,8 @@ zv::GameObject* UiKit::Dialog(zv::Engine& e, zv::GameObject* parent, const std::
     // The window swallows taps so that only the dimmed area around it counts as "outside".
     window->AddComponent<zv::Button>();
     if (!title.empty())
-        Text(e, window, "TextTitle", {0.5f, 1.0f}, {0, -14}, {size.x - 40, 50}, title, 32, zv::TextAlign::MiddleCenter,
-             Palette::gold);
+        Text(e, window, "TextTitle", {0.5f, 1.0f}, {0, -14}, {size.x - 40, 50}, title, 32,
+             zv::TextAlign::MiddleCenter, Palette::gold);
     AddOpenClose(*root, window);
     root->SetActive(false);
     return root;
@@ -133,7 +134,8 @@ void UiKit::AddOpenClose(zv::GameObject& panel, zv::GameObject* scaleTarget) {
 }
 
 std::string UiKit::FontFor(int language, bool bold) {
-    static const std::array<const char*, 11> codes{"en", "ru", "fr", "de", "es", "pt", "ar", "ja", "ko", "zh", "vi"};
+    static const std::array<const char*, 11> codes{"en", "ru", "fr", "de", "es", "pt",
+                                                   "ar", "ja", "ko", "zh", "vi"};
     const std::string code = language >= 0 && language < 11 ? codes[static_cast<size_t>(language)] : "en";
     return bold ? code + "-bold" : code;
 }

@@ -14,15 +14,48 @@
 
 std::string GetCountryPlayer::ToCountryCode(const std::string& language) {
     static const std::map<std::string, std::string> kCodes = {
-        {"Afrikaans", "ZA"}, {"Arabic", "SA"}, {"Basque", "US"}, {"Belarusian", "BY"}, {"Bulgarian", "BJ"},
-        {"Catalan", "ES"}, {"Chinese", "CN"}, {"Czech", "HK"}, {"Danish", "DK"}, {"Dutch", "BE"},
-        {"English", "US"}, {"Estonian", "EE"}, {"Faroese", "FU"}, {"German", "DE"}, {"Greek", "JR"},
-        {"Hebrew", "IL"}, {"Hungarian", "HU"}, {"Icelandic", "IS"}, {"Indonesian", "ID"}, {"Italian", "IT"},
-        {"Japanese", "JP"}, {"Korean", "KR"}, {"Latvian", "LV"}, {"Lithuanian", "LT"}, {"Norwegian", "NO"},
-        {"Finnish", "FI"}, {"French", "FR"}, {"Polish", "PL"}, {"Portuguese", "PT"}, {"Romanian", "RO"},
-        {"Russian", "RU"}, {"Serbo-Croatian", "SP"}, {"Slovak", "SK"}, {"Slovenian", "SI"}, {"Spanish", "ES"},
-        {"Swedish", "SE"}, {"Thai", "TH"}, {"Turkish", "TR"}, {"Ukrainian", "UA"}, {"Vietnamese", "VN"},
-        {"Simplified Chinese", "CN"}, {"Traditional Chinese", "CN"},
+        {"Afrikaans", "ZA"},
+        {"Arabic", "SA"},
+        {"Basque", "US"},
+        {"Belarusian", "BY"},
+        {"Bulgarian", "BJ"},
+        {"Catalan", "ES"},
+        {"Chinese", "CN"},
+        {"Czech", "HK"},
+        {"Danish", "DK"},
+        {"Dutch", "BE"},
+        {"English", "US"},
+        {"Estonian", "EE"},
+        {"Faroese", "FU"},
+        {"German", "DE"},
+        {"Greek", "JR"},
+        {"Hebrew", "IL"},
+        {"Hungarian", "HU"},
+        {"Icelandic", "IS"},
+        {"Indonesian", "ID"},
+        {"Italian", "IT"},
+        {"Japanese", "JP"},
+        {"Korean", "KR"},
+        {"Latvian", "LV"},
+        {"Lithuanian", "LT"},
+        {"Norwegian", "NO"},
+        {"Finnish", "FI"},
+        {"French", "FR"},
+        {"Polish", "PL"},
+        {"Portuguese", "PT"},
+        {"Romanian", "RO"},
+        {"Russian", "RU"},
+        {"Serbo-Croatian", "SP"},
+        {"Slovak", "SK"},
+        {"Slovenian", "SI"},
+        {"Spanish", "ES"},
+        {"Swedish", "SE"},
+        {"Thai", "TH"},
+        {"Turkish", "TR"},
+        {"Ukrainian", "UA"},
+        {"Vietnamese", "VN"},
+        {"Simplified Chinese", "CN"},
+        {"Traditional Chinese", "CN"},
     };
     auto it = kCodes.find(language);
     return it == kCodes.end() ? "Null" : it->second;
@@ -44,8 +77,10 @@ std::string GetCountryPlayer::CountryFromGeocodeXml(const std::string& body) {
     for (const auto& component : result->children) {
         if (component.name != "address_component") continue;
         for (const auto& part : component.children) {
-            if (part.name == "short_name") candidate = part.text;
-            else if (part.name == "type" && part.text == "country") found = true;
+            if (part.name == "short_name")
+                candidate = part.text;
+            else if (part.name == "type" && part.text == "country")
+                found = true;
         }
         if (found) break;
     }

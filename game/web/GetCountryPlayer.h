@@ -8,7 +8,7 @@
 
 /// Finds and stores the player's two-letter country code.
 class GetCountryPlayer : public zv::ComponentT<GetCountryPlayer> {
-public:
+  public:
     /// Store key of the code.
     std::string nameVarCodeCountry = "CodeCountry";
     /// Reverse-geocoding service address (scheme and host); "" = no lookup. Start-up fills it from the

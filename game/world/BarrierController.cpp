@@ -8,7 +8,8 @@
 
 bool BarrierController::MayArm(float nearEnd) {
     if (Modules.gameGuide == "YES") return false;
-    if (landingArm && (Modules.statusGame == StatusGame::play || Modules.statusGame == StatusGame::bonusEffect))
+    if (landingArm &&
+        (Modules.statusGame == StatusGame::play || Modules.statusGame == StatusGame::bonusEffect))
         return nearEnd > Modules.rangeTakeOff;
     switch (Modules.statusGame) {
         case StatusGame::play:
@@ -42,7 +43,8 @@ void BarrierController::ArmAlternative(zv::GameObject& other) {
 void BarrierController::CallStart() {
     zv::GameObject& self = gameObject();
     const float z = transform().Position().z;
-    if (!MayArm(z - 0.5f * lengthBarrier) || ((Modules.useRocket || Modules.useCable) && lengthBarrier <= 3.0f)) {
+    if (!MayArm(z - 0.5f * lengthBarrier) ||
+        ((Modules.useRocket || Modules.useCable) && lengthBarrier <= 3.0f)) {
         startNow = false;
         self.SetActive(false);
         return;
@@ -58,7 +60,9 @@ void BarrierController::CallStart() {
     self.SetActive(false);
 }
 
-void BarrierController::ResetBarrier() { startNow = false; }
+void BarrierController::ResetBarrier() {
+    startNow = false;
+}
 
 void BarrierController::FixedUpdate() {
     if (!startNow || Modules.statusGame != StatusGame::play) return;

@@ -69,8 +69,8 @@ void CreatePoolTerrains::BuildOne() {
         o->SetActive(false);
         made = o;
     } else {
-        ZV_ERROR("track", "scene %d entry %d: no segment template has code \"%s\"; the slot stays empty", indexI,
-                 indexJ, code.c_str());
+        ZV_ERROR("track", "scene %d entry %d: no segment template has code \"%s\"; the slot stays empty",
+                 indexI, indexJ, code.c_str());
     }
     listTerrainNow.push_back(made);
     ++runTime;

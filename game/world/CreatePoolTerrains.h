@@ -64,6 +64,6 @@ struct CreatePoolTerrains : zv::ComponentT<CreatePoolTerrains> {
         for (auto& u : listUseTerrain) v(u.listTerrain);
     }
 
-private:
+  private:
     void BuildOne();
 };

@@ -7,7 +7,9 @@
 #include "engine/core/Engine.h"
 #include "hero/HeroController.h"
 
-void EnemyController::Start() { CallAniNew(aniIdleStart, StatusHero::idle, true, 1.0f, 0.0f, -1.0f); }
+void EnemyController::Start() {
+    CallAniNew(aniIdleStart, StatusHero::idle, true, 1.0f, 0.0f, -1.0f);
+}
 
 bool EnemyController::Halted() const {
     const StatusGame s = Modules.statusGame;
@@ -35,9 +37,14 @@ void EnemyController::PlayAnimation() {
         case StatusHero::run:
             CallAniNew(aniRun, StatusHero::run, true, 1.0f, Modules.moreSpeedAni, Modules.maxSpeedAni);
             break;
-        case StatusHero::jump: CallAniNew(aniJump, StatusHero::jump, false, 1.0f, 0.0f, -1.0f); break;
-        case StatusHero::fall: CallAniNew(aniFall, StatusHero::fall, false, 1.0f, 0.0f, -1.0f); break;
-        default: break;
+        case StatusHero::jump:
+            CallAniNew(aniJump, StatusHero::jump, false, 1.0f, 0.0f, -1.0f);
+            break;
+        case StatusHero::fall:
+            CallAniNew(aniFall, StatusHero::fall, false, 1.0f, 0.0f, -1.0f);
+            break;
+        default:
+            break;
     }
 }
 
@@ -57,7 +64,8 @@ void EnemyController::ReStart(bool firstStart) {
     aniHero.clear();
     SetNearFarPoint(true);
     if (zv::GameObject* hero = Modules.mainCharacter.Get()) myHero = hero->GetComponent<HeroController>();
-    if (HeroController* hero = myHero.Get()) detalPoint = hero->transform().Position() - transform().Position();
+    if (HeroController* hero = myHero.Get())
+        detalPoint = hero->transform().Position() - transform().Position();
     oldDistanceEnemy = Modules.distanceEnemy;
     mesMoveNearFar = false;
     if (!firstStart) {
@@ -70,13 +78,17 @@ void EnemyController::ReStart(bool firstStart) {
 void EnemyController::SetNearFarPoint(bool newPointX) {
     glm::vec3 p = transform().Position();
     if (newPointX) p.x = pointX;
-    if (HeroController* hero = myHero.Get()) p.y = hero->transform().Position().y;
-    else if (zv::GameObject* h = Modules.mainCharacter.Get()) p.y = h->transform.Position().y;
+    if (HeroController* hero = myHero.Get())
+        p.y = hero->transform().Position().y;
+    else if (zv::GameObject* h = Modules.mainCharacter.Get())
+        p.y = h->transform.Position().y;
     p.z = Modules.distanceEnemy < 2 ? pointZNear : pointZFar;
     transform().SetPosition(p);
     pointNewEnemy = p;
-    if (Modules.distanceEnemy < 2) ShowMesh();
-    else HideMesh();
+    if (Modules.distanceEnemy < 2)
+        ShowMesh();
+    else
+        HideMesh();
 }
 
 void EnemyController::ShowMesh() {

@@ -21,26 +21,26 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     zv::Ref<zv::ClipPlayer> aniEnemy;  ///< plays the chaser's clips
     std::string aniRun = "enemy_run", aniJump = "enemy_jump", aniFall = "enemy_fall", aniStan = "enemy_stan",
                 aniAttack = "enemy_attack", aniIdleStart = "enemy_idle";  ///< clip names
-    float numEditSpeed = 0.75f;          ///< base factor of the clip speed
-    StatusHero mesRunAniNow = StatusHero::run;  ///< movement state to show
-    StatusHero mesRunAniOld = StatusHero::run;  ///< state shown last
-    glm::vec3 detalPoint{0.0f};          ///< hero position minus chaser position at the (re)start
-    int timeDelayFollow = 10;            ///< delay of the copied movement, fixed steps
-    bool playAudio = true;               ///< play the near and far cues
-    std::deque<glm::vec3> stepHero;      ///< recorded hero positions, oldest first
-    std::deque<StatusHero> aniHero;      ///< recorded hero states, oldest first
-    int speedMoveNearFar = 15;           ///< closing / dropping speed per unit of game speed
-    float pointZNear = -4.0f;            ///< z when near
-    float pointZFar = -16.0f;            ///< z when far
-    float pointX = 0.0f;                 ///< x at a (re)start
-    int oldDistanceEnemy = 1;            ///< distance value last acted upon
-    bool mesMoveNearFar = false;         ///< closing in or dropping back under way
-    bool overGame = false;               ///< the crash reaction has been played
-    zv::Ref<HeroController> myHero;      ///< the hero
-    glm::vec3 pointNewEnemy{0.0f};       ///< target of the sideways and vertical following
-    float speedMove = 1.0f;              ///< current closing or dropping speed
-    float pointFinalMove = 1.0f;         ///< z the chaser is moving to
-    int sightCheckMove = 1;              ///< 1 toward near, -1 toward far
+    float numEditSpeed = 0.75f;                                           ///< base factor of the clip speed
+    StatusHero mesRunAniNow = StatusHero::run;                            ///< movement state to show
+    StatusHero mesRunAniOld = StatusHero::run;                            ///< state shown last
+    glm::vec3 detalPoint{0.0f};      ///< hero position minus chaser position at the (re)start
+    int timeDelayFollow = 10;        ///< delay of the copied movement, fixed steps
+    bool playAudio = true;           ///< play the near and far cues
+    std::deque<glm::vec3> stepHero;  ///< recorded hero positions, oldest first
+    std::deque<StatusHero> aniHero;  ///< recorded hero states, oldest first
+    int speedMoveNearFar = 15;       ///< closing / dropping speed per unit of game speed
+    float pointZNear = -4.0f;        ///< z when near
+    float pointZFar = -16.0f;        ///< z when far
+    float pointX = 0.0f;             ///< x at a (re)start
+    int oldDistanceEnemy = 1;        ///< distance value last acted upon
+    bool mesMoveNearFar = false;     ///< closing in or dropping back under way
+    bool overGame = false;           ///< the crash reaction has been played
+    zv::Ref<HeroController> myHero;  ///< the hero
+    glm::vec3 pointNewEnemy{0.0f};   ///< target of the sideways and vertical following
+    float speedMove = 1.0f;          ///< current closing or dropping speed
+    float pointFinalMove = 1.0f;     ///< z the chaser is moving to
+    int sightCheckMove = 1;          ///< 1 toward near, -1 toward far
 
     void Start() override;
     void FixedUpdate() override;
@@ -60,7 +60,7 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     /// Plays a clip at a speed; its length ÷ speed, or 0 when the player or clip is missing.
     float CallAniMenu(const std::string& clip, float speedAni);
 
-private:
+  private:
     bool Halted() const;
     void CallAniNew(const std::string& clip, StatusHero state, bool loop, float speedMore, float speedAdd,
                     float maxSpeed);

@@ -82,7 +82,8 @@ void HighItemsController::FixedUpdate() {
             for (size_t i = 0; i < listItems.size(); ++i) {
                 ItemInformation* it = listItems[i].Get();
                 if (!it || it->gameObject().activeSelf()) continue;
-                if (!Modules.useJumper && (it->typeItem == TypeItems::jetpack || it->typeItem == TypeItems::hoverbike))
+                if (!Modules.useJumper &&
+                    (it->typeItem == TypeItems::jetpack || it->typeItem == TypeItems::hoverbike))
                     continue;
                 candidates.push_back(static_cast<int>(i));
             }
@@ -90,15 +91,19 @@ void HighItemsController::FixedUpdate() {
             if (Modules.useJumper) two = 1;
             std::vector<int> lanes;
             if (two == 1 && candidates.size() >= 2) {
-                if (indexLane == -1) lanes = {0, 1};
-                else if (indexLane == 1) lanes = {0, -1};
-                else lanes = {-1, 1};
+                if (indexLane == -1)
+                    lanes = {0, 1};
+                else if (indexLane == 1)
+                    lanes = {0, -1};
+                else
+                    lanes = {-1, 1};
             } else if (two == 0 && !candidates.empty()) {
                 lanes = {indexLane == 0 ? (random.RangeInt(0, 2) == 0 ? -1 : 1) : 0};
             }
             for (int lane : lanes) {
                 const int k = random.RangeInt(0, static_cast<int>(candidates.size()));
-                ItemInformation* it = listItems[static_cast<size_t>(candidates[static_cast<size_t>(k)])].Get();
+                ItemInformation* it =
+                    listItems[static_cast<size_t>(candidates[static_cast<size_t>(k)])].Get();
                 candidates.erase(candidates.begin() + k);
                 Place(*it, 5.0f * static_cast<float>(lane), *segment);
             }
@@ -106,8 +111,10 @@ void HighItemsController::FixedUpdate() {
     }
     if (runCoinLane < totalCoinLane) return;
     oldLane = indexLane;
-    if (indexLane == 0) indexLane = engine().random.RangeInt(0, 2) == 0 ? -1 : 1;
-    else indexLane = 0;
+    if (indexLane == 0)
+        indexLane = engine().random.RangeInt(0, 2) == 0 ? -1 : 1;
+    else
+        indexLane = 0;
     NewLaneRun();
 }
 
@@ -132,7 +139,8 @@ void HighItemsController::PlayEffectCoin(zv::GameObject& parent) {
     }
 }
 
-void HighItemsController::PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, const glm::vec3& point, bool isCoins) {
+void HighItemsController::PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, const glm::vec3& point,
+                                  bool isCoins) {
     for (auto& r : pool) {
         zv::GameObject* o = r.Get();
         if (!o) continue;
@@ -145,6 +153,10 @@ void HighItemsController::PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, co
     }
 }
 
-void HighItemsController::PlayEffectEatCoins(const glm::vec3& point) { PlayEat(listParEatCoins, point, true); }
+void HighItemsController::PlayEffectEatCoins(const glm::vec3& point) {
+    PlayEat(listParEatCoins, point, true);
+}
 
-void HighItemsController::PlayEffectEatItems(const glm::vec3& point) { PlayEat(listParEatItems, point, false); }
+void HighItemsController::PlayEffectEatItems(const glm::vec3& point) {
+    PlayEat(listParEatItems, point, false);
+}

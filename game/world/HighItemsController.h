@@ -66,7 +66,7 @@ struct HighItemsController : zv::ComponentT<HighItemsController> {
         v(listCoins)(listItems)(listParCoins)(listParEatCoins)(listParEatItems)(terrainController);
     }
 
-private:
+  private:
     zv::GameObject* LastSegment();
     void Place(ItemInformation& item, float x, zv::GameObject& segment);
     void NewLaneRun();

@@ -49,7 +49,8 @@ void ItemInformation::CallStart() {
     } else if (typeItem == TypeItems::missions) {
         const int i = Modules.indexItemMissions;
         // The index comes from a downloaded mission: outside the catalogue there is nothing to show.
-        if (i < 0 || i >= static_cast<int>(Modules.listMissions.size()) || !Modules.listMissions[static_cast<size_t>(i)])
+        if (i < 0 || i >= static_cast<int>(Modules.listMissions.size()) ||
+            !Modules.listMissions[static_cast<size_t>(i)])
             return Hide();
         ReplaceModel(*Modules.listMissions[static_cast<size_t>(i)]);
     }

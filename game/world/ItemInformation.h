@@ -45,7 +45,7 @@ struct ItemInformation : zv::ComponentT<ItemInformation> {
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override { v(objectOther)(pointFllow)(meshShow); }
 
-private:
+  private:
     void Hide();
     void ReplaceModel(const zv::GameObject& model);
     void RevealCheck();

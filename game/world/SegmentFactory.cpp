@@ -28,7 +28,8 @@ SegmentFactory::ModelHook SegmentFactory::ContentModels(zv::Engine& engine, cons
     zv::Engine* e = &engine;
     return [cache, e, modelsDir](const std::string& name, zv::GameObject& parent) -> zv::GameObject* {
         auto it = cache->find(name);
-        if (it == cache->end()) it = cache->emplace(name, zv::ModelLoader::LoadFile(modelsDir + "/" + name + ".json")).first;
+        if (it == cache->end())
+            it = cache->emplace(name, zv::ModelLoader::LoadFile(modelsDir + "/" + name + ".json")).first;
         if (!it->second) return nullptr;
         return zv::ModelLoader::Build(*e, *it->second, &parent);
     };
@@ -47,7 +48,8 @@ std::vector<std::string> SegmentFactory::ModelNames(const TrackContent& content)
     return {names.begin(), names.end()};
 }
 
-SegmentFactory::SegmentFactory(zv::Engine& engine, const TrackContent& content, ModelHook models, ClipHook clips)
+SegmentFactory::SegmentFactory(zv::Engine& engine, const TrackContent& content, ModelHook models,
+                               ClipHook clips)
     : engine_(engine), content_(content), models_(std::move(models)), clips_(std::move(clips)) {}
 
 int SegmentFactory::Layer(const char* name) {
@@ -63,7 +65,8 @@ void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) cons
     if (models_ && !name.empty()) models_(name, parent);
 }
 
-zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const PlacementSpec& p, zv::GameObject& parent) {
+zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const PlacementSpec& p,
+                                              zv::GameObject& parent) {
     zv::GameObject* root = engine_.CreateObject(k.name, &parent);
     root->transform.SetLocalPosition(p.position);
     root->layer = Layer(kObstacleLayer);
@@ -150,10 +153,13 @@ zv::GameObject* SegmentFactory::BuildPlacement(const PlacementSpec& p, zv::GameO
     }
     (void)segmentLength;
     if (p.other) {
-        zv::GameObject* other = BuildPlacement(*p.other, insteads, insteads, coinInsteads, coinInsteads, segmentLength);
+        zv::GameObject* other =
+            BuildPlacement(*p.other, insteads, insteads, coinInsteads, coinInsteads, segmentLength);
         if (other) {
-            if (auto* b = made->GetComponent<BarrierController>()) b->objectOther = other;
-            else if (auto* it = made->GetComponent<ItemInformation>()) it->objectOther = other;
+            if (auto* b = made->GetComponent<BarrierController>())
+                b->objectOther = other;
+            else if (auto* it = made->GetComponent<ItemInformation>())
+                it->objectOther = other;
             else
                 for (size_t i = 0; i < made->ChildCount(); ++i)
                     if (auto* c = made->Child(i)->GetComponent<ItemInformation>()) c->objectOther = other;
@@ -197,7 +203,8 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
     info->containInsteads = insteads;
     info->coinDisplays = coinDisplays;
     info->coinInsteads = coinInsteads;
-    for (const auto& p : t.placements) BuildPlacement(p, *displays, *insteads, *coinDisplays, *coinInsteads, t.length);
+    for (const auto& p : t.placements)
+        BuildPlacement(p, *displays, *insteads, *coinDisplays, *coinInsteads, t.length);
     root->MakeTemplate();
     return root;
 }
@@ -213,8 +220,10 @@ void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& template
                 if (zv::GameObject* g = tmpl->FindChild("Ground/GroundModel"))
                     for (auto* mr : g->GetComponentsInChildren<zv::MeshRenderer>(true)) {
                         const std::string& part = mr->gameObject().name;
-                        if (part == "Base") mr->material.color = scene.groundColour;
-                        else if (part.rfind("Lane", 0) == 0) mr->material.color = scene.groundColour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+                        if (part == "Base")
+                            mr->material.color = scene.groundColour;
+                        else if (part.rfind("Lane", 0) == 0)
+                            mr->material.color = scene.groundColour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
                     }
                 break;
             }
@@ -249,8 +258,8 @@ void SegmentFactory::FillTrailPools(HighItemsController& trail, zv::GameObject& 
             o->SetActive(false);
             trail.listCoins.emplace_back(o->GetComponent<ItemInformation>());
         }
-    for (const char* name : {"sneaker", "magnet", "xpoint", "mysteryBox", "key", "jetpack", "hoverbike", "sneaker",
-                             "magnet", "xpoint"})
+    for (const char* name : {"sneaker", "magnet", "xpoint", "mysteryBox", "key", "jetpack", "hoverbike",
+                             "sneaker", "magnet", "xpoint"})
         if (const ItemKind* k = content_.FindItem(name)) {
             zv::GameObject* o = BuildItem(*k, high, parent, glm::vec3(0.0f));
             o->SetActive(false);

@@ -20,7 +20,7 @@ struct TerrainController;
 
 /// Builder of the track's scene objects.
 class SegmentFactory {
-public:
+  public:
     /// Builds a model by name under parent (returns the model's root, or null when it has none).
     using ModelHook = std::function<zv::GameObject*(const std::string& model, zv::GameObject& parent)>;
     /// Finds a sound clip by name (empty when unknown).
@@ -38,7 +38,8 @@ public:
     static std::vector<std::string> ModelNames(const TrackContent& content);
 
     /// A factory for engine and content; hooks may be empty.
-    SegmentFactory(zv::Engine& engine, const TrackContent& content, ModelHook models = {}, ClipHook clips = {});
+    SegmentFactory(zv::Engine& engine, const TrackContent& content, ModelHook models = {},
+                   ClipHook clips = {});
 
     /// Builds every template under templatesParent (kept inactive) and fills the pool's template and
     /// sequence lists; the pool is not built yet (CallStart does that).
@@ -52,11 +53,13 @@ public:
     /// Layer index of a track layer, defined on first use (8 ground, 9 obstacle, 10 item).
     int Layer(const char* name);
 
-private:
+  private:
     zv::GameObject* BuildPlacement(const PlacementSpec& p, zv::GameObject& displays, zv::GameObject& insteads,
-                                   zv::GameObject& coinParent, zv::GameObject& coinInsteads, float segmentLength);
+                                   zv::GameObject& coinParent, zv::GameObject& coinInsteads,
+                                   float segmentLength);
     zv::GameObject* BuildObstacle(const ObstacleKind& k, const PlacementSpec& p, zv::GameObject& parent);
-    zv::GameObject* BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent, const glm::vec3& at);
+    zv::GameObject* BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent,
+                              const glm::vec3& at);
     void Model(const std::string& name, zv::GameObject& parent) const;
 
     zv::Engine& engine_;

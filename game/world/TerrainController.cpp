@@ -8,15 +8,17 @@
 #include "engine/util/Log.h"
 #include "world/BarrierController.h"
 #include "world/BarrierInformation.h"
-#include "world/ItemInformation.h"
 #include "world/CreatePoolTerrains.h"
+#include "world/ItemInformation.h"
 #include "world/TerrainInformation.h"
 #include "world/TrackRules.h"
 
 namespace {
 const std::vector<zv::Ref<zv::GameObject>> kNoInstances;
 
-bool Contains(const std::vector<int>& list, int v) { return std::find(list.begin(), list.end(), v) != list.end(); }
+bool Contains(const std::vector<int>& list, int v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+}
 }  // namespace
 
 TerrainInformation* TerrainController::Info(const zv::Ref<zv::GameObject>& segment) {
@@ -55,7 +57,8 @@ void TerrainController::ClearAroundHero(float radius) {
         if (!info) continue;
         for (auto* record : info->gameObject().GetComponentsInChildren<BarrierInformation>()) {
             if (record->neverDestroy || glm::distance(record->transform().Position(), h) > radius) continue;
-            zv::GameObject* root = record->parentBarrier ? record->parentBarrier.Get() : &record->gameObject();
+            zv::GameObject* root =
+                record->parentBarrier ? record->parentBarrier.Get() : &record->gameObject();
             if (auto* bc = root->GetComponent<BarrierController>()) bc->ResetBarrier();
             root->SetActive(false);
         }
@@ -74,7 +77,8 @@ void TerrainController::Start() {
 
 CreatePoolTerrains* TerrainController::Pool() {
     if (!poolTerrains)
-        if (zv::GameObject* o = Modules.poolTerrains.Get()) poolTerrains = o->GetComponent<CreatePoolTerrains>();
+        if (zv::GameObject* o = Modules.poolTerrains.Get())
+            poolTerrains = o->GetComponent<CreatePoolTerrains>();
     return poolTerrains.Get();
 }
 
@@ -124,8 +128,9 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
                 shownScratch_[static_cast<size_t>(i)] = !info || info->gameObject().activeSelf();
             }
             TrackRules::SceneView view{&codeScratch_, &shownScratch_};
-            chosen = TrackRules::ChooseVariant(view, runCodeTerrain, maxShowTerrainFront, candidate->listTerrainRan,
-                                               candidate->percentRan, listCodeTerrain, engine().random);
+            chosen = TrackRules::ChooseVariant(view, runCodeTerrain, maxShowTerrainFront,
+                                               candidate->listTerrainRan, candidate->percentRan,
+                                               listCodeTerrain, engine().random);
         }
     }
     const int step = runFront > 0 ? 1 : -1;
@@ -142,7 +147,8 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
     if (!listShowTerrain.empty()) {
         if (TerrainInformation* last = Info(listShowTerrain.back())) {
             const float dir = static_cast<float>(runFront);
-            z = last->transform().Position().z + dir * 0.5f * last->lengthTerrain + dir * 0.5f * next->lengthTerrain;
+            z = last->transform().Position().z + dir * 0.5f * last->lengthTerrain +
+                dir * 0.5f * next->lengthTerrain;
         }
     }
     zv::GameObject& o = next->gameObject();
@@ -159,7 +165,8 @@ void TerrainController::LateUpdate() {
     if (Modules.statusGame == StatusGame::over && !Modules.runGameOverEffect && !listShowTerrain.empty()) {
         if (!Modules.getPointFirst) {
             Modules.getPointFirst = true;
-            if (zv::GameObject* first = listShowTerrain.front().Get()) pointFirst = first->transform.Position().z;
+            if (zv::GameObject* first = listShowTerrain.front().Get())
+                pointFirst = first->transform.Position().z;
         }
         for (auto& s : listShowTerrain)
             if (zv::GameObject* o = s.Get()) {
@@ -168,7 +175,8 @@ void TerrainController::LateUpdate() {
                 o->transform.SetPosition(p);
             }
         zv::GameObject* first = listShowTerrain.front().Get();
-        if (first && first->transform.Position().z > pointFirst + distanEffect) Modules.runGameOverEffect = true;
+        if (first && first->transform.Position().z > pointFirst + distanEffect)
+            Modules.runGameOverEffect = true;
     }
     if (Modules.statusGame != StatusGame::play && Modules.statusGame != StatusGame::bonusEffect) return;
     if (zv::GameObject* panel = Modules.panelBGEffectBonus.Get();
@@ -206,7 +214,8 @@ void TerrainController::LateUpdate() {
 void TerrainController::UpdateSpeedMap() {
     if (Modules.statusGame == StatusGame::play) {
         bool ended = false;
-        Modules.speedGame = TrackRules::RampStep(Modules.speedGame, Modules.maxSpeedGame, stepSpeedMove, ended);
+        Modules.speedGame =
+            TrackRules::RampStep(Modules.speedGame, Modules.maxSpeedGame, stepSpeedMove, ended);
         if (ended) return;
     }
     Invoke("UpdateSpeedMap", timeChangeSpeed, [this] { UpdateSpeedMap(); });
@@ -270,7 +279,8 @@ void TerrainController::ArmLandingZone() {
     BarrierController::landingArm = true;
     for (auto& s : listShowTerrain)
         if (TerrainInformation* info = Info(s))
-            if (info->transform().Position().z - 0.5f * info->lengthTerrain < Modules.rangeTakeOff) info->Restart(false);
+            if (info->transform().Position().z - 0.5f * info->lengthTerrain < Modules.rangeTakeOff)
+                info->Restart(false);
     BarrierController::landingArm = false;
 }
 
@@ -292,7 +302,10 @@ void TerrainController::SetNewScene(int indexScene) {
         std::vector<int> others;
         for (int s : listIndexScenesNormal)
             if (s != prev) others.push_back(s);
-        next = others.empty() ? prev : others[static_cast<size_t>(engine().random.RangeInt(0, static_cast<int>(others.size())))];
+        next =
+            others.empty()
+                ? prev
+                : others[static_cast<size_t>(engine().random.RangeInt(0, static_cast<int>(others.size())))];
     }
     indexScenesNow = next;
     pointCodeTerrain = 0.0f;
@@ -349,7 +362,8 @@ glm::vec4 TerrainController::GetPointRunTerrain() {
     }
     for (const auto& s : listShowTerrain)
         if (TerrainInformation* info = Info(s))
-            in.shown.push_back({info->codeTerrain, info->transform().Position().z, info->lengthTerrain, info->supportMenu});
+            in.shown.push_back(
+                {info->codeTerrain, info->transform().Position().z, info->lengthTerrain, info->supportMenu});
     // The hero stands on the ground he is placed on; his height is the ground height under him.
     if (const zv::GameObject* hero = Modules.mainCharacter.Get()) in.ground = hero->transform.Position().y;
     in.destanShowMore = destanShowMore;

@@ -88,7 +88,9 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     /// The per-frame track step.
     void LateUpdate() override;
     /// Remaps refs in copies.
-    void VisitRefs(zv::RefVisitor& v) override { v(listShowTerrain)(effectAvatar)(containEffectAvatar)(poolTerrains); }
+    void VisitRefs(zv::RefVisitor& v) override {
+        v(listShowTerrain)(effectAvatar)(containEffectAvatar)(poolTerrains);
+    }
 
     /// Rebuilds the track from the saved resume point and starts the speed ramp.
     void ResetTerrain();
@@ -111,7 +113,7 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     /// The current scene's instances (empty when the pool lacks the scene).
     const std::vector<zv::Ref<zv::GameObject>>& SceneInstances() const;
 
-private:
+  private:
     void TakeOrigins();
     CreatePoolTerrains* Pool();
     void HideShown();
@@ -131,6 +133,6 @@ private:
     bool originsTaken_ = false;
     std::vector<std::string> codeScratch_;
     std::vector<bool> shownScratch_;
-    unsigned loadSerial_ = 0;  // picture requests issued; an older answer is dropped
+    unsigned loadSerial_ = 0;    // picture requests issued; an older answer is dropped
     long long shownScore_ = -1;  // score the HUD text shows
 };

@@ -121,8 +121,10 @@ zv::Routine TerrainController::LoadImageRoutine(std::string url, unsigned serial
     out->height = std::min(pic.height, 128);
     out->rgba.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height) * 4u);
     for (int r = 0; r < out->height; ++r) {
-        const uint8_t* src = pic.rgba.data() + (static_cast<size_t>(pic.height - 1 - r) * static_cast<size_t>(pic.width)) * 4u;
-        std::copy(src, src + out->width * 4, out->rgba.data() + static_cast<size_t>(r) * static_cast<size_t>(out->width) * 4u);
+        const uint8_t* src =
+            pic.rgba.data() + (static_cast<size_t>(pic.height - 1 - r) * static_cast<size_t>(pic.width)) * 4u;
+        std::copy(src, src + out->width * 4,
+                  out->rgba.data() + static_cast<size_t>(r) * static_cast<size_t>(out->width) * 4u);
     }
     out->version = serial;
     zv::GameObject* panel = Modules.panelHighScoreNow.Get();

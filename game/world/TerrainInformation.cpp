@@ -13,8 +13,10 @@ void AppendChildren(const zv::GameObject* parent, std::vector<zv::Ref<zv::GameOb
 }  // namespace
 
 void TerrainInformation::Arm(zv::GameObject& display) {
-    if (auto* b = display.GetComponent<BarrierController>()) b->CallStart();
-    else if (auto* i = display.GetComponent<ItemInformation>()) i->CallStart();
+    if (auto* b = display.GetComponent<BarrierController>())
+        b->CallStart();
+    else if (auto* i = display.GetComponent<ItemInformation>())
+        i->CallStart();
 }
 
 void TerrainInformation::GetStart() {
@@ -29,8 +31,10 @@ void TerrainInformation::GetStart() {
     for (auto& r : listObjectChilds) {
         zv::GameObject* o = r.Get();
         if (!o) continue;
-        if (o->GetComponent<BarrierController>() || o->GetComponent<ItemInformation>()) listDisplays.emplace_back(o);
-        else AppendChildren(o, listDisplays);
+        if (o->GetComponent<BarrierController>() || o->GetComponent<ItemInformation>())
+            listDisplays.emplace_back(o);
+        else
+            AppendChildren(o, listDisplays);
     }
     listOriginPointDisplays.clear();
     listOriginPointInsteads.clear();

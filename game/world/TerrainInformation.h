@@ -60,14 +60,14 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     void Update() override;
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override {
-        v(objectTwoSide)(containDisplays)(containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(
-            listInsteads);
+        v(objectTwoSide)(containDisplays)(
+            containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads);
     }
 
     /// Arms one display object: its obstacle controller, else its pick-up controller.
     static void Arm(zv::GameObject& display);
 
-private:
+  private:
     void ResetInstead(size_t i);
     void ResetDisplay(size_t i);
 };

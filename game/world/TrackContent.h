@@ -10,38 +10,38 @@
 
 /// One solid (or trigger) box of an obstacle kind, with what the hero's collision handling reads.
 struct ColliderSpec {
-    glm::vec3 center{0.0f};        ///< centre in the obstacle's local space
-    glm::vec3 size{1.0f};          ///< full size
-    bool ramp = false;             ///< top slopes up along +z from the near end (a ramp onto a roof)
-    int typeBarrier = 0;           ///< TypeBarrier value
-    int typeFalling = 1;           ///< TypeFalling value (back)
-    bool supportSkis = false;      ///< a hoverboard rider may wall-jump off it
-    bool isWallLeft = false;       ///< side wall on the hero's left
-    bool isWallRight = false;      ///< side wall on the hero's right
-    bool neverDestroy = false;     ///< survives the clear-up around a revived hero
+    glm::vec3 center{0.0f};     ///< centre in the obstacle's local space
+    glm::vec3 size{1.0f};       ///< full size
+    bool ramp = false;          ///< top slopes up along +z from the near end (a ramp onto a roof)
+    int typeBarrier = 0;        ///< TypeBarrier value
+    int typeFalling = 1;        ///< TypeFalling value (back)
+    bool supportSkis = false;   ///< a hoverboard rider may wall-jump off it
+    bool isWallLeft = false;    ///< side wall on the hero's left
+    bool isWallRight = false;   ///< side wall on the hero's right
+    bool neverDestroy = false;  ///< survives the clear-up around a revived hero
 };
 
 /// An obstacle kind: a model and its colliders, shared by every placement of the kind.
 struct ObstacleKind {
-    std::string name;                    ///< key used by placements
-    std::string model;                   ///< model name in content/models
-    float length = 1.0f;                 ///< lengthBarrier, world units along z
-    float speedMove = 0.0f;              ///< own motion per fixed step per unit of game speed
-    float farMoreHide = 0.0f;            ///< extra distance behind the hero before hiding
-    std::string horn;                    ///< sound clip name ("" = none)
-    int percentPlay = 100;               ///< chance of horn and lights
-    float distancePlay = 70.0f;          ///< z at which the horn is decided
-    bool lights = false;                 ///< carries lights switched on with the horn
-    std::vector<ColliderSpec> colliders; ///< at least one
+    std::string name;                     ///< key used by placements
+    std::string model;                    ///< model name in content/models
+    float length = 1.0f;                  ///< lengthBarrier, world units along z
+    float speedMove = 0.0f;               ///< own motion per fixed step per unit of game speed
+    float farMoreHide = 0.0f;             ///< extra distance behind the hero before hiding
+    std::string horn;                     ///< sound clip name ("" = none)
+    int percentPlay = 100;                ///< chance of horn and lights
+    float distancePlay = 70.0f;           ///< z at which the horn is decided
+    bool lights = false;                  ///< carries lights switched on with the horn
+    std::vector<ColliderSpec> colliders;  ///< at least one
 };
 
 /// A pick-up kind: model, trigger size and spin.
 struct ItemKind {
-    std::string name;                ///< key used by placements ("coin", "magnet", ...)
-    int typeItem = 0;                ///< TypeItems value
-    std::string model;               ///< model name ("" for invisible markers)
-    glm::vec3 trigger{1.5f};         ///< trigger box size
-    float speedRotate = 50.0f;       ///< spin in degrees per second
+    std::string name;           ///< key used by placements ("coin", "magnet", ...)
+    int typeItem = 0;           ///< TypeItems value
+    std::string model;          ///< model name ("" for invisible markers)
+    glm::vec3 trigger{1.5f};    ///< trigger box size
+    float speedRotate = 50.0f;  ///< spin in degrees per second
 };
 
 /// What stands in for a display object when it does not show (its objectOther).
@@ -50,18 +50,18 @@ struct PlacementSpec;
 /// One obstacle, pick-up or coin line placed on a segment.
 struct PlacementSpec {
     enum class Kind { obstacle, item, coins };
-    Kind kind = Kind::obstacle;          ///< what this entry places
-    std::string name;                    ///< obstacle kind or item kind
-    glm::vec3 position{0.0f};            ///< local position of the first object (x from the lane)
-    int percentShow = 100;               ///< chance to show when armed
-    bool hasSpeedMove = false;           ///< speedMove overrides the kind's
-    float speedMove = 0.0f;              ///< own motion (moving obstacles)
-    bool heightItem = false;             ///< high pick-up (reached only while flying or bouncing)
-    int count = 1;                       ///< coins: number in the line
-    float step = 3.0f;                   ///< coins: spacing along z
-    float arc = 0.0f;                    ///< coins: peak height of a jump arc (0 = flat run)
+    Kind kind = Kind::obstacle;            ///< what this entry places
+    std::string name;                      ///< obstacle kind or item kind
+    glm::vec3 position{0.0f};              ///< local position of the first object (x from the lane)
+    int percentShow = 100;                 ///< chance to show when armed
+    bool hasSpeedMove = false;             ///< speedMove overrides the kind's
+    float speedMove = 0.0f;                ///< own motion (moving obstacles)
+    bool heightItem = false;               ///< high pick-up (reached only while flying or bouncing)
+    int count = 1;                         ///< coins: number in the line
+    float step = 3.0f;                     ///< coins: spacing along z
+    float arc = 0.0f;                      ///< coins: peak height of a jump arc (0 = flat run)
     std::shared_ptr<PlacementSpec> other;  ///< alternative shown in its place, or null
-    std::string where;                   ///< "file: segment CODE obstacles[2]" for messages
+    std::string where;                     ///< "file: segment CODE obstacles[2]" for messages
 };
 
 /// One segment template.
@@ -74,9 +74,9 @@ struct SegmentTemplate {
     int handelPerTime = 10;                 ///< objects re-armed per frame
     std::string ground;                     ///< ground style: "", "rail", "road", "water", "bridge"
     struct Scenery {
-        std::string model;                  ///< model name
-        glm::vec3 position{0.0f};           ///< local position
-        float yaw = 0.0f;                   ///< rotation about y, degrees
+        std::string model;         ///< model name
+        glm::vec3 position{0.0f};  ///< local position
+        float yaw = 0.0f;          ///< rotation about y, degrees
     };
     std::vector<Scenery> scenery;           ///< side scenery (objectTwoSide)
     std::vector<PlacementSpec> placements;  ///< display objects, with their alternatives
@@ -85,24 +85,24 @@ struct SegmentTemplate {
 
 /// One scene: a theme and its ordered sequence of segment codes.
 struct SceneSequence {
-    std::string name;                    ///< e.g. "railyard"
-    bool bonus = false;                  ///< a bonus-road scene
-    glm::vec4 groundColour{0.5f, 0.5f, 0.5f, 1.0f};  ///< ground tint
-    glm::vec4 sceneryColour{0.7f, 0.7f, 0.7f, 1.0f}; ///< side scenery tint
-    glm::vec4 skyColour{0.5f, 0.7f, 0.9f, 1.0f};     ///< sky / fog colour
-    std::vector<std::string> sequence;   ///< listTerrain: segment codes in order
-    std::string file;                    ///< file it came from
+    std::string name;                                 ///< e.g. "railyard"
+    bool bonus = false;                               ///< a bonus-road scene
+    glm::vec4 groundColour{0.5f, 0.5f, 0.5f, 1.0f};   ///< ground tint
+    glm::vec4 sceneryColour{0.7f, 0.7f, 0.7f, 1.0f};  ///< side scenery tint
+    glm::vec4 skyColour{0.5f, 0.7f, 0.9f, 1.0f};      ///< sky / fog colour
+    std::vector<std::string> sequence;                ///< listTerrain: segment codes in order
+    std::string file;                                 ///< file it came from
 };
 
 /// Authored values of the track controller (scenes.json "track"); unset ones keep the controller's own.
 struct TrackTuning {
-    float numEditSpeed = 0.75f;       ///< world units per second per unit of game speed
-    float pointBySpeed = 1.0f;        ///< score per world unit
-    float timeChangeSpeed = 3.0f;     ///< seconds between speed ramp steps
-    float stepSpeedMove = 0.001f;     ///< speed added per ramp step
-    float destanShowMore = 15.0f;     ///< recycle distance behind the hero
-    int maxShowTerrainFront = 4;      ///< segments shown at once
-    int maxShowTerrainBack = 4;       ///< segments placed when a bonus road starts
+    float numEditSpeed = 0.75f;    ///< world units per second per unit of game speed
+    float pointBySpeed = 1.0f;     ///< score per world unit
+    float timeChangeSpeed = 3.0f;  ///< seconds between speed ramp steps
+    float stepSpeedMove = 0.001f;  ///< speed added per ramp step
+    float destanShowMore = 15.0f;  ///< recycle distance behind the hero
+    int maxShowTerrainFront = 4;   ///< segments shown at once
+    int maxShowTerrainBack = 4;    ///< segments placed when a bonus road starts
 };
 
 /// The whole track content.

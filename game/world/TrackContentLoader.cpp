@@ -117,9 +117,9 @@ int EnumValue(const json& j, const char* key, int def, const std::vector<std::st
 const std::vector<std::string> kTypeBarrier = {"normal", "alwaysFall", "neverFall", "slowSpeed"};
 const std::vector<std::string> kTypeFalling = {"front", "back", "backScene", "policeCatch"};
 const std::vector<std::string> kTypeItems = {
-    "coin",      "key",       "sneaker",     "magnet",  "jetpack",   "trampoline", "xpoint",
-    "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike", "balloon", "missions",
-    "challenge", "nextGate",  "roadBonus",   "boxBonus", "startTunner", "endTunner"};
+    "coin",       "key",          "sneaker",   "magnet",     "jetpack",     "trampoline", "xpoint",
+    "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike",   "balloon",    "missions",
+    "challenge",  "nextGate",     "roadBonus", "boxBonus",   "startTunner", "endTunner"};
 
 void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
     auto obs = root.find("obstacles");
@@ -202,7 +202,9 @@ void ReadPlacement(const json& p, PlacementSpec& s, const Reporter& r, const std
     }
     int kinds = int(p.contains("obstacle")) + int(p.contains("item")) + int(p.contains("coins"));
     if (kinds != 1) {
-        r.Error(where, "needs exactly one of \"obstacle\", \"item\" or \"coins\" (a display object needs a controller)");
+        r.Error(
+            where,
+            "needs exactly one of \"obstacle\", \"item\" or \"coins\" (a display object needs a controller)");
         return;
     }
     if (p.contains("obstacle")) {
@@ -271,11 +273,14 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
         if (t.percentRan < 0 || t.percentRan > 100) r.Error(where, "\"percentRan\" must be 0..100");
         if (t.handelPerTime <= 0) r.Error(where, "\"handelPerTime\" must be above 0");
         if (auto a = s.find("alternatives"); a != s.end()) {
-            if (!a->is_array()) r.Error(where, "\"alternatives\" must be a list of codes");
+            if (!a->is_array())
+                r.Error(where, "\"alternatives\" must be a list of codes");
             else
                 for (const auto& c : *a) {
-                    if (c.is_string()) t.alternatives.push_back(c.get<std::string>());
-                    else r.Error(where, "\"alternatives\" must hold codes");
+                    if (c.is_string())
+                        t.alternatives.push_back(c.get<std::string>());
+                    else
+                        r.Error(where, "\"alternatives\" must hold codes");
                 }
         }
         if (auto sc = s.find("scenery"); sc != s.end() && sc->is_array()) {
@@ -294,7 +299,8 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
             }
         }
         if (auto pl = s.find("content"); pl != s.end()) {
-            if (!pl->is_array()) r.Error(where, "\"content\" must be a list");
+            if (!pl->is_array())
+                r.Error(where, "\"content\" must be a list");
             else
                 for (size_t k = 0; k < pl->size(); ++k) {
                     PlacementSpec p;
@@ -322,7 +328,8 @@ void ReadTuning(const json& root, TrackContent& out, const Reporter& r) {
     k.maxShowTerrainFront = Int(*t, "maxShowTerrainFront", k.maxShowTerrainFront, r, "track");
     k.maxShowTerrainBack = Int(*t, "maxShowTerrainBack", k.maxShowTerrainBack, r, "track");
     if (k.numEditSpeed <= 0 || k.timeChangeSpeed <= 0) r.Error("track", "speeds and times must be above 0");
-    if (k.maxShowTerrainFront < 1 || k.maxShowTerrainBack < 1) r.Error("track", "at least one segment must show");
+    if (k.maxShowTerrainFront < 1 || k.maxShowTerrainBack < 1)
+        r.Error("track", "at least one segment must show");
 }
 
 void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
@@ -348,11 +355,14 @@ void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
         q.sceneryColour = Vec<4>(s, "sceneryColour", q.sceneryColour, r, where);
         q.skyColour = Vec<4>(s, "skyColour", q.skyColour, r, where);
         auto seq = s.find("sequence");
-        if (seq == s.end() || !seq->is_array()) r.Error(where, "needs a \"sequence\" list of codes");
+        if (seq == s.end() || !seq->is_array())
+            r.Error(where, "needs a \"sequence\" list of codes");
         else
             for (const auto& c : *seq) {
-                if (c.is_string()) q.sequence.push_back(c.get<std::string>());
-                else r.Error(where, "\"sequence\" must hold codes");
+                if (c.is_string())
+                    q.sequence.push_back(c.get<std::string>());
+                else
+                    r.Error(where, "\"sequence\" must hold codes");
             }
         out.scenes.push_back(std::move(q));
     }
@@ -360,9 +370,11 @@ void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
 
 void CheckPlacement(const TrackContent& c, const PlacementSpec& p, std::vector<std::string>& errors) {
     if (p.kind == PlacementSpec::Kind::obstacle && !c.FindObstacle(p.name))
-        errors.push_back(p.where + ": unknown obstacle kind \"" + p.name + "\" (a display object needs a controller)");
+        errors.push_back(p.where + ": unknown obstacle kind \"" + p.name +
+                         "\" (a display object needs a controller)");
     if (p.kind != PlacementSpec::Kind::obstacle && !c.FindItem(p.name))
-        errors.push_back(p.where + ": unknown pick-up kind \"" + p.name + "\" (a display object needs a controller)");
+        errors.push_back(p.where + ": unknown pick-up kind \"" + p.name +
+                         "\" (a display object needs a controller)");
     if (p.other) CheckPlacement(c, *p.other, errors);
 }
 
@@ -377,7 +389,8 @@ bool TrackContentLoader::Validate(const TrackContent& c, std::vector<std::string
         for (const auto& p : t.placements) CheckPlacement(c, p, errors);
         for (const auto& a : t.alternatives)
             if (!c.FindTemplate(a))
-                errors.push_back(t.file + ": segment " + t.code + ": alternative \"" + a + "\" has no template");
+                errors.push_back(t.file + ": segment " + t.code + ": alternative \"" + a +
+                                 "\" has no template");
     }
     // Alternatives must not loop back (A may stand in for B, never B for A as well).
     std::map<std::string, int> mark;  // 0 new, 1 on the path, 2 done
@@ -460,4 +473,6 @@ TrackContent TrackContentLoader::LoadOrFallback(const std::string& dir, int bonu
     return TrackContent::Fallback();
 }
 
-std::string TrackContentLoader::DefaultDir() { return std::string(ZV_CONTENT_DIR_DEFAULT) + "/track"; }
+std::string TrackContentLoader::DefaultDir() {
+    return std::string(ZV_CONTENT_DIR_DEFAULT) + "/track";
+}

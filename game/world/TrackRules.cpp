@@ -1,8 +1,8 @@
 #include "world/TrackRules.h"
 
-#include <cmath>
 #include <cctype>
 #include <cfenv>
+#include <cmath>
 #include <string>
 
 #include <utf8proc.h>
@@ -79,8 +79,9 @@ std::string TrackRules::JoinCodes(const std::vector<std::string>& codes, size_t 
     return out;
 }
 
-int TrackRules::ChooseVariant(const SceneView& scene, int runCode, int maxShow, const std::vector<std::string>& alts,
-                              int percentRan, std::string& listCode, zv::Random& random) {
+int TrackRules::ChooseVariant(const SceneView& scene, int runCode, int maxShow,
+                              const std::vector<std::string>& alts, int percentRan, std::string& listCode,
+                              zv::Random& random) {
     int pick = -1;
     if (!listCode.empty()) {
         std::vector<std::string> codes = SplitCodes(listCode);
@@ -127,7 +128,8 @@ TrackRules::Resume TrackRules::ResumePoint(const ResumeInput& in) {
     const float scene = static_cast<float>(in.scene);
     float index = static_cast<float>(in.runCode - in.maxShowFront);
     if (index < 0)
-        index += in.guide ? static_cast<float>(in.maxShowFront) : static_cast<float>(in.instanceSupportMenu.size());
+        index += in.guide ? static_cast<float>(in.maxShowFront)
+                          : static_cast<float>(in.instanceSupportMenu.size());
     auto listFromShown = [&]() {
         std::vector<std::string> codes;
         for (const auto& s : in.shown) codes.push_back(s.code);

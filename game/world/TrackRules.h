@@ -37,8 +37,9 @@ struct TrackRules {
     /// listCode whether or not it matches) or a percentRan draw picks one of alts; the matching instance
     /// is searched outside the window of the next maxShow entries (taken modulo the sequence length) and
     /// among instances not shown. Returns the instance index (runCode when no alternative is taken).
-    static int ChooseVariant(const SceneView& scene, int runCode, int maxShow, const std::vector<std::string>& alts,
-                             int percentRan, std::string& listCode, zv::Random& random);
+    static int ChooseVariant(const SceneView& scene, int runCode, int maxShow,
+                             const std::vector<std::string>& alts, int percentRan, std::string& listCode,
+                             zv::Random& random);
 
     /// One step of the speed ramp in play: returns the new speed; ended is set when the ramp stops.
     static float RampStep(float speed, float maxSpeed, float step, bool& ended);
@@ -52,20 +53,20 @@ struct TrackRules {
     };
     /// Everything the resume point depends on.
     struct ResumeInput {
-        bool normalScene = true;                 ///< the current scene is a normal scene
-        int scene = 0;                           ///< indexScenesNow
-        int runCode = 0;                         ///< runCodeTerrain
-        int maxShowFront = 4;                    ///< maxShowTerrainFront
-        bool guide = false;                      ///< tutorial running
-        std::vector<bool> instanceSupportMenu;   ///< supportMenu of every instance of the scene
-        std::vector<ShownSegment> shown;         ///< listShowTerrain, first to last
-        float ground = 0.0f;                     ///< ground height under the hero
-        float destanShowMore = 15.0f;            ///< recycle distance behind the hero
+        bool normalScene = true;                ///< the current scene is a normal scene
+        int scene = 0;                          ///< indexScenesNow
+        int runCode = 0;                        ///< runCodeTerrain
+        int maxShowFront = 4;                   ///< maxShowTerrainFront
+        bool guide = false;                     ///< tutorial running
+        std::vector<bool> instanceSupportMenu;  ///< supportMenu of every instance of the scene
+        std::vector<ShownSegment> shown;        ///< listShowTerrain, first to last
+        float ground = 0.0f;                    ///< ground height under the hero
+        float destanShowMore = 15.0f;           ///< recycle distance behind the hero
     };
     /// (scene, index, z, ground) and the forced list to save with it.
     struct Resume {
-        glm::vec4 point{0.0f};    ///< scene, sequence index, first segment z, ground height
-        std::string listCode;     ///< forced variant list
+        glm::vec4 point{0.0f};  ///< scene, sequence index, first segment z, ground height
+        std::string listCode;   ///< forced variant list
     };
     /// The resume point of the track.
     static Resume ResumePoint(const ResumeInput& in);

@@ -9,20 +9,20 @@ namespace zv {
 
 /// Device whose identifier, language, clock and location are set by the test.
 class FakeDevice : public Device {
-public:
-    std::string uniqueId = "a1b2c3d4e5";       ///< returned by UniqueId
+  public:
+    std::string uniqueId = "a1b2c3d4e5";        ///< returned by UniqueId
     std::string systemLanguage = "English";     ///< returned by SystemLanguage
     LocalDateTime now{2026, 3, 7, 12, 30, 15};  ///< returned by Now
     bool locationEnabled = false;               ///< returned by LocationEnabledByUser
     /// Number of LocationState calls that answer "initializing" after StartLocation.
     int initializingPolls = 0;
-    bool locationFails = false;                 ///< StartLocation ends in failure
-    double latitude = 50.0755;                  ///< last known position (degrees)
-    double longitude = 14.4378;                 ///< last known position (degrees)
-    std::vector<std::string> opened;            ///< addresses passed to OpenAddress
-    int startCount = 0;                         ///< StartLocation calls
-    int stopCount = 0;                          ///< StopLocation calls
-    bool quit = false;                          ///< Quit was called
+    bool locationFails = false;       ///< StartLocation ends in failure
+    double latitude = 50.0755;        ///< last known position (degrees)
+    double longitude = 14.4378;       ///< last known position (degrees)
+    std::vector<std::string> opened;  ///< addresses passed to OpenAddress
+    int startCount = 0;               ///< StartLocation calls
+    int stopCount = 0;                ///< StopLocation calls
+    bool quit = false;                ///< Quit was called
 
     std::string UniqueId() const override { return uniqueId; }
     std::string SystemLanguage() const override { return systemLanguage; }
@@ -36,7 +36,7 @@ public:
     void Quit() override { quit = true; }
     bool QuitRequested() const override { return quit; }
 
-private:
+  private:
     LocationStatus state_ = LocationStatus::stopped;
     mutable int pollsLeft_ = 0;
 };

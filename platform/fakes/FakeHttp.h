@@ -10,7 +10,7 @@ namespace zv {
 
 /// HTTP client with canned replies.
 class FakeHttp : public Http {
-public:
+  public:
     /// One canned reply.
     struct Reply {
         std::string urlPrefix;  ///< matches requests whose address starts with it
@@ -21,9 +21,9 @@ public:
     };
     /// A recorded request.
     struct Sent {
-        std::string url;        ///< address
-        bool post = false;      ///< POST (else GET)
-        HttpForm form;          ///< form fields of a POST
+        std::string url;    ///< address
+        bool post = false;  ///< POST (else GET)
+        HttpForm form;      ///< form fields of a POST
     };
 
     /// Replies, tried in order; a reply is reused for every matching request.
@@ -45,7 +45,7 @@ public:
     void Poll() override;
     size_t Pending() const override { return pending_.size(); }
 
-private:
+  private:
     struct PendingRequest {
         HttpRequestPtr request;
         int pollsLeft = 1;

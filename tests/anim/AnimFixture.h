@@ -12,7 +12,8 @@ namespace zv::test {
 
 /// A clip moving part "arm" along x from 0 to `to` over `length` seconds, with events at the given times.
 inline std::shared_ptr<AnimationClip> MoveClip(const std::string& name, float length, float to,
-                                               std::vector<float> eventTimes = {}, WrapMode wrap = WrapMode::Once) {
+                                               std::vector<float> eventTimes = {},
+                                               WrapMode wrap = WrapMode::Once) {
     auto c = std::make_shared<AnimationClip>();
     c->name = name;
     c->length = length;

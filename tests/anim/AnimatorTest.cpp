@@ -65,9 +65,11 @@ TEST_F(AnimatorTest, ParametersAndConditions) {
     a->AddState({"Idle", nullptr, 1, false, 0, nullptr, "", ""});
     a->AddState({"Run", nullptr, 1, false, 0, nullptr, "", ""});
     a->AddState({"Fly", nullptr, 1, false, 0, nullptr, "", ""});
-    a->AddTransition({"Idle", "Run", {{"speed", Mode::Greater, 0.5f}, {"grounded", Mode::If, 0}}, false, 1, 0, false});
+    a->AddTransition(
+        {"Idle", "Run", {{"speed", Mode::Greater, 0.5f}, {"grounded", Mode::If, 0}}, false, 1, 0, false});
     a->AddTransition({"Run", "Fly", {{"kind", Mode::Equals, 2}}, false, 1, 0, false});
-    a->AddTransition({"Fly", "Idle", {{"grounded", Mode::If, 0}, {"kind", Mode::NotEqual, 2}}, false, 1, 0, false});
+    a->AddTransition(
+        {"Fly", "Idle", {{"grounded", Mode::If, 0}, {"kind", Mode::NotEqual, 2}}, false, 1, 0, false});
     struct Step {
         std::function<void()> set;
         const char* expect;

@@ -109,9 +109,9 @@ TEST_F(ClipPlayerTest, EventsReachReceiversAndHandlersOncePerPass) {
 
 TEST_F(ClipPlayerTest, CrossFadeBlendsThenStopsTheOld) {
     auto* p = model->AddComponent<ClipPlayer>();
-    auto a = MoveClip("a", 1.0f, 0.0f, {}, WrapMode::Loop);   // holds x = 0
+    auto a = MoveClip("a", 1.0f, 0.0f, {}, WrapMode::Loop);  // holds x = 0
     auto b = MoveClip("b", 1.0f, 0.0f, {}, WrapMode::Loop);
-    b->tracks[0].position = {{0.0f, {10, 0, 0}}};             // holds x = 10
+    b->tracks[0].position = {{0.0f, {10, 0, 0}}};  // holds x = 10
     p->AddClip(a);
     p->AddClip(b);
     p->Play("a");

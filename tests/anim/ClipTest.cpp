@@ -9,7 +9,7 @@ TEST(ClipSampling, LinearBetweenKeysHeldOutside) {
     struct Case {
         float t;
         glm::vec3 v;
-    } cases[] = {{-1.0f, {0, 0, 0}}, {0.0f, {0, 0, 0}}, {0.25f, {2.5f, 5, -7.5f}}, {1.0f, {10, 20, -30}},
+    } cases[] = {{-1.0f, {0, 0, 0}},    {0.0f, {0, 0, 0}},  {0.25f, {2.5f, 5, -7.5f}}, {1.0f, {10, 20, -30}},
                  {2.0f, {10, 10, -15}}, {3.0f, {10, 0, 0}}, {9.0f, {10, 0, 0}}};
     for (const Case& c : cases) {
         glm::vec3 v = AnimationClip::Sample(keys, c.t);

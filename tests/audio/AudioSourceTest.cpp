@@ -22,7 +22,9 @@ struct SourceFixture : ::testing::Test {
     Engine engine;
     GameObject* object = engine.CreateObject("speaker");
     AudioSource* source = object->AddComponent<AudioSource>();
-    SilentAudioBackend& Silent() { return static_cast<SilentAudioBackend&>(engine.System<AudioSystem>().backend()); }
+    SilentAudioBackend& Silent() {
+        return static_cast<SilentAudioBackend&>(engine.System<AudioSystem>().backend());
+    }
     void Run(float seconds, float dt = 0.05f) {
         for (float t = 0; t < seconds - 1e-4f; t += dt) engine.Step(dt);
     }

@@ -25,7 +25,8 @@ AudioClipPtr Sine(float hz, float seconds, float amplitude = 0.8f) {
     size_t n = static_cast<size_t>(seconds * AudioClip::kSampleRate);
     c->samples.resize(n);
     for (size_t i = 0; i < n; ++i)
-        c->samples[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * i / AudioClip::kSampleRate);
+        c->samples[i] =
+            amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * i / AudioClip::kSampleRate);
     return c;
 }
 
@@ -145,7 +146,8 @@ TEST(OpenALDefault, NoDeviceFallsBackToSilentWithOneLogLine) {
     if (child == 0) {
         setenv("ZV_AUDIO_NO_DEVICE_CHILD", "1", 1);
         setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-        execl("/proc/self/exe", "audio_tests", "--gtest_filter=OpenALDefault.NoDeviceFallsBackToSilentWithOneLogLine",
+        execl("/proc/self/exe", "audio_tests",
+              "--gtest_filter=OpenALDefault.NoDeviceFallsBackToSilentWithOneLogLine",
               static_cast<char*>(nullptr));
         _exit(127);
     }

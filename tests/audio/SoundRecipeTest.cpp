@@ -47,9 +47,9 @@ TEST(SoundRecipe, NoteNames) {
     struct Case {
         const char* note;
         float hz;
-    } cases[] = {{"A4", 440.0f},  {"A5", 880.0f},   {"C4", 261.626f}, {"C#4", 277.183f}, {"Db4", 277.183f},
-                 {"B3", 246.942f}, {"A0", 27.5f},   {"E-1", 10.301f}, {"H4", 0.0f},      {"A", 0.0f},
-                 {"A44", 0.0f},    {"a4", 0.0f},    {"C#", 0.0f},     {"", 0.0f}};
+    } cases[] = {{"A4", 440.0f},   {"A5", 880.0f}, {"C4", 261.626f}, {"C#4", 277.183f}, {"Db4", 277.183f},
+                 {"B3", 246.942f}, {"A0", 27.5f},  {"E-1", 10.301f}, {"H4", 0.0f},      {"A", 0.0f},
+                 {"A44", 0.0f},    {"a4", 0.0f},   {"C#", 0.0f},     {"", 0.0f}};
     for (const Case& c : cases) EXPECT_NEAR(NoteFrequency(c.note), c.hz, 0.01f) << c.note;
 }
 
@@ -64,16 +64,24 @@ TEST(SoundRecipe, BadRecipesNameTheEntry) {
         {R"({ "layers": [] })", "layers: must be a list"},
         {R"({ "layers": [ { "wave": "sinus", "freq": 440 } ] })", "layers[0].wave: unknown wave 'sinus'"},
         {R"({ "layers": [ { "wave": "sine" } ] })", "layers[0]: needs a freq"},
-        {R"({ "layers": [ { "wave": "sine", "freq": -5 } ] })", "layers[0].freq: must be between 1 and 20000"},
-        {R"({ "layers": [ { "wave": "sine", "freq": [[0.2, 100], [0.1, 200]] } ] })", "layers[0].freq[1]: times must not go back"},
-        {R"({ "layers": [ { "wave": "sine", "freq": [[0, "x"]] } ] })", "layers[0].freq[0]: must be a [seconds, value] pair"},
-        {R"({ "layers": [ { "wave": "sine", "freq": 440, "env": { "atack": 0.1 } } ] })", "layers[0].env: unknown key 'atack'"},
-        {R"({ "layers": [ { "wave": "sine", "freq": 440, "env": { "sustain": 2 } } ] })", "layers[0].env.sustain: must be between 0 and 1"},
-        {R"({ "layers": [ { "wave": "noise", "filter": { "type": "comb", "cutoff": 100 } } ] })", "layers[0].filter.type: unknown filter 'comb'"},
-        {R"({ "layers": [ { "wave": "noise", "filter": { "type": "lowpass" } } ] })", "layers[0].filter: needs a cutoff"},
+        {R"({ "layers": [ { "wave": "sine", "freq": -5 } ] })",
+         "layers[0].freq: must be between 1 and 20000"},
+        {R"({ "layers": [ { "wave": "sine", "freq": [[0.2, 100], [0.1, 200]] } ] })",
+         "layers[0].freq[1]: times must not go back"},
+        {R"({ "layers": [ { "wave": "sine", "freq": [[0, "x"]] } ] })",
+         "layers[0].freq[0]: must be a [seconds, value] pair"},
+        {R"({ "layers": [ { "wave": "sine", "freq": 440, "env": { "atack": 0.1 } } ] })",
+         "layers[0].env: unknown key 'atack'"},
+        {R"({ "layers": [ { "wave": "sine", "freq": 440, "env": { "sustain": 2 } } ] })",
+         "layers[0].env.sustain: must be between 0 and 1"},
+        {R"({ "layers": [ { "wave": "noise", "filter": { "type": "comb", "cutoff": 100 } } ] })",
+         "layers[0].filter.type: unknown filter 'comb'"},
+        {R"({ "layers": [ { "wave": "noise", "filter": { "type": "lowpass" } } ] })",
+         "layers[0].filter: needs a cutoff"},
         {R"({ "loop": true, "layers": [ { "wave": "noise" } ] })", "length: a looping sound needs a length"},
         {R"({ "length": "long", "layers": [ { "wave": "noise" } ] })", "length: must be a number"},
-        {R"({ "kind": "music", "patterns": {}, "order": [] })", "instruments: a music recipe needs instruments"},
+        {R"({ "kind": "music", "patterns": {}, "order": [] })",
+         "instruments: a music recipe needs instruments"},
         {R"({ "kind": "music", "instruments": { "a": { "wave": "sine" } }, "patterns": { "P": { "b": "C4" } }, "order": ["P"] })",
          "patterns.P.b: no instrument called 'b'"},
         {R"({ "kind": "music", "instruments": { "a": { "wave": "sine" } }, "patterns": { "P": { "a": "C4 Q4" } }, "order": ["P"] })",
@@ -119,7 +127,8 @@ TEST(SoundSynth, PitchCurveSetsTheFrequency) {
     AudioClipPtr flat = SynthesizeSound(Parse(kFlatSine));
     ASSERT_EQ(flat->samples.size(), 22050u);
     EXPECT_NEAR(ZeroCrossings(flat->samples, 0, 22050), 441, 2);  // 441 Hz for half a second
-    AudioClipPtr sweep = SynthesizeSound(Parse(R"({ "layers": [ { "wave": "square", "freq": [[0, 441], [0.25, 882]],
+    AudioClipPtr sweep =
+        SynthesizeSound(Parse(R"({ "layers": [ { "wave": "square", "freq": [[0, 441], [0.25, 882]],
         "slide": "step", "length": 0.5, "env": { "attack": 0, "decay": 0, "sustain": 1, "release": 0 } } ] })"));
     int first = ZeroCrossings(sweep->samples, 0, 11025), second = ZeroCrossings(sweep->samples, 11025, 22050);
     EXPECT_NEAR(first, 220, 3);
@@ -132,7 +141,8 @@ TEST(SoundSynth, LoopingEffectJoinsSeamlessly) {
     ASSERT_EQ(c->samples.size(), 22050u);
     // The jump across the loop point is no larger than an ordinary step of the wave.
     float maxStep = 0;
-    for (size_t i = 1; i < c->samples.size(); ++i) maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
+    for (size_t i = 1; i < c->samples.size(); ++i)
+        maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
     EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), maxStep + 1e-6f);
 }
 
@@ -143,8 +153,8 @@ TEST(SoundSynth, MusicLoopLengthFollowsTempoStepsAndOrder) {
         "order": ["A", "A", "A"] })";
     SoundRecipe r = Parse(json);
     EXPECT_EQ(r.totalSteps, 48);
-    EXPECT_EQ(r.instruments["hat"].notes.size(), 24u);          // 2 hits, repeated 4 times per pattern
-    EXPECT_EQ(r.instruments["bass"].notes.size(), 3u * 6u);     // 3 notes and a 3-note chord
+    EXPECT_EQ(r.instruments["hat"].notes.size(), 24u);       // 2 hits, repeated 4 times per pattern
+    EXPECT_EQ(r.instruments["bass"].notes.size(), 3u * 6u);  // 3 notes and a 3-note chord
     EXPECT_EQ(r.instruments["bass"].notes[0].steps, 3);
     AudioClipPtr c = SynthesizeSound(r);
     EXPECT_NEAR(c->Length(), 48 * 0.125f, 1e-4f);
@@ -170,7 +180,8 @@ TEST(SoundLibrary, BadFilesAreLoggedWithFileAndEntryAndLeftOut) {
     EXPECT_EQ(lib.Find("bad_wave"), nullptr);
     EXPECT_EQ(lib.Find("truncated"), nullptr);
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_NE(log.lines[0].find("bad_wave.json: layers[1].wave: unknown wave 'sinus'"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("bad_wave.json: layers[1].wave: unknown wave 'sinus'"), std::string::npos)
+        << log.lines[0];
     EXPECT_NE(log.lines[1].find("truncated.json: (file): not valid JSON"), std::string::npos) << log.lines[1];
     EXPECT_EQ(lib.LoadFile("/no/such/sound.json"), nullptr);
     EXPECT_EQ(lib.LoadDirectory("/no/such/folder"), 0);
@@ -187,17 +198,23 @@ TEST(SoundSet, EveryGameSoundLoads) {
     struct Want {
         const char* name;
         float minSeconds, maxSeconds;
-    } wants[] = {{"coin", 0.1f, 0.6f},           {"key", 0.2f, 1.5f},          {"powerup", 0.2f, 1.5f},
-                 {"jump", 0.1f, 0.5f},           {"roll", 0.1f, 0.6f},         {"swipe", 0.1f, 0.5f},
-                 {"land", 0.05f, 0.4f},          {"stumble", 0.1f, 0.8f},      {"crash", 0.4f, 2.0f},
-                 {"hoverboard_start", 0.3f, 1.5f}, {"magnet_hum", 0.5f, 3.0f}, {"jetpack_loop", 0.5f, 3.0f},
-                 {"button", 0.02f, 0.2f},        {"countdown_beep", 0.1f, 0.5f}, {"new_record", 0.8f, 3.0f},
-                 {"mystery_box_open", 0.3f, 2.0f}, {"music_menu", 8.0f, 40.0f}, {"music_run", 8.0f, 40.0f},
-                 {"music_bonus", 8.0f, 40.0f},   {"broken_glass", 0.2f, 1.0f}, {"trampoline", 0.2f, 1.0f},
-                 {"rocket", 0.3f, 1.5f},         {"hoverbike", 0.3f, 1.5f},   {"hoverboard_lost", 0.2f, 1.0f},
-                 {"revive", 0.3f, 1.5f},         {"chaser_near", 0.2f, 1.0f}, {"chaser_far", 0.2f, 1.0f},
-                 {"tap_play", 0.1f, 0.5f},       {"run_start", 0.2f, 1.0f},   {"surprise", 0.2f, 1.0f},
-                 {"bonus_text", 0.1f, 0.5f},     {"show_message", 0.1f, 0.5f}, {"bonus_box", 0.3f, 1.5f}};
+    } wants[] = {{"coin", 0.1f, 0.6f},         {"key", 0.2f, 1.5f},
+                 {"powerup", 0.2f, 1.5f},      {"jump", 0.1f, 0.5f},
+                 {"roll", 0.1f, 0.6f},         {"swipe", 0.1f, 0.5f},
+                 {"land", 0.05f, 0.4f},        {"stumble", 0.1f, 0.8f},
+                 {"crash", 0.4f, 2.0f},        {"hoverboard_start", 0.3f, 1.5f},
+                 {"magnet_hum", 0.5f, 3.0f},   {"jetpack_loop", 0.5f, 3.0f},
+                 {"button", 0.02f, 0.2f},      {"countdown_beep", 0.1f, 0.5f},
+                 {"new_record", 0.8f, 3.0f},   {"mystery_box_open", 0.3f, 2.0f},
+                 {"music_menu", 8.0f, 40.0f},  {"music_run", 8.0f, 40.0f},
+                 {"music_bonus", 8.0f, 40.0f}, {"broken_glass", 0.2f, 1.0f},
+                 {"trampoline", 0.2f, 1.0f},   {"rocket", 0.3f, 1.5f},
+                 {"hoverbike", 0.3f, 1.5f},    {"hoverboard_lost", 0.2f, 1.0f},
+                 {"revive", 0.3f, 1.5f},       {"chaser_near", 0.2f, 1.0f},
+                 {"chaser_far", 0.2f, 1.0f},   {"tap_play", 0.1f, 0.5f},
+                 {"run_start", 0.2f, 1.0f},    {"surprise", 0.2f, 1.0f},
+                 {"bonus_text", 0.1f, 0.5f},   {"show_message", 0.1f, 0.5f},
+                 {"bonus_box", 0.3f, 1.5f}};
     const char* dump = std::getenv("ZV_SOUND_DUMP_DIR");
     int listed = 0;
     for (const Want& w : wants) {

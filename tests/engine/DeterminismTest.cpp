@@ -15,9 +15,8 @@ struct Wanderer : ComponentT<Wanderer> {
     void Start() override {
         Random& r = engine().random;
         velocity = {r.RangeFloat(-1, 1), r.RangeFloat(-1, 1), r.RangeFloat(-1, 1)};
-        InvokeRepeating("Turn", r.RangeFloat(0.1f, 0.5f), 0.25f, [this] {
-            velocity.x = -velocity.x + engine().random.RangeFloat(-0.1f, 0.1f);
-        });
+        InvokeRepeating("Turn", r.RangeFloat(0.1f, 0.5f), 0.25f,
+                        [this] { velocity.x = -velocity.x + engine().random.RangeFloat(-0.1f, 0.1f); });
     }
     void FixedUpdate() override { transform().Translate(velocity * engine().time.deltaTime, Space::World); }
     void Update() override {

@@ -8,8 +8,8 @@ using namespace zv;
 namespace {
 
 struct Linker : ComponentT<Linker> {
-    Ref<GameObject> target;        // inside the tree: remapped
-    Ref<GameObject> outside;       // outside the tree: kept
+    Ref<GameObject> target;   // inside the tree: remapped
+    Ref<GameObject> outside;  // outside the tree: kept
     std::vector<Ref<Linker>> peers;
     int value = 0;
     int awakeCount = 0;

@@ -48,7 +48,8 @@ TEST(Transform, WorldFollowsParentChain) {
 
 TEST(Transform, EulerOrderIsZThenXThenY) {
     // Table of Euler inputs; each must round-trip and match Ry * Rx * Rz.
-    const glm::vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 20, 30}, {350, 270, 5}, {80, 120, 200}};
+    const glm::vec3 cases[] = {{0, 0, 0},    {30, 0, 0},    {0, 45, 0},    {0, 0, 60},
+                               {10, 20, 30}, {350, 270, 5}, {80, 120, 200}};
     for (const auto& c : cases) {
         glm::quat q = EulerToQuat(c);
         glm::vec3 back = QuatToEuler(q);

@@ -38,7 +38,8 @@ TEST(Time, FixedStepsFollowAccumulatedScaledTime) {
         float scale;
         int expectFixed;
     } cases[] = {
-        {0.02f, 1.0f, 1}, {0.01f, 1.0f, 0}, {0.01f, 1.0f, 1}, {0.05f, 1.0f, 2}, {0.0f, 1.0f, 0},  // 0.01 left over
+        {0.02f, 1.0f, 1}, {0.01f, 1.0f, 0}, {0.01f, 1.0f, 1},
+        {0.05f, 1.0f, 2}, {0.0f, 1.0f, 0},                     // 0.01 left over
         {0.1f, 0.0f, 0},  {0.04f, 0.5f, 1}, {5.0f, 1.0f, 17},  // clamped to 1/3 s, plus the 0.01 left over
     };
     for (const auto& k : cases) {
@@ -173,7 +174,8 @@ TEST(Routines, WaitsNestingAndUntil) {
     for (int i = 0; i < 5; ++i) e.Step(0.02f);
     EXPECT_EQ(w->log.back(), "inner");
     e.Step(0.02f);
-    EXPECT_EQ(w->log, (std::vector<std::string>{"start", "scaled", "real", "inner", "inner-end", "after-inner"}));
+    EXPECT_EQ(w->log,
+              (std::vector<std::string>{"start", "scaled", "real", "inner", "inner-end", "after-inner"}));
     EXPECT_EQ(e.RoutineCount(), 0u);
 
     w->StartCoroutine(w->Until());

@@ -11,9 +11,9 @@ TEST(Utf, RoundTripsAndUtf16Length) {
         size_t units;
     } cases[] = {{"", 0},
                  {"abc", 3},
-                 {"h\xC3\xA9llo", 5},                      // é: 2 bytes, 1 unit
-                 {"\xE4\xB8\xAD\xE6\x96\x87", 2},          // 中文
-                 {"\xF0\x9F\x98\x80!", 3},                 // 😀: 4 bytes, a surrogate pair
+                 {"h\xC3\xA9llo", 5},              // é: 2 bytes, 1 unit
+                 {"\xE4\xB8\xAD\xE6\x96\x87", 2},  // 中文
+                 {"\xF0\x9F\x98\x80!", 3},         // 😀: 4 bytes, a surrogate pair
                  {"\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9", 7}};  // العربية
     for (const Case& c : cases) {
         std::u16string u16 = Utf8ToUtf16(c.utf8);
@@ -30,15 +30,15 @@ TEST(Utf, InvalidInputBecomesReplacementCharacters) {
         std::string in;
         std::string out;
     } cases[] = {
-        {"a\x80z", "a" + R + "z"},                       // stray continuation byte
-        {"\xC0\xAF", R + R},                             // overlong '/'
-        {"\xE0\x80\xAF", R + R + R},                     // overlong, 3 bytes
-        {"\xED\xA0\x80", R + R + R},                     // encoded surrogate
-        {"\xF4\x90\x80\x80", R + R + R + R},             // above U+10FFFF
-        {"\xE4\xB8", R},                                 // truncated at the end: one maximal subpart
-        {"\xE4\xB8x", R + "x"},                          // truncated before ASCII
-        {"\xF0\x9F\x98", R},                             // truncated 4-byte
-        {"\xFF\xFE", R + R},                             // never-valid bytes
+        {"a\x80z", "a" + R + "z"},                         // stray continuation byte
+        {"\xC0\xAF", R + R},                               // overlong '/'
+        {"\xE0\x80\xAF", R + R + R},                       // overlong, 3 bytes
+        {"\xED\xA0\x80", R + R + R},                       // encoded surrogate
+        {"\xF4\x90\x80\x80", R + R + R + R},               // above U+10FFFF
+        {"\xE4\xB8", R},                                   // truncated at the end: one maximal subpart
+        {"\xE4\xB8x", R + "x"},                            // truncated before ASCII
+        {"\xF0\x9F\x98", R},                               // truncated 4-byte
+        {"\xFF\xFE", R + R},                               // never-valid bytes
         {std::string("a\0b", 3), std::string("a\0b", 3)},  // NUL is a character
     };
     for (const Case& c : cases) {
@@ -57,12 +57,16 @@ TEST(Utf, UpperAndLowerCase) {
         const char* in;
         const char* upper;
     } cases[] = {{"hello, world 42", "HELLO, WORLD 42"},
-                 {"stra\xC3\x9F" "e", "STRA\xE1\xBA\x9E" "E"},                      // ß -> capital ẞ (one letter for one)
-                 {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},                         // été -> ÉTÉ
-                 {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2"},  // привет
-                 {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},           // αβγ
-                 {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                                   // no case
-                 {"i", "I"},                                                         // not locale-dependent
+                 {"stra\xC3\x9F"
+                  "e",
+                  "STRA\xE1\xBA\x9E"
+                  "E"},                                       // ß -> capital ẞ (one letter for one)
+                 {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},  // été -> ÉTÉ
+                 {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
+                  "\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2"},      // привет
+                 {"\xCE\xB1\xCE\xB2\xCE\xB3", "\xCE\x91\xCE\x92\xCE\x93"},  // αβγ
+                 {"\xE4\xB8\xAD", "\xE4\xB8\xAD"},                          // no case
+                 {"i", "I"},                                                // not locale-dependent
                  {"bad\xFF", "BAD\xEF\xBF\xBD"}};
     for (const Case& c : cases) EXPECT_EQ(ToUpperUtf8(c.in), c.upper) << c.in;
     EXPECT_EQ(ToLowerUtf8("\xC3\x89T\xC3\x89 ABC"), "\xC3\xA9t\xC3\xA9 abc");

@@ -54,7 +54,8 @@ std::vector<ContactCase> Cases() {
                      [](PhysicsScene& s, const PhysicsEvent& e) {
                          float wallFront = s.engine.Find("wall")->GetComponent<BoxCollider>()->bounds().min.z;
                          EXPECT_NEAR(e.point.z, wallFront, 1e-4f);
-                         EXPECT_LE(s.heroBox->bounds().max.z, wallFront + 1e-4f) << "pushed, not passed through";
+                         EXPECT_LE(s.heroBox->bounds().max.z, wallFront + 1e-4f)
+                             << "pushed, not passed through";
                          EXPECT_NEAR(e.normal.z, -1.0f, 1e-6f);
                      }});
     cases.push_back({"GrazeRightSide", 0.0f, true,
@@ -102,7 +103,8 @@ std::vector<ContactCase> Cases() {
                      },
                      7, "ramp", "bottom",
                      [](PhysicsScene& s, int step) {
-                         EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-4f) << "lifted, never pushed back";
+                         EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-4f)
+                             << "lifted, never pushed back";
                          for (const auto& e : s.events)
                              EXPECT_NE(e.side, "front") << "step " << step << " " << e.other;
                          if (step == 6) {
@@ -128,7 +130,8 @@ std::vector<ContactCase> Cases() {
                              EXPECT_NEAR(s.Feet(), before, 0.02f) << "on the platform at step " << step;
                          }
                          (void)top;
-                         EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-4f) << "not carried along depth";
+                         EXPECT_NEAR(s.hero->transform.Position().z, 0.0f, 1e-4f)
+                             << "not carried along depth";
                          EXPECT_TRUE(s.Of("exit").empty()) << "never leaves it";
                      },
                      nullptr});
@@ -167,27 +170,27 @@ TEST(Contacts, ThinWallAtTrackSpeedNeverPassesThrough) {
     // Every phase of a 0.2 deep wall moving 12 units per step meets the hero's front face exactly once,
     // whether its piece is a kinematic body or a plain object in a pool.
     for (int pooled = 0; pooled < 2; ++pooled)
-    for (float start = 30.0f; start < 42.0f; start += 0.75f) {
-        SCOPED_TRACE(start + 1000.0f * pooled);
-        PhysicsScene s;
-        GameObject* pool = pooled ? s.engine.CreateObject("pool") : nullptr;
-        GameObject* p = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 0.2f}, start, false, pool);
-        int hits = 0;
-        for (int step = 0; step < 6; ++step) {
-            size_t before = s.events.size();
-            s.Frame({{p, {0, 0, kTrack}}});
-            for (size_t k = before; k < s.events.size(); ++k)
-                if (s.events[k].kind == "enter" && s.events[k].other == "wall") {
-                    ++hits;
-                    EXPECT_EQ(s.events[k].side, "front");
+        for (float start = 30.0f; start < 42.0f; start += 0.75f) {
+            SCOPED_TRACE(start + 1000.0f * pooled);
+            PhysicsScene s;
+            GameObject* pool = pooled ? s.engine.CreateObject("pool") : nullptr;
+            GameObject* p = s.AddPiece("wall", {0, 1.5f, 0}, {3, 3, 0.2f}, start, false, pool);
+            int hits = 0;
+            for (int step = 0; step < 6; ++step) {
+                size_t before = s.events.size();
+                s.Frame({{p, {0, 0, kTrack}}});
+                for (size_t k = before; k < s.events.size(); ++k)
+                    if (s.events[k].kind == "enter" && s.events[k].other == "wall") {
+                        ++hits;
+                        EXPECT_EQ(s.events[k].side, "front");
+                    }
+                if (hits) {
+                    float wallFront = s.engine.Find("wall")->GetComponent<BoxCollider>()->bounds().min.z;
+                    EXPECT_LE(s.heroBox->bounds().max.z, wallFront + 1e-4f);
                 }
-            if (hits) {
-                float wallFront = s.engine.Find("wall")->GetComponent<BoxCollider>()->bounds().min.z;
-                EXPECT_LE(s.heroBox->bounds().max.z, wallFront + 1e-4f);
             }
+            EXPECT_EQ(hits, 1);
         }
-        EXPECT_EQ(hits, 1);
-    }
 }
 
 TEST(Contacts, FastFallLandsOnThinRoof) {

@@ -28,11 +28,16 @@ uint64_t SeededRun(uint32_t seed, size_t* eventCount) {
         int kind = s.engine.random.RangeInt(0, 5);
         std::string name = std::to_string(k);
         GameObject* p;
-        if (kind == 0) p = s.AddPiece("wall" + name, {lane, 1.5f, 0}, {3, 3, 1}, z);
-        else if (kind == 1) p = s.AddPiece<RampCollider>("ramp" + name, {lane, 1.0f, 0}, {3, 2, 12}, z);
-        else if (kind == 2) p = s.AddPiece("roof" + name, {lane, 0.5f, 0}, {3, 1, 8}, z);
-        else if (kind == 3) p = s.AddPiece("coin" + name, {lane, 1.0f, 0}, {0.5f, 0.5f, 0.5f}, z, true);
-        else continue;
+        if (kind == 0)
+            p = s.AddPiece("wall" + name, {lane, 1.5f, 0}, {3, 3, 1}, z);
+        else if (kind == 1)
+            p = s.AddPiece<RampCollider>("ramp" + name, {lane, 1.0f, 0}, {3, 2, 12}, z);
+        else if (kind == 2)
+            p = s.AddPiece("roof" + name, {lane, 0.5f, 0}, {3, 1, 8}, z);
+        else if (kind == 3)
+            p = s.AddPiece("coin" + name, {lane, 1.0f, 0}, {0.5f, 0.5f, 0.5f}, z, true);
+        else
+            continue;
         moves.push_back({p, {0, 0, -4.0f}});
     }
     auto* field = s.engine.CreateObject("field", s.hero)->AddComponent<BoxCollider>();

@@ -39,7 +39,8 @@ struct EventRecorder : ComponentT<EventRecorder> {
     std::vector<PhysicsEvent>* log = nullptr;
     Collider* own = nullptr;  // collider whose space classifies contacts (not copied by Instantiate)
     void OnCollisionEnter(const Collision& c) override {
-        PhysicsEvent e{"enter", c.gameObject->name, own ? ClassifySide(*own, c) : "", {}, {}, (int)c.contacts.size()};
+        PhysicsEvent e{"enter", c.gameObject->name,    own ? ClassifySide(*own, c) : "", {},
+                       {},      (int)c.contacts.size()};
         if (!c.contacts.empty()) e.point = c.contacts.back().point, e.normal = c.contacts.back().normal;
         if (log) log->push_back(e);
     }

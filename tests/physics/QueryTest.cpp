@@ -1,4 +1,5 @@
-// Queries: closest and all ray hits with masks and triggers, rays from inside, ramps, overlap spheres, bounds.
+// Queries: closest and all ray hits with masks and triggers, rays from inside, ramps, overlap spheres,
+// bounds.
 #include <gtest/gtest.h>
 
 #include "PhysicsFixture.h"
@@ -33,7 +34,7 @@ TEST(Queries, RaycastDownFindsNearestByMaskAndTriggerChoice) {
         size_t all;
     };
     const Case cases[] = {
-        {kAllLayers, true, "roof", 7.0f, 3},          // roof top 3, coin top 1.25, ground top 0
+        {kAllLayers, true, "roof", 7.0f, 3},           // roof top 3, coin top 1.25, ground top 0
         {1u << 8 | 1u << 10, true, "coin", 8.75f, 2},  // roof masked out
         {1u << 8 | 1u << 10, false, "ground", 10.0f, 1},
         {1u << 12, true, nullptr, 0.0f, 0},
@@ -98,7 +99,8 @@ TEST(Queries, OverlapSphereReturnsEveryColliderTriggersIncluded) {
         for (Collider* c : cs) out.push_back(c->gameObject().name);
         return out;
     };
-    EXPECT_EQ(names(s.world.OverlapSphere({0, 1, 20}, 2.0f)), (std::vector<std::string>{"ground", "roof", "coin"}));
+    EXPECT_EQ(names(s.world.OverlapSphere({0, 1, 20}, 2.0f)),
+              (std::vector<std::string>{"ground", "roof", "coin"}));
     EXPECT_EQ(names(s.world.OverlapSphere({0, 1, 20}, 2.0f, 1u << 10)), (std::vector<std::string>{"coin"}));
     EXPECT_EQ(names(s.world.OverlapSphere({0, 1, 20}, 2.0f, kAllLayers, false)),
               (std::vector<std::string>{"ground", "roof"}));
@@ -106,7 +108,8 @@ TEST(Queries, OverlapSphereReturnsEveryColliderTriggersIncluded) {
     // Distance to the roof's corner (sqrt 3 away) counts, and a ramp counts by its wedge, not its box (the
     // box corner at (3.5, 3, 15) is as near, but the wedge is flat there).
     EXPECT_EQ(names(s.world.OverlapSphere({2.5f, 4.0f, 14.0f}, 1.0f, 1u << 9)), (std::vector<std::string>{}));
-    EXPECT_EQ(names(s.world.OverlapSphere({2.5f, 4.0f, 14.0f}, 1.8f, 1u << 9)), (std::vector<std::string>{"roof"}));
+    EXPECT_EQ(names(s.world.OverlapSphere({2.5f, 4.0f, 14.0f}, 1.8f, 1u << 9)),
+              (std::vector<std::string>{"roof"}));
     // Above the slope's middle (height 1.5 at depth 20) the slope is 1.5 * cos(atan(0.3)) = 1.437 away.
     EXPECT_TRUE(s.world.OverlapSphere({5, 3, 20}, 1.40f, 1u << 9).empty());
     EXPECT_EQ(names(s.world.OverlapSphere({5, 3, 20}, 1.47f, 1u << 9)), (std::vector<std::string>{"ramp"}));

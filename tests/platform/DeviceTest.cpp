@@ -22,12 +22,23 @@ TEST(DesktopDeviceId, IsASaltedHashStableAndNeverTheRawId) {
 
 TEST(DesktopDeviceLanguage, LocaleNamesMapToEnglishLanguageNames) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"cs_CZ.UTF-8", "Czech"}, {"en_US.UTF-8", "English"}, {"de_AT", "German"}, {"pt_BR.utf8", "Portuguese"},
-        {"zh_CN.UTF-8", "Simplified Chinese"}, {"zh_TW", "Traditional Chinese"}, {"zh", "Chinese"},
-        {"nb_NO.UTF-8", "Norwegian"}, {"hr_HR", "Serbo-Croatian"}, {"C", ""}, {"POSIX", ""}, {"", ""},
-        {"xx_YY", ""}, {"fr-CA", "French"},
+        {"cs_CZ.UTF-8", "Czech"},
+        {"en_US.UTF-8", "English"},
+        {"de_AT", "German"},
+        {"pt_BR.utf8", "Portuguese"},
+        {"zh_CN.UTF-8", "Simplified Chinese"},
+        {"zh_TW", "Traditional Chinese"},
+        {"zh", "Chinese"},
+        {"nb_NO.UTF-8", "Norwegian"},
+        {"hr_HR", "Serbo-Croatian"},
+        {"C", ""},
+        {"POSIX", ""},
+        {"", ""},
+        {"xx_YY", ""},
+        {"fr-CA", "French"},
     };
-    for (const auto& [locale, name] : cases) EXPECT_EQ(zv::DesktopDevice::LanguageFromLocale(locale), name) << locale;
+    for (const auto& [locale, name] : cases)
+        EXPECT_EQ(zv::DesktopDevice::LanguageFromLocale(locale), name) << locale;
 }
 
 TEST(DesktopDeviceSettings, LanguageAndLocationComeFromSettings) {
@@ -54,7 +65,9 @@ TEST(DesktopDeviceSettings, LanguageAndLocationComeFromSettings) {
     EXPECT_EQ(located.LocationState(), zv::LocationStatus::stopped);
 }
 
-TEST(DesktopDeviceClock, NowIsAValidLocalDate) { EXPECT_TRUE(zv::DesktopDevice(zv::Settings()).Now().IsValid()); }
+TEST(DesktopDeviceClock, NowIsAValidLocalDate) {
+    EXPECT_TRUE(zv::DesktopDevice(zv::Settings()).Now().IsValid());
+}
 
 TEST(LocalDateTime, ValidityChecksEveryField) {
     struct Case {
@@ -62,14 +75,15 @@ TEST(LocalDateTime, ValidityChecksEveryField) {
         bool valid;
     };
     const std::vector<Case> cases = {
-        {{2024, 2, 29, 0, 0, 0}, true},    {{2023, 2, 29, 0, 0, 0}, false}, {{1900, 2, 29, 0, 0, 0}, false},
-        {{2000, 2, 29, 0, 0, 0}, true},    {{2026, 4, 31, 0, 0, 0}, false}, {{2026, 12, 31, 23, 59, 59}, true},
-        {{2026, 13, 1, 0, 0, 0}, false},   {{2026, 0, 1, 0, 0, 0}, false},  {{2026, 1, 0, 0, 0, 0}, false},
-        {{2026, 1, 1, 24, 0, 0}, false},   {{2026, 1, 1, 0, 60, 0}, false}, {{2026, 1, 1, 0, 0, -1}, false},
+        {{2024, 2, 29, 0, 0, 0}, true},  {{2023, 2, 29, 0, 0, 0}, false}, {{1900, 2, 29, 0, 0, 0}, false},
+        {{2000, 2, 29, 0, 0, 0}, true},  {{2026, 4, 31, 0, 0, 0}, false}, {{2026, 12, 31, 23, 59, 59}, true},
+        {{2026, 13, 1, 0, 0, 0}, false}, {{2026, 0, 1, 0, 0, 0}, false},  {{2026, 1, 0, 0, 0, 0}, false},
+        {{2026, 1, 1, 24, 0, 0}, false}, {{2026, 1, 1, 0, 60, 0}, false}, {{2026, 1, 1, 0, 0, -1}, false},
         {{0, 1, 1, 0, 0, 0}, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.t.IsValid(), c.valid) << c.t.year << "-" << c.t.month << "-" << c.t.day << " " << c.t.hour;
+        EXPECT_EQ(c.t.IsValid(), c.valid)
+            << c.t.year << "-" << c.t.month << "-" << c.t.day << " " << c.t.hour;
 }
 
 TEST(DesktopDeviceAddress, OnlyWebAddressesAreOpened) {
@@ -101,7 +115,8 @@ TEST(Jpeg, EncodesAndDecodesAPicture) {
     EXPECT_EQ(back.height, 16);
     ASSERT_EQ(back.rgba.size(), p.rgba.size());
     int worst = 0;
-    for (size_t i = 0; i < p.rgba.size(); ++i) worst = std::max(worst, std::abs(int(p.rgba[i]) - int(back.rgba[i])));
+    for (size_t i = 0; i < p.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int(p.rgba[i]) - int(back.rgba[i])));
     EXPECT_LT(worst, 40);
 }
 

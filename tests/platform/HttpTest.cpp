@@ -68,9 +68,12 @@ struct LocalServer : ::testing::Test {
             target = target.substr(0, target.find(' '));
             std::string body = req.substr(req.find("\r\n\r\n") + 4);
             std::string status = "200 OK", out;
-            if (target.rfind("/hello?who=", 0) == 0) out = "hi " + target.substr(11);
-            else if (target == "/form") out = body;
-            else status = "404 Not Found";
+            if (target.rfind("/hello?who=", 0) == 0)
+                out = "hi " + target.substr(11);
+            else if (target == "/form")
+                out = body;
+            else
+                status = "404 Not Found";
             std::string answer = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(out.size()) +
                                  "\r\nConnection: close\r\n\r\n" + out;
             send(c, answer.data(), answer.size(), 0);

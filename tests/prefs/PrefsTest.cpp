@@ -202,14 +202,17 @@ TEST_F(PrefsTest, KilledWhileWritingLeavesOneCompleteFlush) {
             for (int r = p.GetInt("k0") + 1;; ++r) {
                 for (int k = 0; k < kKeys; ++k) {
                     std::string key = "k" + std::to_string(k);
-                    if (k % 2) p.SetInt(key, r);
-                    else p.SetString(key, std::to_string(r));
+                    if (k % 2)
+                        p.SetInt(key, r);
+                    else
+                        p.SetString(key, std::to_string(r));
                 }
                 p.SetString("pad", std::string(static_cast<size_t>(r % 500) * 8, 'x'));
                 if (!p.Flush()) _exit(3);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(rng)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -239,8 +242,10 @@ TEST(PrefsPath, FollowsXdgDataHomeThenHome) {
         return v ? std::optional<std::string>(v) : std::nullopt;
     };
     auto restore = [](const char* name, const std::optional<std::string>& v) {
-        if (v) setenv(name, v->c_str(), 1);
-        else unsetenv(name);
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
     };
     auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
     setenv("XDG_DATA_HOME", "/data/xdg", 1);

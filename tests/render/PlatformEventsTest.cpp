@@ -1,7 +1,7 @@
 // Platform events into the input model: mouse drags and clicks, touch fingers, keys, controllers,
 // focus loss, and positions mapped into the letterboxed game area.
-#include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include "engine/app/PlatformEvents.h"
 #include "engine/input/Input.h"
@@ -11,7 +11,7 @@ namespace {
 using namespace zv;
 
 class PlatformEventsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A 540x960 window with a 540x900 game area below a 30-pixel bar.
         events.SetArea(0, 30, 540, 900, 540, 960, 540, 960);
@@ -99,9 +99,9 @@ TEST_F(PlatformEventsTest, KeysMapToTheGamesKeys) {
     const struct {
         SDL_Keycode sym;
         Key key;
-    } cases[] = {{SDLK_LEFT, Key::Left}, {SDLK_a, Key::Left},  {SDLK_d, Key::Right},   {SDLK_w, Key::Up},
-                 {SDLK_s, Key::Down},    {SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Back}, {SDLK_BACKSPACE, Key::Back},
-                 {SDLK_p, Key::P}};
+    } cases[] = {{SDLK_LEFT, Key::Left},   {SDLK_a, Key::Left},         {SDLK_d, Key::Right},
+                 {SDLK_w, Key::Up},        {SDLK_s, Key::Down},         {SDLK_SPACE, Key::Space},
+                 {SDLK_ESCAPE, Key::Back}, {SDLK_BACKSPACE, Key::Back}, {SDLK_p, Key::P}};
     for (auto c : cases) {
         Send(KeyEvent(c.sym, true));
         Frame();

@@ -29,8 +29,8 @@ inline zv::Window& SharedWindow() {
 
 /// Result of comparing two images.
 struct ImageDiff {
-    double meanAbs = 0.0;        ///< mean absolute channel difference, 0..255
-    double badFraction = 0.0;    ///< fraction of pixels with a channel off by more than the threshold
+    double meanAbs = 0.0;      ///< mean absolute channel difference, 0..255
+    double badFraction = 0.0;  ///< fraction of pixels with a channel off by more than the threshold
     bool sameSize = false;
 };
 

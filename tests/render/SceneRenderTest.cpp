@@ -24,7 +24,8 @@ Material Mat(glm::vec3 c, bool transparent = false, float a = 1.0f) {
     return m;
 }
 
-GameObject* Part(Engine& e, MeshShape s, const Material& m, glm::vec3 pos, glm::vec3 scale, glm::vec3 rot = {}) {
+GameObject* Part(Engine& e, MeshShape s, const Material& m, glm::vec3 pos, glm::vec3 scale,
+                 glm::vec3 rot = {}) {
     GameObject* o = e.CreateObject(MeshShapeName(s));
     o->transform.SetLocalPosition(pos);
     o->transform.SetLocalScale(scale);
@@ -56,7 +57,8 @@ Camera* BuildTestScene(Engine& e, bool bend) {
         for (int lane = -1; lane <= 1; lane += 2)
             Part(e, MeshShape::Box, Mat({0.85f, 0.82f, 0.75f}), {lane * 2.5f, 0.02f, z}, {0.25f, 0.06f, 6});
     }
-    const glm::vec3 colors[] = {{0.95f, 0.30f, 0.25f}, {0.25f, 0.65f, 0.95f}, {0.98f, 0.80f, 0.20f}, {0.35f, 0.80f, 0.35f}};
+    const glm::vec3 colors[] = {
+        {0.95f, 0.30f, 0.25f}, {0.25f, 0.65f, 0.95f}, {0.98f, 0.80f, 0.20f}, {0.35f, 0.80f, 0.35f}};
     for (int i = 0; i < 14; ++i) {
         float z = 6.0f + i * 11.0f;
         float x = ((i * 7) % 3 - 1) * 5.0f;
@@ -90,16 +92,22 @@ Camera* BuildTestScene(Engine& e, bool bend) {
     bb.persistent = true;
     for (int i = 0; i < 24; ++i) {
         float a = i * 0.9f;
-        bb.Add({{-5.0f + std::cos(a) * 1.2f, 2.2f + (i % 6) * 0.35f, 2.0f + std::sin(a) * 1.2f}, 0.6f,
-                {1.0f, 0.7f, 0.2f, 0.9f}, true, 0});
-        bb.Add({{5.0f + std::cos(a) * 1.5f, 0.6f + (i % 4) * 0.3f, 10.0f + std::sin(a)}, 1.3f,
-                {0.85f, 0.85f, 0.85f, 0.5f}, false, 0});
+        bb.Add({{-5.0f + std::cos(a) * 1.2f, 2.2f + (i % 6) * 0.35f, 2.0f + std::sin(a) * 1.2f},
+                0.6f,
+                {1.0f, 0.7f, 0.2f, 0.9f},
+                true,
+                0});
+        bb.Add({{5.0f + std::cos(a) * 1.5f, 0.6f + (i % 4) * 0.3f, 10.0f + std::sin(a)},
+                1.3f,
+                {0.85f, 0.85f, 0.85f, 0.5f},
+                false,
+                0});
     }
     return cam;
 }
 
 class SceneRenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
         ASSERT_TRUE(renderer.Init());
@@ -139,7 +147,8 @@ TEST_F(SceneRenderTest, DrawCallsFollowMeshMaterialPairsNotObjects) {
     int drawnBefore = stats.meshesDrawn;
     // Fifty more blocks of an existing shape and colour cost no more draw calls.
     for (int i = 0; i < 50; ++i)
-        Part(e, MeshShape::Box, Mat({0.95f, 0.30f, 0.25f}), {float(i % 3 - 1) * 5.0f, 1, 20.0f + i}, {1, 1, 1});
+        Part(e, MeshShape::Box, Mat({0.95f, 0.30f, 0.25f}), {float(i % 3 - 1) * 5.0f, 1, 20.0f + i},
+             {1, 1, 1});
     Draw(e);
     EXPECT_EQ(stats.drawCalls, fewCalls);
     EXPECT_GT(stats.meshesDrawn, drawnBefore + 40);
@@ -150,7 +159,8 @@ TEST_F(SceneRenderTest, ObjectsBehindTheCameraAreSkipped) {
     BuildTestScene(e, false);
     Draw(e);
     int culled = stats.meshesCulled;
-    for (int i = 0; i < 20; ++i) Part(e, MeshShape::Sphere, Mat({1, 1, 1}), {0, 2, -40.0f - i * 3}, {1, 1, 1});
+    for (int i = 0; i < 20; ++i)
+        Part(e, MeshShape::Sphere, Mat({1, 1, 1}), {0, 2, -40.0f - i * 3}, {1, 1, 1});
     Draw(e);
     EXPECT_EQ(stats.meshesCulled, culled + 20);
 }

@@ -47,7 +47,7 @@ void BuildScene(Engine& e) {
 }
 
 class SceneScaleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
         renderer = std::make_unique<Renderer>(ZV_CONTENT_DIR);
@@ -68,9 +68,9 @@ TEST_F(SceneScaleTest, HalfResolutionSceneShowsTheSamePicture) {
     PixelImage full = Draw(1.0f), half = Draw(0.5f);
     zvtest::ImageDiff d = zvtest::CompareImages(full, half);
     ASSERT_TRUE(d.sameSize);
-    EXPECT_LT(d.meanAbs, 3.0);        // only edges soften
+    EXPECT_LT(d.meanAbs, 3.0);  // only edges soften
     EXPECT_LT(d.badFraction, 0.02);
-    EXPECT_GT(d.meanAbs, 0.0);        // it really was drawn smaller
+    EXPECT_GT(d.meanAbs, 0.0);  // it really was drawn smaller
     // The block's middle and the sky keep their colours; the letterbox bars stay black.
     for (const PixelImage* img : {&full, &half}) {
         glm::vec3 block = zvtest::MeanColor(*img, 260, 470, 20, 20);
@@ -87,9 +87,12 @@ TEST_F(SceneScaleTest, UiStaysAtFullResolution) {
     // The bar's left edge is one pixel wide at full resolution: row 30 px up from the area's bottom
     // (the area starts 30 px up), so y = 960 - 30 - 100 - 20 from the top.
     const int y = 960 - 30 - 100 - 20;
-    auto sum = [&](int x) { const uint8_t* p = img.At(x, y); return p[0] + p[1] + p[2]; };
-    EXPECT_LT(sum(101), 30);   // black one pixel inside
-    EXPECT_GT(sum(98), 300);   // bright sky two pixels outside: no soft stretched edge
+    auto sum = [&](int x) {
+        const uint8_t* p = img.At(x, y);
+        return p[0] + p[1] + p[2];
+    };
+    EXPECT_LT(sum(101), 30);  // black one pixel inside
+    EXPECT_GT(sum(98), 300);  // bright sky two pixels outside: no soft stretched edge
 }
 
 TEST_F(SceneScaleTest, OutOfRangeScalesAreClamped) {

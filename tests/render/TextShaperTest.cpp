@@ -30,14 +30,23 @@ TEST(TextShaper, EveryLanguageFindsGlyphsForItsText) {
     ASSERT_TRUE(Fonts().Ok());
     TextShaper shaper(Fonts());
     const std::pair<const char*, const char*> lines[] = {
-        {"en", "NOT ENOUGH"},         {"ru", "НЕ ДОСТАТОЧНО"},  {"fr", "à bientôt, ça"},   {"de", "AUSGEWÄHLT Größe"},
-        {"es", "¿Cancelar? Año"},     {"pt", "NÃO BASTANTE"},   {"ar", "ليس كافي"},        {"ja", "十分ではない"},
-        {"ko", "충분하지 않은"},       {"zh", "不够 申请"},       {"vi", "Tiếng Việt: Xác nhận, Hủy bỏ"},
+        {"en", "NOT ENOUGH"},
+        {"ru", "НЕ ДОСТАТОЧНО"},
+        {"fr", "à bientôt, ça"},
+        {"de", "AUSGEWÄHLT Größe"},
+        {"es", "¿Cancelar? Año"},
+        {"pt", "NÃO BASTANTE"},
+        {"ar", "ليس كافي"},
+        {"ja", "十分ではない"},
+        {"ko", "충분하지 않은"},
+        {"zh", "不够 申请"},
+        {"vi", "Tiếng Việt: Xác nhận, Hủy bỏ"},
     };
     for (auto [lang, text] : lines) {
         auto layout = shaper.Layout(text, Style(lang));
         ASSERT_FALSE(layout->glyphs.empty()) << lang;
-        for (const PlacedGlyph& g : layout->glyphs) EXPECT_NE(g.glyph, 0u) << lang << ": a character has no glyph";
+        for (const PlacedGlyph& g : layout->glyphs)
+            EXPECT_NE(g.glyph, 0u) << lang << ": a character has no glyph";
         EXPECT_GT(layout->width, 20.0f) << lang;
     }
     // Mixed scripts in one line fall back to a font that has them.
@@ -64,9 +73,9 @@ TEST(TextShaper, ArabicRunsRightToLeftAndJoins) {
             if (g.cluster == cluster) return g.pen.x;
         return -1.0f;
     };
-    EXPECT_LT(posOf(0), posOf(3));   // "g" left of the Arabic
-    EXPECT_GT(posOf(3), posOf(5));   // first Arabic letter right of the last
-    EXPECT_LT(posOf(5), posOf(7));   // the Arabic left of "now"
+    EXPECT_LT(posOf(0), posOf(3));  // "g" left of the Arabic
+    EXPECT_GT(posOf(3), posOf(5));  // first Arabic letter right of the last
+    EXPECT_LT(posOf(5), posOf(7));  // the Arabic left of "now"
 }
 
 TEST(TextShaper, LinesBreakAtSpacesAndBetweenIdeographs) {
@@ -93,8 +102,8 @@ TEST(TextShaper, LinesBreakAtSpacesAndBetweenIdeographs) {
     const struct {
         char32_t a, b;
         bool can;
-    } cases[] = {{U' ', U'a', true},  {U'a', U'b', false}, {U'語', U'の', true}, {U'語', U'。', false},
-                 {U'「', U'語', false}, {U'-', U'x', true}, {U'a', U' ', false}, {U'한', U'국', true}};
+    } cases[] = {{U' ', U'a', true},    {U'a', U'b', false}, {U'語', U'の', true}, {U'語', U'。', false},
+                 {U'「', U'語', false}, {U'-', U'x', true},  {U'a', U' ', false},  {U'한', U'국', true}};
     for (auto c : cases) EXPECT_EQ(CanBreakBetween(c.a, c.b), c.can) << int(c.a) << " " << int(c.b);
 }
 

@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "engine/core/Engine.h"
 #include "engine/app/App.h"
+#include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "engine/util/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/Log.h"
 
 namespace {
 
@@ -43,12 +43,13 @@ const Line kLines[] = {
     {"vi", "flag_vn", "Tiếng Việt: Xác nhận, Hủy bỏ"},
 };
 
-const char* kItemIcons[] = {"coin",   "key",        "hoverboard", "head_start", "score_booster", "magnet", "sneakers",
-                            "jetpack", "multiplier", "mystery_box", "trophy",    "pause",         "play",   "settings",
-                            "shop_cart", "back",     "close",      "star",       "lock", "trampoline", "hoverbike", "balloon"};
+const char* kItemIcons[] = {"coin",     "key",        "hoverboard", "head_start",  "score_booster", "magnet",
+                            "sneakers", "jetpack",    "multiplier", "mystery_box", "trophy",        "pause",
+                            "play",     "settings",   "shop_cart",  "back",        "close",         "star",
+                            "lock",     "trampoline", "hoverbike",  "balloon"};
 
 class UiPage {
-public:
+  public:
     explicit UiPage(Engine& e) : e_(e) {
         e.input.SetScreenSize(540, 900);
         canvasObj_ = e.CreateObject("Canvas");
@@ -86,7 +87,7 @@ public:
         return l;
     }
 
-private:
+  private:
     Engine& e_;
     GameObject* canvasObj_;
 };
@@ -114,18 +115,20 @@ void BuildPage(Engine& e, Image** radialOut = nullptr) {
     Image* bar = p.Img("pill", 133, 618, 324, 20, {0.2f, 0.8f, 0.4f, 1.0f});
     bar->fillMethod = FillMethod::Horizontal;
     bar->fillAmount = 0.4f;
-    p.Text("Double tap to\nuse <color=lime>HOVERBOARD</color> <color=orange>5000</color>", "en-bold", 130, 645, 330, 50, 19);
+    p.Text("Double tap to\nuse <color=lime>HOVERBOARD</color> <color=orange>5000</color>", "en-bold", 130,
+           645, 330, 50, 19);
     // A masked list: the second line is cut by the mask's bottom edge.
     p.Img("rounded:8", 20, 705, 440, 70, {0.3f, 0.3f, 0.42f, 1.0f});
     GameObject* view = p.At("Viewport", 20, 705, 440, 52);
     view->AddComponent<RectMask>();
-    Label* wrapped = p.Text("長い日本語の文章は空白がなくても行の幅で折り返されます。句読点は行頭に来ません。", "ja", 10, 4,
-                            420, 90, 20, view);
+    Label* wrapped =
+        p.Text("長い日本語の文章は空白がなくても行の幅で折り返されます。句読点は行頭に来ません。", "ja", 10,
+               4, 420, 90, 20, view);
     wrapped->alignment = TextAlign::UpperLeft;
 }
 
 class UiRenderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
         renderer = std::make_unique<Renderer>(ZV_CONTENT_DIR);
@@ -237,7 +240,8 @@ TEST(IconLibrary, BadIconFilesAreSkippedWithTheirShape) {
         {R"({"shapes": []})", "shapes"},
         {R"({"shapes": [{"type": "blob", "color": "#fff"}]})", "shape 0: unknown type"},
         {R"({"shapes": [{"type": "circle", "center": [1, 2], "radius": 3, "color": "#fff"},
-                        {"type": "circle", "center": [1], "radius": 3, "color": "#fff"}]})", "shape 1"},
+                        {"type": "circle", "center": [1], "radius": 3, "color": "#fff"}]})",
+         "shape 1"},
         {R"({"shapes": [{"type": "poly", "points": [[0, 0], [1, 1]], "color": "#fff"}]})", "three"},
         {R"({"shapes": [{"type": "ring", "center": [5, 5], "radius": 3, "color": "bad"}]})", "color"},
         {R"({"shapes": [{"type": "star", "center": [5, 5], "outer": 3, "inner": 1, "points": 99, "color": "#fff"}]})",

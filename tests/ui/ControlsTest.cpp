@@ -62,7 +62,9 @@ TEST_F(Controls, SliderQuietSetFromCodeButDragTellsListeners) {
 TEST_F(Controls, ToggleFlipsOnClickAndShowsItsCheck) {
     RectTransform* rt = Element(nullptr, "toggle", {0.5f, 0.5f}, {0, 0}, {40, 40});
     rt->gameObject().AddComponent<Image>();
-    Image* check = Element(&rt->gameObject(), "check", {0.5f, 0.5f}, {0, 0}, {20, 20})->gameObject().AddComponent<Image>();
+    Image* check = Element(&rt->gameObject(), "check", {0.5f, 0.5f}, {0, 0}, {20, 20})
+                       ->gameObject()
+                       .AddComponent<Image>();
     check->raycastTarget = false;
     auto* t = rt->gameObject().AddComponent<Toggle>();
     t->graphic = check;
@@ -91,7 +93,8 @@ void MakeList(UiFixture& f, ScrollSetup& s) {
     s.content->anchorMax = {1, 1};
     s.content->pivot = {0.5f, 1};
     for (int i = 0; i < 10; ++i) {
-        RectTransform* row = f.Element(&s.content->gameObject(), "row", {0.5f, 1}, {0, -50.0f - 100.0f * i}, {180, 90});
+        RectTransform* row =
+            f.Element(&s.content->gameObject(), "row", {0.5f, 1}, {0, -50.0f - 100.0f * i}, {180, 90});
         row->gameObject().AddComponent<Image>();
         row->gameObject().AddComponent<Button>()->AddListener([&s] { ++s.clicks; });
     }
@@ -182,7 +185,9 @@ TEST_F(Controls, ScrollGlidesAfterReleaseAndStaysInside) {
 TEST_F(Controls, TextInputTypesWithinItsLimitAndEndsEdit) {
     RectTransform* rt = Element(nullptr, "name", {0.5f, 0.5f}, {0, 0}, {200, 40});
     rt->gameObject().AddComponent<Image>();
-    Label* shown = Element(&rt->gameObject(), "text", {0.5f, 0.5f}, {0, 0}, {200, 40})->gameObject().AddComponent<Label>();
+    Label* shown = Element(&rt->gameObject(), "text", {0.5f, 0.5f}, {0, 0}, {200, 40})
+                       ->gameObject()
+                       .AddComponent<Label>();
     shown->raycastTarget = false;
     auto* input = rt->gameObject().AddComponent<TextInput>();
     input->textLabel = shown;
@@ -222,7 +227,9 @@ TEST_F(Controls, CopiesOfATemplateDialogPointAtTheirOwnParts) {
     RectTransform* row = Element(nullptr, "row", {0.5f, 0.5f}, {0, 0}, {200, 40});
     RectTransform* tRect = Element(&row->gameObject(), "toggle", {0, 0.5f}, {20, 0}, {40, 40});
     tRect->gameObject().AddComponent<Image>();
-    Image* check = Element(&tRect->gameObject(), "check", {0.5f, 0.5f}, {0, 0}, {20, 20})->gameObject().AddComponent<Image>();
+    Image* check = Element(&tRect->gameObject(), "check", {0.5f, 0.5f}, {0, 0}, {20, 20})
+                       ->gameObject()
+                       .AddComponent<Image>();
     check->raycastTarget = false;
     auto* toggle = tRect->gameObject().AddComponent<Toggle>();
     toggle->graphic = check;

@@ -40,17 +40,35 @@ TEST_F(PointerRouting, HiddenDisabledAndNonTargetElementsArePassedOver) {
     } steps[] = {
         {"front on top", [] {}, 1, 0},
         {"front hidden", [&] { f->gameObject().SetActive(false); }, 1, 1},
-        {"front shown, image disabled", [&] { f->gameObject().SetActive(true);
-                                              f->gameObject().GetComponent<Image>()->SetEnabled(false); }, 1, 2},
-        {"image not a raycast target", [&] { auto* im = f->gameObject().GetComponent<Image>();
-                                             im->SetEnabled(true); im->raycastTarget = false; }, 1, 3},
-        {"group does not block", [&] { f->gameObject().GetComponent<Image>()->raycastTarget = true;
-                                       f->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false; }, 1, 4},
-        {"group blocks again", [&] { f->gameObject().GetComponent<CanvasGroup>()->blocksRaycasts = true; }, 2, 4},
+        {"front shown, image disabled",
+         [&] {
+             f->gameObject().SetActive(true);
+             f->gameObject().GetComponent<Image>()->SetEnabled(false);
+         },
+         1, 2},
+        {"image not a raycast target",
+         [&] {
+             auto* im = f->gameObject().GetComponent<Image>();
+             im->SetEnabled(true);
+             im->raycastTarget = false;
+         },
+         1, 3},
+        {"group does not block",
+         [&] {
+             f->gameObject().GetComponent<Image>()->raycastTarget = true;
+             f->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+         },
+         1, 4},
+        {"group blocks again", [&] { f->gameObject().GetComponent<CanvasGroup>()->blocksRaycasts = true; }, 2,
+         4},
         // A locked control still covers what lies below but does not react.
         {"front not interactable", [&] { f->interactable = false; }, 2, 4},
-        {"group not interactable", [&] { f->interactable = true;
-                                         f->gameObject().GetComponent<CanvasGroup>()->interactable = false; }, 2, 4},
+        {"group not interactable",
+         [&] {
+             f->interactable = true;
+             f->gameObject().GetComponent<CanvasGroup>()->interactable = false;
+         },
+         2, 4},
     };
     for (const Step& s : steps) {
         s.apply();
@@ -83,12 +101,14 @@ TEST_F(PointerRouting, AClickNeedsDownAndUpOverTheSameButton) {
 TEST_F(PointerRouting, GameSeesWhichTouchesTheUiTook) {
     MakeButton(nullptr, "pause", {0, 300}, {60, 60}, nullptr);
     // A hint text in the middle of the screen does not take touches (labels let them through by default).
-    Element(nullptr, "hint", {0.5f, 0.5f}, {0, -300}, {400, 100})->gameObject().AddComponent<Label>()->text = "Swipe";
+    Element(nullptr, "hint", {0.5f, 0.5f}, {0, -300}, {400, 100})->gameObject().AddComponent<Label>()->text =
+        "Swipe";
     // A component that asks during its Update, before the UI has routed the frame.
     struct Probe : ComponentT<Probe> {
         std::vector<bool>* seen = nullptr;
         void Update() override {
-            if (engine().input.PointerCount() > 0) seen->push_back(engine().System<UiSystem>().PointerOverUi(0));
+            if (engine().input.PointerCount() > 0)
+                seen->push_back(engine().System<UiSystem>().PointerOverUi(0));
         }
     };
     std::vector<bool> seen;
@@ -118,7 +138,8 @@ TEST_F(PointerRouting, MasksClipHitsAndTheDrawListFollowsHierarchyOrder) {
     Tap({240 + 40, 400});
     EXPECT_EQ(inside, 1);
 
-    Label* label = Element(nullptr, "label", {0.5f, 0.5f}, {0, 0}, {50, 20})->gameObject().AddComponent<Label>();
+    Label* label =
+        Element(nullptr, "label", {0.5f, 0.5f}, {0, 0}, {50, 20})->gameObject().AddComponent<Label>();
     label->text = "hi";
     const auto& list = ui().BuildDrawList();
     ASSERT_EQ(list.size(), 1u);

@@ -14,12 +14,17 @@ TEST(CanvasScale, MatchesWidthHeightOrABlend) {
         float match;
         float scale;
     } cases[] = {
-        {{480, 800}, 0.0f, 1.0f},     {{540, 960}, 0.0f, 1.125f}, {{540, 960}, 1.0f, 1.2f},
-        {{960, 1600}, 0.5f, 2.0f},    {{1080, 1920}, 0.0f, 2.25f}, {{800, 480}, 1.0f, 0.6f},
+        {{480, 800}, 0.0f, 1.0f},
+        {{540, 960}, 0.0f, 1.125f},
+        {{540, 960}, 1.0f, 1.2f},
+        {{960, 1600}, 0.5f, 2.0f},
+        {{1080, 1920}, 0.0f, 2.25f},
+        {{800, 480}, 1.0f, 0.6f},
         // A blend is geometric: sqrt(1.125 * 1.2).
         {{540, 960}, 0.5f, std::sqrt(1.125f * 1.2f)},
         // Nonsense sizes and matches fall back to something drawable.
-        {{0, 0}, 0.0f, 1.0f},         {{540, 960}, 7.0f, 1.2f},
+        {{0, 0}, 0.0f, 1.0f},
+        {{540, 960}, 7.0f, 1.2f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(Canvas::ScaleFor(c.screen, {480, 800}, c.match), c.scale, 1e-4f)
@@ -92,7 +97,8 @@ TEST_F(RectLayout, StretchAnchorsFollowTheParentWithInsets) {
 
 TEST_F(RectLayout, ScaleAndRotationActAboutThePivotAndReachChildren) {
     RectTransform* panel = Element(nullptr, "panel", {0.5f, 0.5f}, {0, 0}, {100, 100});  // centre 240,400
-    RectTransform* child = Element(&panel->gameObject(), "child", {1, 1}, {0, 0}, {20, 20});  // at panel's corner
+    RectTransform* child =
+        Element(&panel->gameObject(), "child", {1, 1}, {0, 0}, {20, 20});  // at panel's corner
     panel->scale = {2, 2};
     UiRect r = panel->ScreenRect();
     EXPECT_NEAR(r.x, 140, 1e-3f);

@@ -72,8 +72,8 @@ TEST(RichText, MalformedTagsAreShownAsText) {
         {"a <color=nosuch>b</color> c", "a <color=nosuch>b</color> c"},  // unknown colour: both tags literal
         {"a </color> b", "a </color> b"},                                // closing with nothing open
         {"cost < 5 and > 3", "cost < 5 and > 3"},
-        {"<color=green", "<color=green"},                                // never closed
-        {"<color=#12345>x</color>", "<color=#12345>x</color>"},          // bad hex length
+        {"<color=green", "<color=green"},                        // never closed
+        {"<color=#12345>x</color>", "<color=#12345>x</color>"},  // bad hex length
         {"<color=#gg0000>x</color>", "<color=#gg0000>x</color>"},
         {"<<b>x</b>", "<x"},
         {"<color=>x", "<color=>x"},
@@ -105,6 +105,12 @@ TEST(Utf8, CountsCutsAndCleans) {
     EXPECT_EQ(utf8::DropLast(s), "a\xC3\xA9\xE4\xB8\xAD");
     EXPECT_EQ(utf8::DropLast(""), "");
     // Broken sequences, overlong forms, surrogates and control characters go; newlines only if asked.
-    EXPECT_EQ(utf8::Clean("a\xC3" "b\xC0\xAF" "c\xED\xA0\x80" "d\t\x7F" "e\n", false), "abcde");
+    EXPECT_EQ(utf8::Clean("a\xC3"
+                          "b\xC0\xAF"
+                          "c\xED\xA0\x80"
+                          "d\t\x7F"
+                          "e\n",
+                          false),
+              "abcde");
     EXPECT_EQ(utf8::Clean("x\ny", true), "x\ny");
 }

@@ -36,7 +36,8 @@ struct UiFixture : ::testing::Test {
         return rt;
     }
     /// A button with an image in the middle of the canvas plus an offset.
-    Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size, int* clicks) {
+    Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 pos, glm::vec2 size,
+                       int* clicks) {
         RectTransform* rt = Element(parent, name, {0.5f, 0.5f}, pos, size);
         rt->gameObject().AddComponent<Image>();
         auto* b = rt->gameObject().AddComponent<Button>();

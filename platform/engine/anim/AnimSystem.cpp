@@ -16,15 +16,24 @@ void AddOnce(std::vector<Ref<T>>& list, T* item) {
 }
 template <class T>
 void RemoveAll(std::vector<Ref<T>>& list, T* item) {
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.Get() == item; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const Ref<T>& r) { return !r || r.Get() == item; }),
+        list.end());
 }
 }  // namespace
 
-void AnimSystem::Register(ClipPlayer* player) { AddOnce(players_, player); }
-void AnimSystem::Register(Animator* animator) { AddOnce(animators_, animator); }
-void AnimSystem::Unregister(ClipPlayer* player) { RemoveAll(players_, player); }
-void AnimSystem::Unregister(Animator* animator) { RemoveAll(animators_, animator); }
+void AnimSystem::Register(ClipPlayer* player) {
+    AddOnce(players_, player);
+}
+void AnimSystem::Register(Animator* animator) {
+    AddOnce(animators_, animator);
+}
+void AnimSystem::Unregister(ClipPlayer* player) {
+    RemoveAll(players_, player);
+}
+void AnimSystem::Unregister(Animator* animator) {
+    RemoveAll(animators_, animator);
+}
 
 void AnimSystem::OnUpdate(float dt) {
     const float realDt = engine_.time.unscaledDeltaTime;

@@ -14,7 +14,7 @@ class ClipPlayer;
 
 /// Advances clip players and animators.
 class AnimSystem : public EngineSystem {
-public:
+  public:
     /// The system for an engine (created by engine.System<AnimSystem>()).
     explicit AnimSystem(Engine& engine) : engine_(engine) {}
 
@@ -33,7 +33,7 @@ public:
     /// Number of active players and animators.
     size_t ActiveCount() const { return players_.size() + animators_.size(); }
 
-private:
+  private:
     Engine& engine_;
     std::vector<Ref<ClipPlayer>> players_;
     std::vector<Ref<Animator>> animators_;

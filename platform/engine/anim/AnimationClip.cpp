@@ -19,9 +19,13 @@ auto SampleKeys(const std::vector<K>& keys, float t) -> decltype(K{}.value) {
 }
 }  // namespace
 
-glm::vec3 AnimationClip::Sample(const std::vector<Key3>& keys, float t) { return SampleKeys(keys, t); }
+glm::vec3 AnimationClip::Sample(const std::vector<Key3>& keys, float t) {
+    return SampleKeys(keys, t);
+}
 
-float AnimationClip::Sample(const std::vector<Key1>& keys, float t) { return SampleKeys(keys, t); }
+float AnimationClip::Sample(const std::vector<Key1>& keys, float t) {
+    return SampleKeys(keys, t);
+}
 
 namespace {
 // Events with lo < time <= hi (lo <= time with includeLo), in time order.

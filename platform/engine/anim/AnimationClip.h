@@ -17,14 +17,14 @@ enum class WrapMode {
 
 /// A key of a three-value channel.
 struct Key3 {
-    float time = 0.0f;       ///< seconds from the clip's start
-    glm::vec3 value{0.0f};   ///< the channel's value at that time
+    float time = 0.0f;      ///< seconds from the clip's start
+    glm::vec3 value{0.0f};  ///< the channel's value at that time
 };
 
 /// A key of a one-value channel.
 struct Key1 {
-    float time = 0.0f;  ///< seconds from the clip's start
-    float value = 0.0f; ///< the channel's value at that time
+    float time = 0.0f;   ///< seconds from the clip's start
+    float value = 0.0f;  ///< the channel's value at that time
 };
 
 /// The keys of one part. An empty channel leaves that property of the part alone.
@@ -34,13 +34,13 @@ struct PartTrack {
     std::vector<Key3> position;  ///< local position (anchored position x, y on UI parts)
     std::vector<Key3> rotation;  ///< local Euler degrees, Y-X-Z order (z only on UI parts)
     std::vector<Key3> scale;     ///< local scale (x, y on UI parts)
-    std::vector<Key1> alpha;     ///< UI opacity 0..1 (a canvas group's alpha, else the graphics' colour alpha)
+    std::vector<Key1> alpha;  ///< UI opacity 0..1 (a canvas group's alpha, else the graphics' colour alpha)
 };
 
 /// A call made when playback passes a time.
 struct AnimationEvent {
-    float time = 0.0f;          ///< seconds from the clip's start
-    std::string function;       ///< name of the routine to call
+    float time = 0.0f;            ///< seconds from the clip's start
+    std::string function;         ///< name of the routine to call
     std::string stringParameter;  ///< optional argument
     float floatParameter = 0.0f;  ///< optional argument
     int intParameter = 0;         ///< optional argument

@@ -20,7 +20,8 @@ bool AnimationEventHandlers::Dispatch(GameObject& object, const AnimationEvent& 
         if (auto* r = dynamic_cast<AnimationEventReceiver*>(c)) taken = r->OnAnimationEvent(event) || taken;
     }
     if (!taken && warned_.insert(event.function).second)
-        ZV_WARN("anim", "'%s': nothing takes the animation event \"%s\"", object.name.c_str(), event.function.c_str());
+        ZV_WARN("anim", "'%s': nothing takes the animation event \"%s\"", object.name.c_str(),
+                event.function.c_str());
     return taken;
 }
 

@@ -14,7 +14,7 @@ class GameObject;
 
 /// A component that takes animation events by name (derive from it next to Component).
 class AnimationEventReceiver {
-public:
+  public:
     virtual ~AnimationEventReceiver() = default;
     /// Runs the named routine; returns false when the name is not one of its routines.
     virtual bool OnAnimationEvent(const AnimationEvent& event) = 0;
@@ -22,16 +22,18 @@ public:
 
 /// Named event handlers of one player or animator.
 class AnimationEventHandlers {
-public:
+  public:
     /// Calls fn whenever an event of that function name fires (replaces an earlier one).
-    void On(const std::string& function, std::function<void(const AnimationEvent&)> fn) { handlers_[function] = std::move(fn); }
+    void On(const std::string& function, std::function<void(const AnimationEvent&)> fn) {
+        handlers_[function] = std::move(fn);
+    }
     /// Removes the handler of that name.
     void Off(const std::string& function) { handlers_.erase(function); }
     /// Sends an event: own handler, then the receivers on the object. Logs once per name nobody takes.
     /// Returns true when someone took it.
     bool Dispatch(GameObject& object, const AnimationEvent& event);
 
-private:
+  private:
     std::unordered_map<std::string, std::function<void(const AnimationEvent&)>> handlers_;
     std::set<std::string> warned_;
 };

@@ -51,15 +51,22 @@ Animator::Param& Animator::Parameter(const std::string& name, Param::Type type) 
     return p;
 }
 
-void Animator::SetTrigger(const std::string& name) { Parameter(name, Param::Type::Trigger).number = 1.0f; }
-void Animator::ResetTrigger(const std::string& name) { Parameter(name, Param::Type::Trigger).number = 0.0f; }
-void Animator::SetBool(const std::string& name, bool value) { Parameter(name, Param::Type::Bool).number = value ? 1.0f : 0.0f; }
+void Animator::SetTrigger(const std::string& name) {
+    Parameter(name, Param::Type::Trigger).number = 1.0f;
+}
+void Animator::ResetTrigger(const std::string& name) {
+    Parameter(name, Param::Type::Trigger).number = 0.0f;
+}
+void Animator::SetBool(const std::string& name, bool value) {
+    Parameter(name, Param::Type::Bool).number = value ? 1.0f : 0.0f;
+}
 void Animator::SetInteger(const std::string& name, int value) {
     Parameter(name, Param::Type::Int).number = static_cast<float>(value);
 }
 void Animator::SetFloat(const std::string& name, float value) {
     if (!std::isfinite(value)) {
-        ZV_WARN("anim", "'%s': ignored a non-finite value for \"%s\"", gameObject().name.c_str(), name.c_str());
+        ZV_WARN("anim", "'%s': ignored a non-finite value for \"%s\"", gameObject().name.c_str(),
+                name.c_str());
         return;
     }
     Parameter(name, Param::Type::Float).number = value;
@@ -94,7 +101,9 @@ std::string Animator::CurrentStateName() const {
     return i >= 0 ? states_[i].name : std::string();
 }
 
-std::string Animator::NextStateName() const { return next_ >= 0 ? states_[next_].name : std::string(); }
+std::string Animator::NextStateName() const {
+    return next_ >= 0 ? states_[next_].name : std::string();
+}
 
 float Animator::StateLength(int index) const {
     const AnimatorState& s = states_[index];
@@ -142,12 +151,24 @@ bool Animator::Holds(const AnimatorTransition& t) const {
         float v = it->second.number;
         bool ok = false;
         switch (c.mode) {
-            case AnimatorCondition::Mode::If: ok = v != 0.0f; break;
-            case AnimatorCondition::Mode::IfNot: ok = v == 0.0f; break;
-            case AnimatorCondition::Mode::Greater: ok = v > c.threshold; break;
-            case AnimatorCondition::Mode::Less: ok = v < c.threshold; break;
-            case AnimatorCondition::Mode::Equals: ok = v == c.threshold; break;
-            case AnimatorCondition::Mode::NotEqual: ok = v != c.threshold; break;
+            case AnimatorCondition::Mode::If:
+                ok = v != 0.0f;
+                break;
+            case AnimatorCondition::Mode::IfNot:
+                ok = v == 0.0f;
+                break;
+            case AnimatorCondition::Mode::Greater:
+                ok = v > c.threshold;
+                break;
+            case AnimatorCondition::Mode::Less:
+                ok = v < c.threshold;
+                break;
+            case AnimatorCondition::Mode::Equals:
+                ok = v == c.threshold;
+                break;
+            case AnimatorCondition::Mode::NotEqual:
+                ok = v != c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -189,7 +210,8 @@ void Animator::AdvanceTime(int index, Running& run, float dt) {
     float d = dt * s.speed;
     if (s.clip) {
         float len = s.clip->length;
-        float clipTime = len > 0.0f ? (s.loop ? std::fmod(std::max(run.time, 0.0f), len) : std::min(run.time, len)) : 0.0f;
+        float clipTime =
+            len > 0.0f ? (s.loop ? std::fmod(std::max(run.time, 0.0f), len) : std::min(run.time, len)) : 0.0f;
         // Past its end a held clip sends nothing more.
         if (s.loop || run.time < len || run.fresh)
             AdvanceClip(*s.clip, s.loop ? WrapMode::Loop : WrapMode::Clamp, clipTime, d, run.fresh, firing_);
@@ -230,7 +252,8 @@ void Animator::Tick(float dt) {
             next_ = -1;
         }
     }
-    // Pose first, so a clip that just reached its end shows its last frame even if a transition leaves it now.
+    // Pose first, so a clip that just reached its end shows its last frame even if a transition leaves it
+    // now.
     PoseAll();
     if (next_ < 0) {
         const int before = current_;

@@ -22,20 +22,20 @@ namespace zv {
 struct AnimatorCondition {
     /// How the parameter is compared.
     enum class Mode { If, IfNot, Greater, Less, Equals, NotEqual };
-    std::string parameter;    ///< parameter name (a trigger or bool for If / IfNot)
-    Mode mode = Mode::If;     ///< comparison
-    float threshold = 0.0f;   ///< compared value for numbers
+    std::string parameter;   ///< parameter name (a trigger or bool for If / IfNot)
+    Mode mode = Mode::If;    ///< comparison
+    float threshold = 0.0f;  ///< compared value for numbers
 };
 
 /// A way from one state to another.
 struct AnimatorTransition {
-    std::string from;                          ///< source state ("" = from any state)
-    std::string to;                            ///< destination state
-    std::vector<AnimatorCondition> conditions; ///< all must hold
-    bool hasExitTime = false;                  ///< also wait for the source's normalized time to reach exitTime
-    float exitTime = 1.0f;                     ///< normalized time of the source (1 = one full length)
-    float duration = 0.0f;                     ///< blend seconds (0 = switch at once)
-    bool canTransitionToSelf = false;          ///< an any-state transition may re-enter its own destination
+    std::string from;                           ///< source state ("" = from any state)
+    std::string to;                             ///< destination state
+    std::vector<AnimatorCondition> conditions;  ///< all must hold
+    bool hasExitTime = false;          ///< also wait for the source's normalized time to reach exitTime
+    float exitTime = 1.0f;             ///< normalized time of the source (1 = one full length)
+    float duration = 0.0f;             ///< blend seconds (0 = switch at once)
+    bool canTransitionToSelf = false;  ///< an any-state transition may re-enter its own destination
 };
 
 /// A state.
@@ -44,16 +44,16 @@ struct AnimatorState {
     std::shared_ptr<const AnimationClip> clip;  ///< clip played while in the state (may be empty)
     float speed = 1.0f;                         ///< playback rate
     bool loop = false;                          ///< the clip loops (else it holds its last pose)
-    float length = 0.0f;                        ///< length of a state without a clip, seconds (for exit times)
+    float length = 0.0f;  ///< length of a state without a clip, seconds (for exit times)
     /// Called each update with the state's normalized time (a state animated by code).
     std::function<void(float normalizedTime)> onUpdate;
-    std::string onEnter;                        ///< event function sent when the state is entered ("" = none)
-    std::string onExit;                         ///< event function sent when the state is left ("" = none)
+    std::string onEnter;  ///< event function sent when the state is entered ("" = none)
+    std::string onExit;   ///< event function sent when the state is left ("" = none)
 };
 
 /// A state machine that animates its object.
 class Animator : public ComponentT<Animator> {
-public:
+  public:
     /// Advance on real time (runs while timeScale is 0).
     bool useUnscaledTime = false;
     /// Multiplies every state's speed.
@@ -111,7 +111,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     struct Param {
         enum class Type { Trigger, Bool, Int, Float } type = Type::Bool;
         float number = 0.0f;  // bools and triggers as 0/1, ints as whole numbers
@@ -144,7 +144,7 @@ private:
     float transitionDuration_ = 0.0f;
     Running currentRun_, nextRun_;
     PoseMixer mixer_;
-    std::vector<AnimationEvent> firing_;   // events waiting for the end of the update
+    std::vector<AnimationEvent> firing_;  // events waiting for the end of the update
     std::vector<AnimationEvent> sending_;
 };
 

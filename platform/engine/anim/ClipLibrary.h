@@ -12,7 +12,7 @@ namespace zv {
 
 /// Clips by name.
 class ClipLibrary {
-public:
+  public:
     /// Adds (or replaces) a clip.
     void Add(std::shared_ptr<const AnimationClip> clip);
     /// Loads every clip of one JSON file; returns how many loaded.
@@ -26,7 +26,7 @@ public:
     /// Clip names in order.
     std::vector<std::string> Names() const;
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const AnimationClip>> clips_;
 };
 

@@ -21,7 +21,9 @@ struct ClipError {
     std::string what;
 };
 
-[[noreturn]] void Fail(const std::string& what) { throw ClipError{what}; }
+[[noreturn]] void Fail(const std::string& what) {
+    throw ClipError{what};
+}
 
 float Number(const Json& j, const std::string& where) {
     if (!j.is_number()) Fail(where + ": not a number");
@@ -106,8 +108,9 @@ AnimationClip ReadClip(const Json& c) {
                 if (name == "position" || name == "rotation" || name == "scale") {
                     auto keys = Keys<Key3>(ch.value(), at, Vec3);
                     lastTime = std::max(lastTime, keys.back().time);
-                    (name == "position" ? track.position : name == "rotation" ? track.rotation : track.scale) =
-                        std::move(keys);
+                    (name == "position"   ? track.position
+                     : name == "rotation" ? track.rotation
+                                          : track.scale) = std::move(keys);
                 } else if (name == "alpha") {
                     track.alpha = Keys<Key1>(ch.value(), at, Number);
                     lastTime = std::max(lastTime, track.alpha.back().time);
@@ -145,13 +148,15 @@ AnimationClip ReadClip(const Json& c) {
     } else {
         clip.length = lastTime;
     }
-    if (clip.length <= 0.0f && clip.tracks.empty() && clip.events.empty()) Fail("no keys, no events and no length");
+    if (clip.length <= 0.0f && clip.tracks.empty() && clip.events.empty())
+        Fail("no keys, no events and no length");
     return clip;
 }
 
 }  // namespace
 
-std::vector<std::shared_ptr<const AnimationClip>> ClipLoader::Parse(std::string_view text, const std::string& source) {
+std::vector<std::shared_ptr<const AnimationClip>> ClipLoader::Parse(std::string_view text,
+                                                                    const std::string& source) {
     std::vector<std::shared_ptr<const AnimationClip>> out;
     Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
@@ -172,7 +177,8 @@ std::vector<std::shared_ptr<const AnimationClip>> ClipLoader::Parse(std::string_
     for (size_t i = 0; i < entries.size(); ++i) {
         const Json& c = *entries[i];
         std::string label = "clip " + std::to_string(i);
-        if (c.is_object() && c.contains("name") && c["name"].is_string()) label += " \"" + c["name"].get<std::string>() + "\"";
+        if (c.is_object() && c.contains("name") && c["name"].is_string())
+            label += " \"" + c["name"].get<std::string>() + "\"";
         try {
             AnimationClip clip = ReadClip(c);
             if (!names.insert(clip.name).second) Fail("a second clip with this name");

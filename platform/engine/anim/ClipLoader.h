@@ -22,7 +22,8 @@ namespace zv {
 /// JSON clip reading.
 struct ClipLoader {
     /// The clips in a JSON text; source names the file in log lines.
-    static std::vector<std::shared_ptr<const AnimationClip>> Parse(std::string_view json, const std::string& source);
+    static std::vector<std::shared_ptr<const AnimationClip>> Parse(std::string_view json,
+                                                                   const std::string& source);
     /// The clips in a file (none when it cannot be read).
     static std::vector<std::shared_ptr<const AnimationClip>> LoadFile(const std::string& path);
 };

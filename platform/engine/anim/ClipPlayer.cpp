@@ -27,8 +27,9 @@ ClipState* ClipPlayer::AddClip(std::shared_ptr<const AnimationClip> clip, const 
 }
 
 void ClipPlayer::RemoveClip(const std::string& name) {
-    states_.erase(std::remove_if(states_.begin(), states_.end(), [&](const ClipState& s) { return s.name == name; }),
-                  states_.end());
+    states_.erase(
+        std::remove_if(states_.begin(), states_.end(), [&](const ClipState& s) { return s.name == name; }),
+        states_.end());
 }
 
 ClipState* ClipPlayer::GetState(const std::string& name) {
@@ -114,7 +115,9 @@ void ClipPlayer::Pose() {
     mixer_.Apply();
 }
 
-void ClipPlayer::Sample() { Pose(); }
+void ClipPlayer::Sample() {
+    Pose();
+}
 
 void ClipPlayer::Tick(float dt) {
     if (autoPlayPending_) {

@@ -16,14 +16,14 @@ namespace zv {
 
 /// The playback state of one clip in a player.
 struct ClipState {
-    std::string name;                            ///< name the clip is played by
-    std::shared_ptr<const AnimationClip> clip;   ///< the data
-    float speed = 1.0f;                          ///< playback rate (negative plays backwards)
-    float time = 0.0f;                           ///< seconds from the start
-    WrapMode wrapMode = WrapMode::Once;          ///< behaviour at the end
-    int layer = 0;                               ///< playing a clip stops the others of its layer
-    bool playing = false;                        ///< advancing and posing the model
-    float weight = 1.0f;                         ///< blend weight 0..1
+    std::string name;                           ///< name the clip is played by
+    std::shared_ptr<const AnimationClip> clip;  ///< the data
+    float speed = 1.0f;                         ///< playback rate (negative plays backwards)
+    float time = 0.0f;                          ///< seconds from the start
+    WrapMode wrapMode = WrapMode::Once;         ///< behaviour at the end
+    int layer = 0;                              ///< playing a clip stops the others of its layer
+    bool playing = false;                       ///< advancing and posing the model
+    float weight = 1.0f;                        ///< blend weight 0..1
 
     /// The clip's length in seconds.
     float length() const { return clip ? clip->length : 0.0f; }
@@ -41,7 +41,7 @@ struct ClipState {
 
 /// Plays clips on the parts of its object.
 class ClipPlayer : public ComponentT<ClipPlayer> {
-public:
+  public:
     /// Clip started when the player first runs, if set and playAutomatically.
     std::string defaultClip;
     /// Plays defaultClip when the player becomes active.
@@ -83,7 +83,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void StopState(ClipState& s);
     void Pose();
     std::vector<ClipState> states_;

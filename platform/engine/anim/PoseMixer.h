@@ -34,7 +34,7 @@ struct ClipBinding {
 
 /// Weighted pose accumulation for one update.
 class PoseMixer {
-public:
+  public:
     /// Starts a new pose.
     void Begin() { used_ = 0; }
     /// Adds a clip sampled at time with a weight.
@@ -42,7 +42,7 @@ public:
     /// Writes the blended pose to the parts.
     void Apply();
 
-private:
+  private:
     struct Entry {
         GameObject* target = nullptr;
         glm::vec3 position{0.0f};

@@ -44,9 +44,9 @@ void App::UpdateArea() {
     if (window_.Handle()) SDL_GetWindowSize(window_.Handle(), &ww, &wh);
     ViewArea a = renderer_->GameArea(dw, dh);
     // The game sees only its area: pointer positions are mapped into it and it is the screen size.
-    events_.SetArea(static_cast<float>(a.x), static_cast<float>(dh - a.y - a.height), static_cast<float>(a.width),
-                    static_cast<float>(a.height), static_cast<float>(ww), static_cast<float>(wh),
-                    static_cast<float>(dw), static_cast<float>(dh));
+    events_.SetArea(static_cast<float>(a.x), static_cast<float>(dh - a.y - a.height),
+                    static_cast<float>(a.width), static_cast<float>(a.height), static_cast<float>(ww),
+                    static_cast<float>(wh), static_cast<float>(dw), static_cast<float>(dh));
     engine_.input.SetScreenSize(a.width, a.height);
 }
 
@@ -85,7 +85,9 @@ bool App::SaveScreenshot(const std::string& path) {
     return SavePng(renderer_->Screenshot(window_.Width(), window_.Height()), path);
 }
 
-void App::Frame(float dt) { engine_.Step(dt); }
+void App::Frame(float dt) {
+    engine_.Step(dt);
+}
 
 int App::Run() {
     using Clock = std::chrono::steady_clock;
@@ -100,9 +102,11 @@ int App::Run() {
         // Frame limiter: sleep away what is left of this frame's share of a second.
         const int fps = engine_.time.targetFrameRate;
         if (fps > 0) {
-            auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            auto due =
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             auto now = Clock::now();
-            if (due - now > std::chrono::milliseconds(2)) std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
+            if (due - now > std::chrono::milliseconds(2))
+                std::this_thread::sleep_until(due - std::chrono::milliseconds(1));
             while (Clock::now() < due) std::this_thread::yield();
         }
     }

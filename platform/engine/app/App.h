@@ -15,19 +15,19 @@ class Renderer;
 
 /// Options of the windowed loop.
 struct AppOptions {
-    WindowOptions window;          ///< the window
-    std::string contentDir;        ///< content/ (icons, models)
-    std::string shotFile;          ///< save a PNG of frame shotFrame here ("" = none)
-    long shotFrame = 1;            ///< frame number (from 1) the shot is taken at
-    bool quitAfterShot = false;    ///< stop once the shot is saved
-    double seconds = 0.0;          ///< stop after this much game time (0 = until closed)
-    bool letterbox = true;         ///< keep the canvas's shape, black bars around it
-    float sceneScale = 1.0f;       ///< 3D resolution against the window, 0.25..1 (the UI stays sharp)
+    WindowOptions window;        ///< the window
+    std::string contentDir;      ///< content/ (icons, models)
+    std::string shotFile;        ///< save a PNG of frame shotFrame here ("" = none)
+    long shotFrame = 1;          ///< frame number (from 1) the shot is taken at
+    bool quitAfterShot = false;  ///< stop once the shot is saved
+    double seconds = 0.0;        ///< stop after this much game time (0 = until closed)
+    bool letterbox = true;       ///< keep the canvas's shape, black bars around it
+    float sceneScale = 1.0f;     ///< 3D resolution against the window, 0.25..1 (the UI stays sharp)
 };
 
 /// Runs an engine in a window. Main thread only.
 class App {
-public:
+  public:
     explicit App(Engine& engine);
     ~App();
     App(const App&) = delete;
@@ -48,7 +48,7 @@ public:
     /// True once a quit was asked for.
     bool QuitRequested() const { return quit_; }
 
-private:
+  private:
     void PumpEvents();
     void Draw();
     void UpdateArea();

@@ -21,7 +21,7 @@ struct PlatformAction {
 
 /// The event mapper. Main thread only.
 class PlatformEvents {
-public:
+  public:
     explicit PlatformEvents(Input& input) : input_(input) {}
     ~PlatformEvents();
     PlatformEvents(const PlatformEvents&) = delete;
@@ -36,14 +36,15 @@ public:
     /// Stick push (0..1) that counts as an arrow key.
     float stickThreshold = 0.5f;
 
-private:
+  private:
     void Key(uint32_t sym, bool down);
     void Button(int button, bool down);
     void Axis(int axis, float value);
     glm::vec2 Map(float windowX, float windowY) const;
 
     Input& input_;
-    float areaX_ = 0, areaY_ = 0, areaW_ = 540, areaH_ = 960, winW_ = 540, winH_ = 960, ratioX_ = 1, ratioY_ = 1;
+    float areaX_ = 0, areaY_ = 0, areaW_ = 540, areaH_ = 960, winW_ = 540, winH_ = 960, ratioX_ = 1,
+          ratioY_ = 1;
     bool mouseDown_ = false;
     std::map<int64_t, int> fingers_;
     std::map<int32_t, SDL_GameController*> controllers_;

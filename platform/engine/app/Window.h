@@ -19,7 +19,7 @@ struct WindowOptions {
 
 /// An SDL window with a current GLES 3.0 context. Main thread only.
 class Window {
-public:
+  public:
     Window() = default;
     ~Window();
     Window(const Window&) = delete;
@@ -46,7 +46,7 @@ public:
     /// The SDL window (for event routing).
     SDL_Window* Handle() const { return window_; }
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool fullscreen_ = false;

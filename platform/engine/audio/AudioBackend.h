@@ -17,7 +17,7 @@ constexpr float kMaxPitch = 8.0f;
 
 /// A sound output driven by AudioSystem. Main thread only.
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     /// A new stopped voice, or 0 when the backend has no more voices.
     virtual VoiceId CreateVoice() = 0;

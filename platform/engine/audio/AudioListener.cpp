@@ -5,7 +5,9 @@
 
 namespace zv {
 
-void AudioListener::OnEnable() { engine().System<AudioSystem>().RegisterListener(this); }
+void AudioListener::OnEnable() {
+    engine().System<AudioSystem>().RegisterListener(this);
+}
 
 void AudioListener::OnDisable() {
     if (AudioSystem* s = engine().FindSystem<AudioSystem>()) s->UnregisterListener(this);

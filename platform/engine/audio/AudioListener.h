@@ -7,7 +7,7 @@ namespace zv {
 
 /// Master volume of everything heard.
 class AudioListener : public ComponentT<AudioListener> {
-public:
+  public:
     /// Linear master volume in [0, 1].
     float volume = 1.0f;
 

@@ -14,7 +14,9 @@ AudioSource::AudioSource(const AudioSource& other)
       playOnAwake(other.playOnAwake),
       mute(other.mute) {}
 
-AudioSystem* AudioSource::System() const { return engine().FindSystem<AudioSystem>(); }
+AudioSystem* AudioSource::System() const {
+    return engine().FindSystem<AudioSystem>();
+}
 
 VoiceId AudioSource::LiveVoice() const {
     AudioSystem* s = System();

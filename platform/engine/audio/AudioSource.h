@@ -11,7 +11,7 @@ class AudioSystem;
 
 /// Plays one clip at a time through the engine's AudioSystem.
 class AudioSource : public ComponentT<AudioSource> {
-public:
+  public:
     AudioSource() = default;
     /// Copies the settings (clip, pitch, volume, ...); the copy starts silent.
     AudioSource(const AudioSource& other);
@@ -60,7 +60,7 @@ public:
     bool sentLoop_ = false;         ///< last loop flag given to the backend
     int registrySlot_ = -1;         ///< index in the system's list of enabled sources
 
-private:
+  private:
     AudioSystem* System() const;
     VoiceId LiveVoice() const;
 };

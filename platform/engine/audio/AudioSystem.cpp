@@ -10,7 +10,8 @@
 
 namespace zv {
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<SilentAudioBackend>()) {}
+AudioSystem::AudioSystem(Engine& engine)
+    : engine_(engine), backend_(std::make_unique<SilentAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() {
     for (AudioSource* s : sources_) s->registrySlot_ = -1;
@@ -50,7 +51,8 @@ void AudioSystem::UnregisterSource(AudioSource* source) {
 }
 
 void AudioSystem::RegisterListener(AudioListener* listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
 }
 
 void AudioSystem::UnregisterListener(AudioListener* listener) {

@@ -15,7 +15,7 @@ class AudioListener;
 
 /// Sound system of one engine.
 class AudioSystem : public EngineSystem {
-public:
+  public:
     /// Starts with the silent backend.
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
@@ -48,7 +48,7 @@ public:
     /// Number of enabled sources.
     size_t SourceCount() const { return sources_.size(); }
 
-private:
+  private:
     Engine& engine_;
     std::unique_ptr<AudioBackend> backend_;
     unsigned generation_ = 1;

@@ -45,7 +45,8 @@ void SilentAudioBackend::SetClip(VoiceId voice, AudioClipPtr clip) {
 }
 
 void SilentAudioBackend::SetPitch(VoiceId voice, float pitch) {
-    if (Voice* v = Find(voice)) v->pitch = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
+    if (Voice* v = Find(voice))
+        v->pitch = std::isfinite(pitch) ? std::clamp(pitch, kMinPitch, kMaxPitch) : 1.0f;
 }
 
 void SilentAudioBackend::SetGain(VoiceId voice, float gain) {
@@ -127,6 +128,8 @@ float SilentAudioBackend::Pitch(VoiceId voice) const {
     return v ? v->pitch : 0.0f;
 }
 
-size_t SilentAudioBackend::VoiceCount() const { return voices_.size() - free_.size(); }
+size_t SilentAudioBackend::VoiceCount() const {
+    return voices_.size() - free_.size();
+}
 
 }  // namespace zv

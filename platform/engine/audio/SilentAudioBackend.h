@@ -9,7 +9,7 @@ namespace zv {
 
 /// Silent voices that keep time.
 class SilentAudioBackend : public AudioBackend {
-public:
+  public:
     // The AudioBackend contract (see AudioBackend.h).
     VoiceId CreateVoice() override;
     void DestroyVoice(VoiceId voice) override;
@@ -35,7 +35,7 @@ public:
     /// Number of live voices.
     size_t VoiceCount() const;
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
     struct Voice {
         bool used = false;

@@ -10,7 +10,7 @@ namespace zv {
 
 /// Clips by name (the recipe file's name without ".json").
 class SoundLibrary {
-public:
+  public:
     /// Loads every *.json recipe of a folder (in name order); returns how many loaded.
     int LoadDirectory(const std::string& dir);
     /// Loads one recipe file; nullptr (and a log line) when it is missing or bad.
@@ -20,7 +20,7 @@ public:
     /// Every loaded clip.
     const std::map<std::string, AudioClipPtr>& Clips() const { return clips_; }
 
-private:
+  private:
     std::map<std::string, AudioClipPtr> clips_;
 };
 

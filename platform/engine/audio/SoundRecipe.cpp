@@ -20,9 +20,13 @@ struct RecipeError {
     std::string text;
 };
 
-[[noreturn]] void Fail(const std::string& entry, const std::string& what) { throw RecipeError{entry + ": " + what}; }
+[[noreturn]] void Fail(const std::string& entry, const std::string& what) {
+    throw RecipeError{entry + ": " + what};
+}
 
-std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 
 void OnlyKeys(const json& obj, const std::string& path, std::initializer_list<const char*> keys) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -45,7 +49,8 @@ float Number(const json& obj, const char* key, float fallback, float lo, float h
     double v = it->get<double>();
     if (!std::isfinite(v) || v < lo || v > hi) {
         char buf[96];
-        std::snprintf(buf, sizeof buf, "must be between %g and %g", static_cast<double>(lo), static_cast<double>(hi));
+        std::snprintf(buf, sizeof buf, "must be between %g and %g", static_cast<double>(lo),
+                      static_cast<double>(hi));
         Fail(entry, buf);
     }
     return static_cast<float>(v);
@@ -109,7 +114,8 @@ Curve ParseCurve(const json& obj, const char* key, float lo, float hi, const std
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
             Fail(where, "must be a [seconds, value] pair");
         double t = p[0].get<double>();
-        if (!std::isfinite(t) || t < 0.0 || t > kMaxSeconds) Fail(where, "time must be between 0 and 60 seconds");
+        if (!std::isfinite(t) || t < 0.0 || t > kMaxSeconds)
+            Fail(where, "time must be between 0 and 60 seconds");
         if (!c.points.empty() && t < c.points.back().first) Fail(where, "times must not go back");
         c.points.push_back({static_cast<float>(t), checkValue(p[1].get<double>(), where)});
     }
@@ -151,13 +157,15 @@ Echo ParseEcho(const json& obj, const std::string& path) {
 }
 
 // Fields shared by effect layers and instruments; `extra` lists the keys the caller reads itself.
-Tone ParseTone(const json& obj, const std::string& path, bool freqRequired, std::initializer_list<const char*> extra) {
+Tone ParseTone(const json& obj, const std::string& path, bool freqRequired,
+               std::initializer_list<const char*> extra) {
     RequireObject(obj, path);
-    static const char* const common[] = {"wave", "freq", "slide", "duty", "gain", "detune",
-                                         "env", "filter", "vibrato", "tremolo"};
+    static const char* const common[] = {"wave",   "freq", "slide",  "duty",    "gain",
+                                         "detune", "env",  "filter", "vibrato", "tremolo"};
     for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool known = std::any_of(std::begin(common), std::end(common), [&](const char* k) { return it.key() == k; }) ||
-                     std::any_of(extra.begin(), extra.end(), [&](const char* k) { return it.key() == k; });
+        bool known =
+            std::any_of(std::begin(common), std::end(common), [&](const char* k) { return it.key() == k; }) ||
+            std::any_of(extra.begin(), extra.end(), [&](const char* k) { return it.key() == k; });
         if (!known) Fail(path, "unknown key '" + it.key() + "'");
     }
     Tone t;
@@ -185,10 +193,14 @@ Tone ParseTone(const json& obj, const std::string& path, bool freqRequired, std:
         RequireObject(*it, entry);
         OnlyKeys(*it, entry, {"type", "cutoff", "slide", "q"});
         std::string type = Text(*it, "type", "lowpass", entry);
-        if (type == "lowpass") t.filter.type = FilterType::LowPass;
-        else if (type == "highpass") t.filter.type = FilterType::HighPass;
-        else if (type == "bandpass") t.filter.type = FilterType::BandPass;
-        else Fail(Join(entry, "type"), "unknown filter '" + type + "' (lowpass, highpass or bandpass)");
+        if (type == "lowpass")
+            t.filter.type = FilterType::LowPass;
+        else if (type == "highpass")
+            t.filter.type = FilterType::HighPass;
+        else if (type == "bandpass")
+            t.filter.type = FilterType::BandPass;
+        else
+            Fail(Join(entry, "type"), "unknown filter '" + type + "' (lowpass, highpass or bandpass)");
         if (!it->contains("cutoff")) Fail(entry, "needs a cutoff");
         t.filter.cutoff = ParseCurve(*it, "cutoff", 20.0f, kMaxHz, entry);
         t.filter.q = Number(*it, "q", 0.707f, 0.5f, 20.0f, entry);
@@ -201,7 +213,8 @@ Tone ParseTone(const json& obj, const std::string& path, bool freqRequired, std:
 // One track line: whitespace-separated steps; "|" is a bar line. A note name ("C5", "F#4", "Bb3")
 // starts a note and "C4+E4+G4" a chord, "x"/"X" a soft/loud hit at the instrument's own pitch, "." is
 // a rest and "-" holds the notes before.
-std::vector<Note> ParseTrack(const std::string& line, const std::string& entry, bool hasOwnPitch, int& steps) {
+std::vector<Note> ParseTrack(const std::string& line, const std::string& entry, bool hasOwnPitch,
+                             int& steps) {
     std::vector<Note> notes;
     size_t group = 0;  // first note of the last notes started together
     steps = 0;
@@ -222,7 +235,8 @@ std::vector<Note> ParseTrack(const std::string& line, const std::string& entry, 
             continue;
         }
         if (tok == "-") {
-            if (notes.empty() || notes[group].step + notes[group].steps != steps) Fail(entry, where + " holds no note");
+            if (notes.empty() || notes[group].step + notes[group].steps != steps)
+                Fail(entry, where + " holds no note");
             for (size_t k = group; k < notes.size(); ++k) ++notes[k].steps;
             ++steps;
             continue;
@@ -290,8 +304,8 @@ void ParseMusic(const json& root, SoundRecipe& r) {
         // A shorter track repeats, so it must fit the pattern a whole number of times.
         for (auto& [name, track] : p.tracks)
             if (p.steps % track.second != 0)
-                Fail(entry + "." + name, std::to_string(track.second) + " steps do not divide the pattern's " +
-                                             std::to_string(p.steps));
+                Fail(entry + "." + name, std::to_string(track.second) +
+                                             " steps do not divide the pattern's " + std::to_string(p.steps));
         patterns[it.key()] = std::move(p);
     }
     if (!root.contains("order") || !root["order"].is_array() || root["order"].empty())
@@ -314,7 +328,8 @@ void ParseMusic(const json& root, SoundRecipe& r) {
         at += p->second.steps;
     }
     r.totalSteps = at;
-    if (static_cast<float>(r.totalSteps) * r.StepSeconds() > kMaxSeconds) Fail("order", "the loop is longer than 60 seconds");
+    if (static_cast<float>(r.totalSteps) * r.StepSeconds() > kMaxSeconds)
+        Fail("order", "the loop is longer than 60 seconds");
 }
 
 void ParseEffect(const json& root, SoundRecipe& r) {
@@ -358,8 +373,10 @@ float NoteFrequency(std::string_view note) {
     if (letter < 'A' || letter > 'G') return 0.0f;
     int semis = base[letter - 'A'];
     size_t i = 1;
-    if (note[i] == '#') ++semis, ++i;
-    else if (note[i] == 'b') --semis, ++i;
+    if (note[i] == '#')
+        ++semis, ++i;
+    else if (note[i] == 'b')
+        --semis, ++i;
     if (i >= note.size()) return 0.0f;
     bool negative = note[i] == '-';
     if (negative) ++i;
@@ -369,7 +386,8 @@ float NoteFrequency(std::string_view note) {
     return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
 }
 
-std::optional<SoundRecipe> ParseSoundRecipe(std::string_view text, const std::string& name, std::string& error) {
+std::optional<SoundRecipe> ParseSoundRecipe(std::string_view text, const std::string& name,
+                                            std::string& error) {
     json root = json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded()) {
         error = "(file): not valid JSON";

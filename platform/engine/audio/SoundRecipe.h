@@ -31,10 +31,10 @@ struct Curve {
 
 /// Attack-decay-sustain-release envelope (seconds; sustain is a level in [0, 1]).
 struct Envelope {
-    float attack = 0.005f;   ///< seconds from 0 to full level
-    float decay = 0.05f;     ///< seconds from full level to sustain
-    float sustain = 0.7f;    ///< level held until the gate closes
-    float release = 0.08f;   ///< seconds from the gate's end to silence
+    float attack = 0.005f;  ///< seconds from 0 to full level
+    float decay = 0.05f;    ///< seconds from full level to sustain
+    float sustain = 0.7f;   ///< level held until the gate closes
+    float release = 0.08f;  ///< seconds from the gate's end to silence
 };
 
 /// Filter kind.
@@ -77,18 +77,18 @@ struct Tone {
 
 /// One note of a music track.
 struct Note {
-    int step = 0;            ///< step at which it starts, from the loop start
-    int steps = 1;           ///< length in steps (held with "-")
-    float freq = 0.0f;       ///< Hz; 0 = the instrument's own pitch (drum hit)
-    float velocity = 1.0f;   ///< level 0..1
+    int step = 0;           ///< step at which it starts, from the loop start
+    int steps = 1;          ///< length in steps (held with "-")
+    float freq = 0.0f;      ///< Hz; 0 = the instrument's own pitch (drum hit)
+    float velocity = 1.0f;  ///< level 0..1
 };
 
 /// An instrument of a music loop.
 struct Instrument {
-    Tone tone;              ///< its sound
-    int octave = 0;         ///< octaves added to every note
-    float gate = 0.85f;     ///< fraction of a note's length the gate stays open
-    Echo echo;              ///< echo on this instrument
+    Tone tone;                ///< its sound
+    int octave = 0;           ///< octaves added to every note
+    float gate = 0.85f;       ///< fraction of a note's length the gate stays open
+    Echo echo;                ///< echo on this instrument
     std::vector<Note> notes;  ///< the whole loop's notes, in order
 };
 
@@ -97,16 +97,16 @@ struct SoundRecipe {
     /// Effect (layers) or music (instruments over patterns).
     enum class Kind { Effect, Music };
     Kind kind = Kind::Effect;
-    std::string name;           ///< clip name
-    float peak = 0.9f;          ///< loudest sample after normalising (0..1)
-    float length = 0.0f;        ///< effect: seconds (0 = until the last layer has faded)
-    bool loop = false;          ///< effect: make it seamless to loop
-    uint32_t seed = 1;          ///< noise seed
-    std::vector<Tone> layers;   ///< effect layers
-    Echo echo;                  ///< effect: echo on the mix
-    float tempo = 120.0f;       ///< music: beats per minute
-    int stepsPerBeat = 4;       ///< music: steps in one beat
-    int totalSteps = 0;         ///< music: steps in the loop
+    std::string name;                               ///< clip name
+    float peak = 0.9f;                              ///< loudest sample after normalising (0..1)
+    float length = 0.0f;                            ///< effect: seconds (0 = until the last layer has faded)
+    bool loop = false;                              ///< effect: make it seamless to loop
+    uint32_t seed = 1;                              ///< noise seed
+    std::vector<Tone> layers;                       ///< effect layers
+    Echo echo;                                      ///< effect: echo on the mix
+    float tempo = 120.0f;                           ///< music: beats per minute
+    int stepsPerBeat = 4;                           ///< music: steps in one beat
+    int totalSteps = 0;                             ///< music: steps in the loop
     std::map<std::string, Instrument> instruments;  ///< music: by name
 
     /// Seconds of one music step.
@@ -115,7 +115,8 @@ struct SoundRecipe {
 
 /// Parses and checks a recipe from JSON text. On failure returns nothing and sets error to
 /// "<entry>: <what is wrong>".
-std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, const std::string& name, std::string& error);
+std::optional<SoundRecipe> ParseSoundRecipe(std::string_view json, const std::string& name,
+                                            std::string& error);
 
 /// Frequency of a note name ("A4" = 440 Hz, "C#5", "Bb3"); 0 when it is not a note.
 float NoteFrequency(std::string_view note);

@@ -66,10 +66,14 @@ struct Svf {
         ic1 = 2.0 * v1 - ic1;
         ic2 = 2.0 * v2 - ic2;
         switch (type) {
-            case FilterType::LowPass: return static_cast<float>(v2);
-            case FilterType::HighPass: return static_cast<float>(in - k * v1 - v2);
-            case FilterType::BandPass: return static_cast<float>(v1);
-            case FilterType::None: break;
+            case FilterType::LowPass:
+                return static_cast<float>(v2);
+            case FilterType::HighPass:
+                return static_cast<float>(in - k * v1 - v2);
+            case FilterType::BandPass:
+                return static_cast<float>(v1);
+            case FilterType::None:
+                break;
         }
         return in;
     }
@@ -102,7 +106,9 @@ void RenderTone(const Tone& tone, float pitchScale, float baseHz, float gate, fl
         double dt = std::clamp(hz / kRate, 0.0, 0.5);
         float s = 0.0f;
         switch (tone.wave) {
-            case Wave::Sine: s = static_cast<float>(std::sin(kTwoPi * phase)); break;
+            case Wave::Sine:
+                s = static_cast<float>(std::sin(kTwoPi * phase));
+                break;
             case Wave::Square: {
                 double v = phase < tone.duty ? 1.0 : -1.0;
                 v += PolyBlep(phase, dt);
@@ -110,8 +116,12 @@ void RenderTone(const Tone& tone, float pitchScale, float baseHz, float gate, fl
                 s = static_cast<float>(v);
                 break;
             }
-            case Wave::Saw: s = static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt)); break;
-            case Wave::Triangle: s = static_cast<float>(1.0 - 4.0 * std::fabs(phase - 0.5)); break;
+            case Wave::Saw:
+                s = static_cast<float>(2.0 * phase - 1.0 - PolyBlep(phase, dt));
+                break;
+            case Wave::Triangle:
+                s = static_cast<float>(1.0 - 4.0 * std::fabs(phase - 0.5));
+                break;
             case Wave::Noise:
                 // With a pitch the noise is held for one period (a grainier, pitched hiss); else white.
                 s = tone.freq.points.empty() ? noise.Next() : held;
@@ -126,7 +136,8 @@ void RenderTone(const Tone& tone, float pitchScale, float baseHz, float gate, fl
             s = filter.Process(tone.filter.type, s, tone.filter.cutoff.At(t), tone.filter.q);
         float level = EnvelopeLevel(tone.env, t, gate);
         if (tone.tremolo.depth > 0.0f)
-            level *= 1.0f - tone.tremolo.depth * (0.5f + 0.5f * static_cast<float>(std::sin(kTwoPi * tone.tremolo.rate * t)));
+            level *= 1.0f - tone.tremolo.depth *
+                                (0.5f + 0.5f * static_cast<float>(std::sin(kTwoPi * tone.tremolo.rate * t)));
         out[idx] += s * level * gain;
     }
 }
@@ -139,7 +150,9 @@ void ApplyEcho(const Echo& e, std::vector<float>& buf, bool circular) {
     if (!circular && d >= n) return;
     std::vector<float> wet(buf.size(), 0.0f);  // echoes only
     // Each pass adds one more round of feedback; a few passes settle a circular line.
-    int passes = circular ? 1 + static_cast<int>(std::ceil(std::log(0.001) / std::log(std::max(e.feedback, 0.01f)))) : 1;
+    int passes =
+        circular ? 1 + static_cast<int>(std::ceil(std::log(0.001) / std::log(std::max(e.feedback, 0.01f))))
+                 : 1;
     passes = std::min(passes, 12);
     for (int p = 0; p < passes; ++p)
         for (long i = 0; i < n; ++i) {
@@ -161,7 +174,9 @@ void Normalise(std::vector<float>& buf, float peak) {
     for (float& s : buf) s *= k;
 }
 
-float LayerEnd(const Tone& t) { return t.start + t.length + t.env.release; }
+float LayerEnd(const Tone& t) {
+    return t.start + t.length + t.env.release;
+}
 
 AudioClipPtr SynthesizeEffect(const SoundRecipe& r) {
     const float seconds = RecipeSeconds(r);

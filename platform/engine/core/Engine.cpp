@@ -205,7 +205,8 @@ void Engine::ActivateTree(GameObject* o, bool parentActive) {
         }
     }
     if (o->activeInHierarchy_ != now) return;  // a callback flipped us again; that call did the children
-    for (size_t i = 0; i < o->children_.size(); ++i) ActivateTree(o->children_[i].get(), o->activeInHierarchy_);
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        ActivateTree(o->children_[i].get(), o->activeInHierarchy_);
 }
 
 std::unique_ptr<GameObject> Engine::DetachFromTree(GameObject* o) {
@@ -297,8 +298,8 @@ GameObject* Engine::Instantiate(const GameObject& original, GameObject* parent) 
     return Instantiate(original, glm::vec3(NAN), glm::quat(), parent);
 }
 
-GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                                GameObject* parent) {
+GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& position,
+                                const glm::quat& rotation, GameObject* parent) {
     if (original.IsDestroyed()) {
         ZV_ERROR("scene", "Instantiate of a destroyed object \"%s\"", original.name.c_str());
         return nullptr;
@@ -316,7 +317,8 @@ GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& pos
     std::function<void(const GameObject&)> collect = [&](const GameObject& g) {
         targets[g.HandleIndex()] = {g.HandleGeneration(), copies[g.HandleIndex()]};
         for (const auto& c : g.components_)
-            if (!c->IsDestroyed()) targets[c->HandleIndex()] = {c->HandleGeneration(), copies[c->HandleIndex()]};
+            if (!c->IsDestroyed())
+                targets[c->HandleIndex()] = {c->HandleGeneration(), copies[c->HandleIndex()]};
         for (const auto& ch : g.children_)
             if (!ch->IsDestroyed()) collect(*ch);
     };
@@ -423,7 +425,9 @@ void Engine::RegisterScene(const std::string& name, std::function<void(Engine&)>
     sceneBuilders_[name] = std::move(build);
 }
 
-void Engine::LoadScene(const std::string& name) { pendingScene_ = name; }
+void Engine::LoadScene(const std::string& name) {
+    pendingScene_ = name;
+}
 
 std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(const std::string& name) {
     pendingLoad_ = std::make_shared<SceneLoad>();

@@ -34,7 +34,7 @@ class Prefs;
 
 /// A part of the engine that takes part in the frame (physics, animation, sound, UI, ...).
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     /// After every FixedUpdate of one fixed step.
     virtual void OnFixedStep(float) {}
@@ -51,14 +51,14 @@ public:
 /// Progress of an asynchronous scene load.
 struct SceneLoad {
     std::string name;
-    float progress = 0.0f;           ///< 0..0.9 while loading, 1 when done
-    bool isDone = false;             ///< the scene is built
+    float progress = 0.0f;             ///< 0..0.9 while loading, 1 when done
+    bool isDone = false;               ///< the scene is built
     bool allowSceneActivation = true;  ///< when false, the load holds at 0.9
 };
 
 /// The engine instance.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -165,7 +165,7 @@ public:
     /// Objects waiting to be freed at the end of the frame.
     size_t GraveyardSize() const { return graveyardObjects_.size() + graveyardComponents_.size(); }
 
-private:
+  private:
     struct InvokeEntry {
         Ref<Component> owner;
         const Component* ownerPtr = nullptr;

@@ -27,15 +27,21 @@ void HandleTable::Release(uint32_t index) {
     freeList.push_back(index);
 }
 
-size_t HandleTable::LiveCount() { return slots.size() - 1 - freeList.size(); }
+size_t HandleTable::LiveCount() {
+    return slots.size() - 1 - freeList.size();
+}
 
-Object::Object() { handleIndex_ = HandleTable::Acquire(this, handleGeneration_); }
+Object::Object() {
+    handleIndex_ = HandleTable::Acquire(this, handleGeneration_);
+}
 
 Object::Object(const Object& other) : name(other.name) {
     handleIndex_ = HandleTable::Acquire(this, handleGeneration_);
 }
 
-Object::~Object() { InvalidateHandle(); }
+Object::~Object() {
+    InvalidateHandle();
+}
 
 void Object::InvalidateHandle() {
     if (handleIndex_ != 0) {

@@ -37,7 +37,7 @@ struct HandleTable {
 
 /// Something with a name and a handle.
 class Object {
-public:
+  public:
     Object();
     Object(const Object& other);
     Object& operator=(const Object&) = delete;
@@ -53,12 +53,12 @@ public:
     /// True once Destroy was called (handles already read empty; memory freed at the end of the frame).
     bool IsDestroyed() const { return destroyed_; }
 
-protected:
+  protected:
     /// Invalidates every handle to this object now (memory stays until the owner frees it).
     void InvalidateHandle();
     bool destroyed_ = false;
 
-private:
+  private:
     uint32_t handleIndex_ = 0;
     uint32_t handleGeneration_ = 0;
 };

@@ -18,7 +18,7 @@ struct RefBase {
 /// Typed handle.
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     /// Handle to an object (nullptr gives an empty handle).

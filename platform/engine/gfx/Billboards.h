@@ -19,7 +19,7 @@ struct Billboard {
 
 /// This frame's sprites. Emitters add during the frame; the renderer draws and clears them.
 class Billboards : public EngineSystem {
-public:
+  public:
     explicit Billboards(Engine&) {}
     /// Adds one sprite for this frame.
     void Add(const Billboard& b) { items.push_back(b); }

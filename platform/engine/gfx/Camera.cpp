@@ -11,7 +11,8 @@ namespace zv {
 glm::mat4 Camera::Projection(float aspect) const {
     float n = std::max(nearClip, 0.001f);
     float f = std::max(farClip, n + 0.01f);
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f), n, f);
+    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f), n,
+                            f);
 }
 
 glm::mat4 Camera::View() const {

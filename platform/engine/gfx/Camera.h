@@ -11,10 +11,10 @@ namespace zv {
 
 /// What a camera clears before drawing.
 enum class CameraClear {
-    Sky,        ///< the sky gradient of RenderSettings (and depth)
-    SolidColor, ///< clearColor (and depth)
-    DepthOnly,  ///< depth only: draws over what earlier cameras drew
-    Nothing,    ///< nothing
+    Sky,         ///< the sky gradient of RenderSettings (and depth)
+    SolidColor,  ///< clearColor (and depth)
+    DepthOnly,   ///< depth only: draws over what earlier cameras drew
+    Nothing,     ///< nothing
 };
 
 /// A perspective camera looking along its object's +Z, with +Y up.

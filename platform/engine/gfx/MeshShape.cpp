@@ -25,7 +25,8 @@ void AddTri(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c,
     out.push_back({c, n});
 }
 
-void AddQuad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 inside) {
+void AddQuad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
+             glm::vec3 inside) {
     AddTri(out, a, b, c, inside);
     AddTri(out, a, c, d, inside);
 }
@@ -64,7 +65,8 @@ void SphereBand(std::vector<MeshVertex>& out, float r, int segments, int rings, 
         for (int i = 0; i < segments; ++i) {
             float a0 = glm::two_pi<float>() * i / segments, a1 = glm::two_pi<float>() * (i + 1) / segments;
             auto P = [&](float lat, float lon) {
-                glm::vec3 v(r * std::cos(lat) * std::cos(lon), r * std::sin(lat), r * std::cos(lat) * std::sin(lon));
+                glm::vec3 v(r * std::cos(lat) * std::cos(lon), r * std::sin(lat),
+                            r * std::cos(lat) * std::sin(lon));
                 v.y += lat >= 0 ? yUp : yDown;
                 return v;
             };
@@ -80,7 +82,8 @@ void Capsule(std::vector<MeshVertex>& out, int seg) {
     SphereBand(out, r, seg, rings, half, -half);
     for (int i = 0; i < seg; ++i) {
         float a0 = glm::two_pi<float>() * i / seg, a1 = glm::two_pi<float>() * (i + 1) / seg;
-        glm::vec3 b0(r * std::cos(a0), -half, r * std::sin(a0)), b1(r * std::cos(a1), -half, r * std::sin(a1));
+        glm::vec3 b0(r * std::cos(a0), -half, r * std::sin(a0)),
+            b1(r * std::cos(a1), -half, r * std::sin(a1));
         AddQuad(out, b0, b1, b1 + glm::vec3(0, 2 * half, 0), b0 + glm::vec3(0, 2 * half, 0), glm::vec3(0.0f));
     }
 }
@@ -123,24 +126,42 @@ std::vector<MeshVertex> BuildShapeMesh(MeshShape shape, int detail) {
     std::vector<MeshVertex> out;
     const bool coarse = detail > 0;
     switch (shape) {
-        case MeshShape::Box: Box(out); break;
-        case MeshShape::Cylinder: Cylinder(out, coarse ? 6 : 10); break;
-        case MeshShape::Sphere: SphereBand(out, 0.5f, coarse ? 6 : 10, coarse ? 4 : 6, 0.0f, 0.0f); break;
-        case MeshShape::Capsule: Capsule(out, coarse ? 6 : 10); break;
-        case MeshShape::Wedge: Wedge(out); break;
-        case MeshShape::Quad: Quad(out); break;
-        case MeshShape::Count: break;
+        case MeshShape::Box:
+            Box(out);
+            break;
+        case MeshShape::Cylinder:
+            Cylinder(out, coarse ? 6 : 10);
+            break;
+        case MeshShape::Sphere:
+            SphereBand(out, 0.5f, coarse ? 6 : 10, coarse ? 4 : 6, 0.0f, 0.0f);
+            break;
+        case MeshShape::Capsule:
+            Capsule(out, coarse ? 6 : 10);
+            break;
+        case MeshShape::Wedge:
+            Wedge(out);
+            break;
+        case MeshShape::Quad:
+            Quad(out);
+            break;
+        case MeshShape::Count:
+            break;
     }
     return out;
 }
 
 float ShapeBoundingRadius(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Sphere: return 0.5f;
-        case MeshShape::Capsule: return 0.5f;
-        case MeshShape::Quad: return 0.7072f;
-        case MeshShape::Cylinder: return 0.7072f;
-        default: return 0.8661f;  // half the cube's diagonal
+        case MeshShape::Sphere:
+            return 0.5f;
+        case MeshShape::Capsule:
+            return 0.5f;
+        case MeshShape::Quad:
+            return 0.7072f;
+        case MeshShape::Cylinder:
+            return 0.7072f;
+        default:
+            return 0.8661f;  // half the cube's diagonal
     }
 }
 

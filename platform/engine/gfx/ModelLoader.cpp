@@ -39,7 +39,8 @@ bool ReadVec3(const Json& obj, const char* key, glm::vec3& out, ParseState& st, 
     for (int i = 0; i < 3; ++i) {
         if (!(*it)[i].is_number()) return Fail(st, where, std::string(key) + " must hold numbers");
         float v = (*it)[i].get<float>();
-        if (!std::isfinite(v) || std::fabs(v) > 1e6f) return Fail(st, where, std::string(key) + " is out of range");
+        if (!std::isfinite(v) || std::fabs(v) > 1e6f)
+            return Fail(st, where, std::string(key) + " is out of range");
         out[i] = v;
     }
     return true;
@@ -58,7 +59,8 @@ bool ReadColor(const Json& obj, const char* key, glm::vec4& out, ParseState& st,
         for (size_t i = 0; i < it->size(); ++i) {
             if (!(*it)[i].is_number()) return Fail(st, where, std::string(key) + " must hold numbers");
             float v = (*it)[i].get<float>();
-            if (!std::isfinite(v) || v < 0.0f || v > 1.0f) return Fail(st, where, std::string(key) + " values must be 0..1");
+            if (!std::isfinite(v) || v < 0.0f || v > 1.0f)
+                return Fail(st, where, std::string(key) + " values must be 0..1");
             c[static_cast<int>(i)] = v;
         }
         out = c;
@@ -101,11 +103,12 @@ bool ParsePart(const Json& j, ModelPart& part, ParseState& st, const std::string
             part.hasShape = true;
         }
     }
-    if (!ReadVec3(j, "position", part.position, st, path) || !ReadVec3(j, "rotation", part.rotation, st, path) ||
-        !ReadVec3(j, "scale", part.scale, st, path))
+    if (!ReadVec3(j, "position", part.position, st, path) ||
+        !ReadVec3(j, "rotation", part.rotation, st, path) || !ReadVec3(j, "scale", part.scale, st, path))
         return false;
     glm::vec4 emissive(part.material.emissive, 1.0f);
-    if (!ReadColor(j, "color", part.material.color, st, path) || !ReadColor(j, "emissive", emissive, st, path) ||
+    if (!ReadColor(j, "color", part.material.color, st, path) ||
+        !ReadColor(j, "emissive", emissive, st, path) ||
         !ReadBool(j, "unlit", part.material.unlit, st, path) ||
         !ReadBool(j, "transparent", part.material.transparent, st, path))
         return false;
@@ -116,7 +119,8 @@ bool ParsePart(const Json& j, ModelPart& part, ParseState& st, const std::string
             ModelBone bone;
             if (!b.is_object()) return Fail(st, path, "a bone must be an object");
             if (!ReadName(b, bone.name, st, path)) return false;
-            if (!st.bones.insert(bone.name).second) return Fail(st, path, "bone \"" + bone.name + "\" is defined twice");
+            if (!st.bones.insert(bone.name).second)
+                return Fail(st, path, "bone \"" + bone.name + "\" is defined twice");
             if (!ReadVec3(b, "position", bone.position, st, path + "/" + bone.name) ||
                 !ReadVec3(b, "rotation", bone.rotation, st, path + "/" + bone.name))
                 return false;
@@ -165,7 +169,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-int ModelData::MeshCount() const { return CountMeshes(parts); }
+int ModelData::MeshCount() const {
+    return CountMeshes(parts);
+}
 
 bool ModelLoader::ParseColor(std::string_view t, glm::vec4& out) {
     if (t.empty() || t[0] != '#') return false;
@@ -179,7 +185,8 @@ bool ModelLoader::ParseColor(std::string_view t, glm::vec4& out) {
     }
     if (t.size() != 6 && t.size() != 8) return false;
     glm::vec4 c(1.0f);
-    for (size_t i = 0; i < t.size() / 2; ++i) c[static_cast<int>(i)] = (d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
+    for (size_t i = 0; i < t.size() / 2; ++i)
+        c[static_cast<int>(i)] = (d[2 * i] * 16 + d[2 * i + 1]) / 255.0f;
     out = c;
     return true;
 }

@@ -18,22 +18,22 @@ class GameObject;
 
 /// A named attachment point of a part.
 struct ModelBone {
-    std::string name;              ///< unique in the model
-    glm::vec3 position{0.0f};      ///< local to the part
-    glm::vec3 rotation{0.0f};      ///< local Euler angles, degrees
+    std::string name;          ///< unique in the model
+    glm::vec3 position{0.0f};  ///< local to the part
+    glm::vec3 rotation{0.0f};  ///< local Euler angles, degrees
 };
 
 /// One part: a node with an optional primitive shape, child parts and bones.
 struct ModelPart {
-    std::string name;              ///< object name (clips address parts by it)
-    bool hasShape = false;         ///< false: an empty node (pivot)
+    std::string name;                  ///< object name (clips address parts by it)
+    bool hasShape = false;             ///< false: an empty node (pivot)
     MeshShape shape = MeshShape::Box;  ///< drawn shape when hasShape
-    glm::vec3 position{0.0f};      ///< local position
-    glm::vec3 rotation{0.0f};      ///< local Euler angles, degrees
-    glm::vec3 scale{1.0f};         ///< local scale (children inherit it)
-    Material material;             ///< look of the shape
-    std::vector<ModelPart> parts;  ///< child parts
-    std::vector<ModelBone> bones;  ///< attachment points
+    glm::vec3 position{0.0f};          ///< local position
+    glm::vec3 rotation{0.0f};          ///< local Euler angles, degrees
+    glm::vec3 scale{1.0f};             ///< local scale (children inherit it)
+    Material material;                 ///< look of the shape
+    std::vector<ModelPart> parts;      ///< child parts
+    std::vector<ModelBone> bones;      ///< attachment points
 };
 
 /// A parsed, validated model.

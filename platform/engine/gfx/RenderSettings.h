@@ -22,7 +22,7 @@ struct WorldBend {
 
 /// Fog, sky and bend for every camera.
 class RenderSettings : public EngineSystem {
-public:
+  public:
     explicit RenderSettings(Engine&) {}
 
     /// Linear distance fog on or off.

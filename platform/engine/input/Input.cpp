@@ -12,12 +12,24 @@ Input::Event MakeEvent(Input::Event::Kind kind, int id = 0, float x = 0, float y
 }
 }  // namespace
 
-void Input::InjectPointerDown(int id, float x, float y) { queue_.push_back(MakeEvent(Event::Down, id, x, y)); }
-void Input::InjectPointerMove(int id, float x, float y) { queue_.push_back(MakeEvent(Event::Move, id, x, y)); }
-void Input::InjectPointerUp(int id, float x, float y) { queue_.push_back(MakeEvent(Event::Up, id, x, y)); }
-void Input::InjectCancelAll() { queue_.push_back(MakeEvent(Event::CancelAll)); }
-void Input::InjectKeyDown(Key key) { queue_.push_back(MakeEvent(Event::KeyDown, 0, 0, 0, key)); }
-void Input::InjectKeyUp(Key key) { queue_.push_back(MakeEvent(Event::KeyUp, 0, 0, 0, key)); }
+void Input::InjectPointerDown(int id, float x, float y) {
+    queue_.push_back(MakeEvent(Event::Down, id, x, y));
+}
+void Input::InjectPointerMove(int id, float x, float y) {
+    queue_.push_back(MakeEvent(Event::Move, id, x, y));
+}
+void Input::InjectPointerUp(int id, float x, float y) {
+    queue_.push_back(MakeEvent(Event::Up, id, x, y));
+}
+void Input::InjectCancelAll() {
+    queue_.push_back(MakeEvent(Event::CancelAll));
+}
+void Input::InjectKeyDown(Key key) {
+    queue_.push_back(MakeEvent(Event::KeyDown, 0, 0, 0, key));
+}
+void Input::InjectKeyUp(Key key) {
+    queue_.push_back(MakeEvent(Event::KeyUp, 0, 0, 0, key));
+}
 void Input::InjectText(const std::string& utf8) {
     Event e = MakeEvent(Event::Text);
     e.text = utf8;
@@ -32,7 +44,8 @@ void Input::BeginFrame(double now) {
     // Pointers that ended last frame leave; the rest become stationary until they move.
     pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(),
                                    [](const Pointer& p) {
-                                       return p.phase == PointerPhase::Ended || p.phase == PointerPhase::Canceled;
+                                       return p.phase == PointerPhase::Ended ||
+                                              p.phase == PointerPhase::Canceled;
                                    }),
                     pointers_.end());
     for (auto& p : pointers_) {
@@ -70,7 +83,8 @@ void Input::BeginFrame(double now) {
                 if (Pointer* p = find(e.id)) {
                     p->deltaPosition += pos - p->position;
                     p->position = pos;
-                    if (p->phase != PointerPhase::Began && p->phase != PointerPhase::Ended) p->phase = PointerPhase::Moved;
+                    if (p->phase != PointerPhase::Began && p->phase != PointerPhase::Ended)
+                        p->phase = PointerPhase::Moved;
                     if (p == &pointers_.front()) primaryPos_ = pos;
                 }
                 break;

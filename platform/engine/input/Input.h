@@ -12,8 +12,29 @@ namespace zv {
 
 /// Keys the game reads. Back is the phone's back key (Escape / Backspace on a desktop).
 enum class Key {
-    None, Back, Left, Right, Up, Down, Space, Enter, Tab, Escape, Backspace, A, D, S, W, P, M, F, F1, F2, F11,
-    F12, Count
+    None,
+    Back,
+    Left,
+    Right,
+    Up,
+    Down,
+    Space,
+    Enter,
+    Tab,
+    Escape,
+    Backspace,
+    A,
+    D,
+    S,
+    W,
+    P,
+    M,
+    F,
+    F1,
+    F2,
+    F11,
+    F12,
+    Count
 };
 
 /// Phase of a pointer in this frame.
@@ -31,7 +52,7 @@ struct Pointer {
 
 /// Per-frame input state.
 class Input {
-public:
+  public:
     // Injection (platform or tests), applied at the next BeginFrame.
     /// A pointer went down at (x, y) pixels, origin top-left as windows report it.
     void InjectPointerDown(int id, float x, float y);
@@ -90,7 +111,7 @@ public:
         std::string text;
     };
 
-private:
+  private:
     static int Index(Key k) { return static_cast<int>(k); }
     std::vector<Event> queue_;
     std::vector<Pointer> pointers_;

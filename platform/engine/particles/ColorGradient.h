@@ -8,8 +8,8 @@ namespace zv {
 
 /// One key of a gradient.
 struct GradientKey {
-    float time = 0.0f;          ///< 0..1
-    glm::vec4 color{1.0f};      ///< RGBA 0..1
+    float time = 0.0f;      ///< 0..1
+    glm::vec4 color{1.0f};  ///< RGBA 0..1
 };
 
 /// Colour over 0..1; with no keys it is white.
@@ -20,7 +20,9 @@ struct ColorGradient {
     /// The colour at t.
     glm::vec4 Evaluate(float t) const;
     /// A gradient from one colour to another.
-    static ColorGradient Between(const glm::vec4& from, const glm::vec4& to) { return {{{0.0f, from}, {1.0f, to}}}; }
+    static ColorGradient Between(const glm::vec4& from, const glm::vec4& to) {
+        return {{{0.0f, from}, {1.0f, to}}};
+    }
 };
 
 }  // namespace zv

@@ -14,7 +14,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kMaxPassesPerStep = 4;
 const glm::vec3 kGravity{0.0f, -9.81f, 0.0f};
 
-float Range(Random& r, const glm::vec2& v) { return r.RangeFloat(std::min(v.x, v.y), std::max(v.x, v.y)); }
+float Range(Random& r, const glm::vec2& v) {
+    return r.RangeFloat(std::min(v.x, v.y), std::max(v.x, v.y));
+}
 
 glm::vec3 RandomDirection(Random& r) {
     float z = r.RangeFloat(-1.0f, 1.0f);
@@ -23,13 +25,16 @@ glm::vec3 RandomDirection(Random& r) {
     return {s * std::cos(phi), s * std::sin(phi), z};
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
 }  // namespace
 
 void ParticleSystem::EnsurePool() {
     int cap = std::clamp(maxParticles, 0, 1 << 20);
     if (particles_.size() != static_cast<size_t>(cap)) {
-        particles_.resize(static_cast<size_t>(cap));  // the only allocation: at warm-up or when the cap changes
+        particles_.resize(
+            static_cast<size_t>(cap));  // the only allocation: at warm-up or when the cap changes
         alive_ = std::min(alive_, cap);
     }
 }
@@ -50,9 +55,13 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
-void ParticleSystem::Clear() { alive_ = 0; }
+void ParticleSystem::Clear() {
+    alive_ = 0;
+}
 
-bool ParticleSystem::IsEmitting() const { return emitting_ && delayLeft_ <= 0.0f; }
+bool ParticleSystem::IsEmitting() const {
+    return emitting_ && delayLeft_ <= 0.0f;
+}
 
 void ParticleSystem::Emit(int count) {
     EnsurePool();
@@ -116,7 +125,8 @@ void ParticleSystem::Simulate(float dt, Random& random) {
 
     // Age, die, fall and move.
     glm::vec3 g = kGravity * (Finite(gravityModifier) ? gravityModifier : 0.0f);
-    if (simulationSpace == SimulationSpace::Local && g != glm::vec3(0.0f)) g = transform().InverseTransformDirection(g);
+    if (simulationSpace == SimulationSpace::Local && g != glm::vec3(0.0f))
+        g = transform().InverseTransformDirection(g);
     for (int i = 0; i < alive_;) {
         Particle& p = particles_[static_cast<size_t>(i)];
         p.age += dt;

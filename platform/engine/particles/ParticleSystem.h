@@ -52,7 +52,7 @@ struct Particle {
 
 /// A particle effect.
 class ParticleSystem : public ComponentT<ParticleSystem> {
-public:
+  public:
     /// Seconds of one run.
     float duration = 5.0f;
     /// Runs start over.
@@ -133,7 +133,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void EnsurePool();
     void EmitOne(Random& random);
     void EmitBursts(float from, float to, bool includeFrom, Random& random);

@@ -11,7 +11,7 @@ class ParticleSystem;
 
 /// Advances particle systems.
 class ParticleSystemsSystem : public EngineSystem {
-public:
+  public:
     /// The system for an engine (created by engine.System<ParticleSystemsSystem>()).
     explicit ParticleSystemsSystem(Engine& engine) : engine_(engine) {}
 
@@ -27,7 +27,7 @@ public:
     /// The same into a list the caller keeps (no allocation once it is big enough).
     void CollectSystems(std::vector<ParticleSystem*>& out) const;
 
-private:
+  private:
     Engine& engine_;
     std::vector<Ref<ParticleSystem>> systems_;
     std::vector<Ref<ParticleSystem>> scratch_;

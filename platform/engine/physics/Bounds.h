@@ -28,8 +28,8 @@ struct Bounds {
     }
     /// True if the boxes overlap or touch.
     bool Intersects(const Bounds& o) const {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
     }
     /// Grows the box to hold another.
     void Encapsulate(const Bounds& o) {

@@ -6,7 +6,7 @@ namespace zv {
 
 /// An axis-aligned box shape (rotations other than quarter turns are taken as the box's bounds).
 class BoxCollider : public ComponentT<BoxCollider, Collider> {
-public:
+  public:
     /// Box shape.
     ColliderShape shape() const override { return ColliderShape::Box; }
 };

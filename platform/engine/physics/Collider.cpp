@@ -38,9 +38,13 @@ Rigidbody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-int Collider::layer() const { return gameObject().layer; }
+int Collider::layer() const {
+    return gameObject().layer;
+}
 
-void Collider::OnEnable() { engine().System<PhysicsWorld>().AddCollider(this); }
+void Collider::OnEnable() {
+    engine().System<PhysicsWorld>().AddCollider(this);
+}
 
 void Collider::OnDisable() {
     if (world_) world_->RemoveCollider(this);

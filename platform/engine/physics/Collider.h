@@ -20,7 +20,7 @@ enum class ColliderShape {
 
 /// Base of every collider; centre and size are in the object's scaled local space.
 class Collider : public Component {
-public:
+  public:
     Collider() = default;
     Collider(const Collider& other);
     ~Collider() override;
@@ -59,7 +59,7 @@ public:
     int proxy_ = -1;                 ///< slot in the world's proxy table while registered
     PhysicsWorld* world_ = nullptr;  ///< the world while registered
 
-private:
+  private:
     void Changed();
     glm::vec3 center_{0.0f};
     glm::vec3 size_{1.0f};

@@ -200,8 +200,7 @@ void PhysicsWorld::RemeasureProxy(int idx) {
     Group& g = groups_[p.group];
     RefreshGroupMatrix(g, false);
     glm::mat4 rel = g.inv * p.tf->LocalToWorld();
-    Bounds local =
-        TransformBounds(rel, Bounds::FromCenterSize(p.collider->center(), p.collider->size()));
+    Bounds local = TransformBounds(rel, Bounds::FromCenterSize(p.collider->center(), p.collider->size()));
     if (p.movedStep != step_) p.prevLocalCenter = p.measured ? p.local.center() : local.center();
     p.measured = true;
     p.movedStep = step_;
@@ -210,7 +209,8 @@ void PhysicsWorld::RemeasureProxy(int idx) {
     float len = glm::length(dir);
     p.rampDir = len > 0.0f ? dir / len : glm::vec3(0, 0, 1);
     p.key = p.tf->Version() - g.anchor->transform.Version();
-    if (p.scanSlot >= 0 && p.scanSlot < static_cast<int>(g.scanProxy.size()) && g.scanProxy[p.scanSlot] == idx)
+    if (p.scanSlot >= 0 && p.scanSlot < static_cast<int>(g.scanProxy.size()) &&
+        g.scanProxy[p.scanSlot] == idx)
         g.scanKey[p.scanSlot] = p.key;
     p.stale = false;
     float moved = glm::length(local.center() - p.prevLocalCenter);
@@ -236,8 +236,10 @@ void PhysicsWorld::RebuildGroup(Group& g) {
     // Main axis: the longest side of the group.
     Bounds lb{glm::vec3(0.0f), glm::vec3(0.0f)};
     for (size_t k = 0; k < g.members.size(); ++k) {
-        if (k == 0) lb = proxies_[g.members[k]].local;
-        else lb.Encapsulate(proxies_[g.members[k]].local);
+        if (k == 0)
+            lb = proxies_[g.members[k]].local;
+        else
+            lb.Encapsulate(proxies_[g.members[k]].local);
     }
     g.localBounds = lb;
     glm::vec3 ext = lb.size();
@@ -381,8 +383,10 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
         if (!g.alive || static_cast<int>(gi) == skipGroup) continue;
         if (!g.dirty && !q.Intersects(swept ? g.sweptBounds : g.worldBounds)) continue;
         Bounds lq = TransformBounds(g.inv, end);
-        if (swept) lq.Encapsulate(TransformBounds(g.prevInv, start));
-        else lq.Encapsulate(TransformBounds(g.inv, start));
+        if (swept)
+            lq.Encapsulate(TransformBounds(g.prevInv, start));
+        else
+            lq.Encapsulate(TransformBounds(g.inv, start));
         lq = lq.Expanded(contactOffset + (swept ? g.maxLocalMove : 0.0f));
         GatherInGroup(static_cast<int>(gi), lq, out);
         anyDirty = anyDirty || g.dirty;

@@ -49,7 +49,7 @@ struct RaycastHit {
 
 /// The engine's physics system.
 class PhysicsWorld : public EngineSystem {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -81,13 +81,14 @@ public:
                                        float maxDistance = std::numeric_limits<float>::infinity(),
                                        uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
     /// Like RaycastAll, into a caller's list (cleared first); returns the number of hits.
-    size_t RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3& direction, std::vector<RaycastHit>& out,
+    size_t RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3& direction,
+                              std::vector<RaycastHit>& out,
                               float maxDistance = std::numeric_limits<float>::infinity(),
                               uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
     /// Every collider touching the sphere (triggers included unless asked; ramps by their wedge), in order
     /// of creation.
-    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius, uint32_t layerMask = kAllLayers,
-                                         bool includeTriggers = true) const;
+    std::vector<Collider*> OverlapSphere(const glm::vec3& center, float radius,
+                                         uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
     /// Like OverlapSphere, into a caller's list (cleared first); returns the number found.
     size_t OverlapSphereNonAlloc(const glm::vec3& center, float radius, std::vector<Collider*>& out,
                                  uint32_t layerMask = kAllLayers, bool includeTriggers = true) const;
@@ -120,13 +121,14 @@ public:
         int rise = 1;  ///< +1: the top is high at box.max.z; -1: high at box.min.z
     };
 
-private:
+  private:
     struct Proxy {
         Collider* collider = nullptr;
         Transform* tf = nullptr;
         int group = -1;
         unsigned serial = 0;
-        uint32_t key = 0;  ///< collider's transform version minus its group top's: changes when it moves inside
+        uint32_t key =
+            0;  ///< collider's transform version minus its group top's: changes when it moves inside
         bool stale = true;
         bool alive = false;
         bool measured = false;
@@ -140,8 +142,8 @@ private:
         Ref<GameObject> anchorRef;
         GameObject* anchor = nullptr;
         Rigidbody* body = nullptr;
-        std::vector<int> members;    ///< every member, sorted by local min along axis
-        std::vector<int> small;      ///< members no longer than kBigExtent along axis, in that order
+        std::vector<int> members;      ///< every member, sorted by local min along axis
+        std::vector<int> small;        ///< members no longer than kBigExtent along axis, in that order
         std::vector<float> sortedMin;  ///< their local min along axis
         std::vector<int> big;          ///< long members, tested one by one
         std::vector<const Transform*> scanTf;  ///< members' transforms, packed for the per-step move check
@@ -154,7 +156,7 @@ private:
         bool alive = false;
         bool hasPrev = false;
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
-        glm::mat4 atStep{1.0f}, atStepInv{1.0f};                     ///< as the latest step saw it
+        glm::mat4 atStep{1.0f}, atStepInv{1.0f};                    ///< as the latest step saw it
         uint32_t anchorVersion = 0;
         Bounds localBounds;
         Bounds worldBounds, sweptBounds;
@@ -191,7 +193,8 @@ private:
     void RefreshGroupMatrix(Group& g, bool newStep);
     void RemeasureProxy(int proxy);
     void RebuildGroup(Group& g);
-    void Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup, std::vector<int>& out) const;
+    void Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup,
+                std::vector<int>& out) const;
     void SyncMatrices() const;
     void GatherInGroup(int group, const Bounds& localQuery, std::vector<int>& out) const;
     Shape ShapeOf(int proxy) const;

@@ -139,16 +139,18 @@ size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, uint32_t layerMask, bool includeTriggers) const {
+                                                 float maxDistance, uint32_t layerMask,
+                                                 bool includeTriggers) const {
     std::vector<RaycastHit> out;
     RaycastAllNonAlloc(origin, direction, out, maxDistance, layerMask, includeTriggers);
     return out;
 }
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                           uint32_t layerMask, bool includeTriggers) const {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                           float maxDistance, uint32_t layerMask, bool includeTriggers) const {
     thread_local std::vector<RaycastHit> hits;
-    if (RaycastAllNonAlloc(origin, direction, hits, maxDistance, layerMask, includeTriggers) == 0) return false;
+    if (RaycastAllNonAlloc(origin, direction, hits, maxDistance, layerMask, includeTriggers) == 0)
+        return false;
     hit = hits.front();
     return true;
 }
@@ -156,7 +158,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
 size_t PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius, std::vector<Collider*>& out,
                                            uint32_t layerMask, bool includeTriggers) const {
     out.clear();
-    if (!(radius >= 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z)) return 0;
+    if (!(radius >= 0.0f) || !std::isfinite(radius) || !std::isfinite(center.x + center.y + center.z))
+        return 0;
     SyncMatrices();
     Bounds box{center - glm::vec3(radius), center + glm::vec3(radius)};
     std::vector<int>& found = scratch_;

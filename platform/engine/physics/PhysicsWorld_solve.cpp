@@ -31,7 +31,9 @@ float TopUnder(const Shape& s, const Bounds& b) {
 }
 
 // True if the side of axis a given by sign (body's side) is a ramp's low edge, which has no face.
-bool IsLowEdge(const Shape& s, int a, int sign) { return s.ramp && a == 2 && sign == -s.rise; }
+bool IsLowEdge(const Shape& s, int a, int sign) {
+    return s.ramp && a == 2 && sign == -s.rise;
+}
 
 // How deep the body sits in the shape through the face of axis a on the body's side `sign`.
 float PenetrationAlong(const Bounds& b, const Shape& s, int a, int sign) {
@@ -44,8 +46,10 @@ void Separations(const Bounds& b, const Shape& s, float sep[3], int side[3]) {
     for (int a = 0; a < 3; ++a) {
         float pos = b.min[a] - (a == 1 ? TopUnder(s, b) : s.box.max[a]);
         float neg = s.box.min[a] - b.max[a];
-        if (pos >= neg) sep[a] = pos, side[a] = 1;
-        else sep[a] = neg, side[a] = -1;
+        if (pos >= neg)
+            sep[a] = pos, side[a] = 1;
+        else
+            sep[a] = neg, side[a] = -1;
     }
 }
 
@@ -132,7 +136,9 @@ int DominantAxis(const glm::vec3& n, int& sign) {
     return axis;
 }
 
-bool TouchLess(unsigned a1, unsigned b1, unsigned a2, unsigned b2) { return a1 != a2 ? a1 < a2 : b1 < b2; }
+bool TouchLess(unsigned a1, unsigned b1, unsigned a2, unsigned b2) {
+    return a1 != a2 ? a1 < a2 : b1 < b2;
+}
 
 }  // namespace
 
@@ -186,8 +192,8 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     if (!dynamic && !body.detectsContacts()) return;
 
     int gi = -1;
-    if (auto it = groupOf_.find(&body.gameObject()); it != groupOf_.end() && groups_[it->second].alive &&
-                                                     groups_[it->second].body == &body)
+    if (auto it = groupOf_.find(&body.gameObject());
+        it != groupOf_.end() && groups_[it->second].alive && groups_[it->second].body == &body)
         gi = it->second;
     own_.clear();
     if (gi >= 0)
@@ -195,7 +201,8 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
             if (proxies_[m].alive && proxies_[m].group == gi) own_.push_back(m);
     std::sort(own_.begin(), own_.end());
     own_.erase(std::unique(own_.begin(), own_.end()), own_.end());
-    std::sort(own_.begin(), own_.end(), [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
+    std::sort(own_.begin(), own_.end(),
+              [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
 
     // Carried down with a sinking surface it stood on (rising ones push it up by themselves).
     glm::vec3 delta = awake ? body.velocity * dt : glm::vec3(0.0f);
@@ -275,8 +282,10 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
             float toi;
             if (Sweep(end, c.shape.box, r, toi, ax, sg)) {
                 // A ramp met at its low edge lifts the body; so does a ledge no higher than a step.
-                if (IsLowEdge(c.shape, ax, sg)) ax = 1, sg = 1;
-                else if (ax != 1 && TopUnder(c.shape, end) - end.min.y <= stepHeight) ax = 1, sg = 1;
+                if (IsLowEdge(c.shape, ax, sg))
+                    ax = 1, sg = 1;
+                else if (ax != 1 && TopUnder(c.shape, end) - end.min.y <= stepHeight)
+                    ax = 1, sg = 1;
                 if (!(c.shape.ramp && ax == 1 && sg > 0 && TopUnder(c.shape, end) <= end.min.y)) {
                     c.swept = true;
                     c.toi = toi;
@@ -390,9 +399,10 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
 void PhysicsWorld::DispatchEvents() {
     std::sort(touches_.begin(), touches_.end(),
               [](const Touch& x, const Touch& y) { return TouchLess(x.keyA, x.keyB, y.keyA, y.keyB); });
-    touches_.erase(std::unique(touches_.begin(), touches_.end(),
-                               [](const Touch& x, const Touch& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }),
-                   touches_.end());
+    touches_.erase(
+        std::unique(touches_.begin(), touches_.end(),
+                    [](const Touch& x, const Touch& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }),
+        touches_.end());
     struct Event {
         const Touch* touch;
         bool enter;
@@ -401,8 +411,8 @@ void PhysicsWorld::DispatchEvents() {
     size_t i = 0, j = 0;
     std::vector<Event> enters;
     while (i < previous_.size() || j < touches_.size()) {
-        if (j == touches_.size() ||
-            (i < previous_.size() && TouchLess(previous_[i].keyA, previous_[i].keyB, touches_[j].keyA, touches_[j].keyB))) {
+        if (j == touches_.size() || (i < previous_.size() && TouchLess(previous_[i].keyA, previous_[i].keyB,
+                                                                       touches_[j].keyA, touches_[j].keyB))) {
             events.push_back({&previous_[i++], false});
         } else if (i == previous_.size() ||
                    TouchLess(touches_[j].keyA, touches_[j].keyB, previous_[i].keyA, previous_[i].keyB)) {
@@ -448,8 +458,10 @@ void PhysicsWorld::DispatchEvents() {
                     Component* comp = r.Get();
                     Collider* o = side == 0 ? t.b.Get() : t.a.Get();
                     if (!comp || !o || !comp->isActiveAndEnabled()) continue;
-                    if (enter) comp->OnTriggerEnter(*o);
-                    else comp->OnTriggerExit(*o);
+                    if (enter)
+                        comp->OnTriggerEnter(*o);
+                    else
+                        comp->OnTriggerExit(*o);
                 }
                 continue;
             }
@@ -462,9 +474,12 @@ void PhysicsWorld::DispatchEvents() {
                 for (int p = 0; p < t.pointCount; ++p) col.contacts.push_back({t.points[p], t.normal * flip});
             for (Ref<Component>& r : calls) {
                 Component* comp = r.Get();
-                if (!comp || !comp->isActiveAndEnabled() || !col.collider || col.collider->IsDestroyed()) continue;
-                if (enter) comp->OnCollisionEnter(col);
-                else comp->OnCollisionExit(col);
+                if (!comp || !comp->isActiveAndEnabled() || !col.collider || col.collider->IsDestroyed())
+                    continue;
+                if (enter)
+                    comp->OnCollisionEnter(col);
+                else
+                    comp->OnCollisionExit(col);
             }
         }
     }

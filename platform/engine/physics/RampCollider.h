@@ -7,7 +7,7 @@ namespace zv {
 /// A wedge: full height at the object's local +Z end, zero height at its -Z end. The slope must run along
 /// the world's depth axis (turn the object about Y by half a turn to make it rise the other way).
 class RampCollider : public ComponentT<RampCollider, Collider> {
-public:
+  public:
     /// Ramp shape.
     ColliderShape shape() const override { return ColliderShape::Ramp; }
 };

@@ -27,15 +27,25 @@ void Rigidbody::SetKinematic(bool value) {
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     float m = mass > 1e-6f ? mass : 1e-6f;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingAccel_ += force; break;
-        case ForceMode::Impulse: velocity += force / m; break;
-        case ForceMode::VelocityChange: velocity += force; break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingAccel_ += force;
+            break;
+        case ForceMode::Impulse:
+            velocity += force / m;
+            break;
+        case ForceMode::VelocityChange:
+            velocity += force;
+            break;
     }
     sleeping_ = false;
 }
 
-void Rigidbody::OnEnable() { engine().System<PhysicsWorld>().AddBody(this); }
+void Rigidbody::OnEnable() {
+    engine().System<PhysicsWorld>().AddBody(this);
+}
 
 void Rigidbody::OnDisable() {
     if (world_) world_->RemoveBody(this);

@@ -20,7 +20,7 @@ enum class ForceMode {
 
 /// The physics body of a scene object.
 class Rigidbody : public ComponentT<Rigidbody> {
-public:
+  public:
     Rigidbody() = default;
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
@@ -65,9 +65,9 @@ public:
     glm::vec3 pendingAccel_{0.0f};   ///< continuous acceleration for the next step
     PhysicsWorld* world_ = nullptr;  ///< the world while registered
     unsigned serial_ = 0;            ///< order of registration
-    bool everDynamic_ = false;  ///< set when the body is made dynamic or a fixed step finds it so
+    bool everDynamic_ = false;       ///< set when the body is made dynamic or a fixed step finds it so
 
-private:
+  private:
     bool isKinematic_ = false;
     bool sleeping_ = false;
 };

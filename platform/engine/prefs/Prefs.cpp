@@ -51,7 +51,8 @@ Prefs::~Prefs() {
 bool Prefs::Open() {
     std::error_code ec;
     fs::create_directories(fs::path(path_).parent_path(), ec);
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
         return false;
@@ -59,7 +60,9 @@ bool Prefs::Open() {
     sqlite3_busy_timeout(db_, 2000);
     // WAL + full sync: a transaction is either all on disk or not at all, even if we are killed mid-write.
     if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=FULL;") ||
-        !Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value TEXT);")) {
+        !Exec(
+            db_,
+            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value TEXT);")) {
         sqlite3_close(db_);
         db_ = nullptr;
         return false;
@@ -128,8 +131,8 @@ void Prefs::MoveAsideAndRecreate(const char* why) {
                 std::error_code e2;
                 if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, aside + suffix, e2);
             }
-            ZV_ERROR("prefs", "settings store %s %s; moved aside to %s and started a new one", path_.c_str(), why,
-                     aside.c_str());
+            ZV_ERROR("prefs", "settings store %s %s; moved aside to %s and started a new one", path_.c_str(),
+                     why, aside.c_str());
         }
     }
     values_.clear();
@@ -139,7 +142,9 @@ void Prefs::MoveAsideAndRecreate(const char* why) {
     }
 }
 
-bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Prefs::HasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
 std::string Prefs::GetString(const std::string& key, const std::string& fallback) const {
     auto it = values_.find(key);
@@ -208,8 +213,8 @@ bool Prefs::Flush() {
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* put = nullptr;
     ok = ok && sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1;", -1, &del, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3);", -1,
-                                  &put, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3);",
+                                  -1, &put, nullptr) == SQLITE_OK;
     for (auto it = deleted_.begin(); ok && it != deleted_.end(); ++it) {
         sqlite3_bind_text(del, 1, it->c_str(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(del) == SQLITE_DONE;
@@ -220,7 +225,8 @@ bool Prefs::Flush() {
         if (v == values_.end()) continue;
         sqlite3_bind_text(put, 1, it->c_str(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(put, 2, v->second.isInt ? 1 : 0);
-        sqlite3_bind_text(put, 3, v->second.s.c_str(), static_cast<int>(v->second.s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 3, v->second.s.c_str(), static_cast<int>(v->second.s.size()),
+                          SQLITE_TRANSIENT);
         ok = sqlite3_step(put) == SQLITE_DONE;
         sqlite3_reset(put);
     }

@@ -16,7 +16,7 @@ namespace zv {
 
 /// Persistent settings.
 class Prefs {
-public:
+  public:
     /// Opens (or creates) the store at path. An empty path keeps everything in memory only.
     explicit Prefs(std::string path);
     ~Prefs();
@@ -49,7 +49,7 @@ public:
     /// Number of keys.
     size_t Size() const { return values_.size(); }
 
-private:
+  private:
     bool Open();
     void Load();
     void MoveAsideAndRecreate(const char* why);

@@ -30,7 +30,9 @@ std::string FcLang(const std::string& lang) {
 
 }  // namespace
 
-bool FontFace::HasGlyph(char32_t cp) const { return ft && FT_Get_Char_Index(ft, cp) != 0; }
+bool FontFace::HasGlyph(char32_t cp) const {
+    return ft && FT_Get_Char_Index(ft, cp) != 0;
+}
 
 FontLibrary::FontLibrary() {
     if (FT_Init_FreeType(&ft_) != 0) {
@@ -79,7 +81,8 @@ FontFace* FontLibrary::Open(const std::string& path, int index) {
     return raw;
 }
 
-FontFace* FontLibrary::Match(const std::string& family, const std::string& lang, bool bold, bool exactFamily) {
+FontFace* FontLibrary::Match(const std::string& family, const std::string& lang, bool bold,
+                             bool exactFamily) {
     FcPattern* pat = FcPatternCreate();
     if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
@@ -153,7 +156,8 @@ FontFace* FontLibrary::FaceFor(char32_t cp, const std::vector<FontFace*>& chain)
     for (FontFace* f : chain)
         if (f->HasGlyph(cp)) return f;
     if (cp < 0x20 || cp == 0x200c || cp == 0x200d || (cp >= 0x200e && cp <= 0x200f)) return chain.front();
-    if (FontFace* f = MatchCodepoint(cp, FT_IS_SFNT(chain.front()->ft) && (chain.front()->ft->style_flags & FT_STYLE_FLAG_BOLD)))
+    if (FontFace* f = MatchCodepoint(
+            cp, FT_IS_SFNT(chain.front()->ft) && (chain.front()->ft->style_flags & FT_STYLE_FLAG_BOLD)))
         return f;
     return chain.front();
 }

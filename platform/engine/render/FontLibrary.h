@@ -14,22 +14,22 @@ namespace zv {
 
 /// One open font file (face index inside a collection).
 struct FontFace {
-    int id = 0;                ///< index in the library
-    std::string path;          ///< file
-    int index = 0;             ///< face inside a .ttc
-    std::string family;        ///< family name
-    FT_Face ft = nullptr;      ///< for rasterising glyphs
-    hb_font_t* hb = nullptr;   ///< for shaping (scale set per use)
-    int unitsPerEm = 1000;     ///< design units
-    float ascender = 0.8f;     ///< per em
-    float descender = -0.2f;   ///< per em (negative)
+    int id = 0;               ///< index in the library
+    std::string path;         ///< file
+    int index = 0;            ///< face inside a .ttc
+    std::string family;       ///< family name
+    FT_Face ft = nullptr;     ///< for rasterising glyphs
+    hb_font_t* hb = nullptr;  ///< for shaping (scale set per use)
+    int unitsPerEm = 1000;    ///< design units
+    float ascender = 0.8f;    ///< per em
+    float descender = -0.2f;  ///< per em (negative)
     /// True if the face has a glyph for the code point.
     bool HasGlyph(char32_t cp) const;
 };
 
 /// The fonts of the process. Main thread only.
 class FontLibrary {
-public:
+  public:
     FontLibrary();
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
@@ -44,11 +44,13 @@ public:
     /// the chain's first face.
     FontFace* FaceFor(char32_t cp, const std::vector<FontFace*>& chain);
     /// Face by id.
-    FontFace* Face(int id) const { return id >= 0 && id < static_cast<int>(faces_.size()) ? faces_[id].get() : nullptr; }
+    FontFace* Face(int id) const {
+        return id >= 0 && id < static_cast<int>(faces_.size()) ? faces_[id].get() : nullptr;
+    }
     /// FreeType library.
     FT_Library Library() const { return ft_; }
 
-private:
+  private:
     FontFace* Open(const std::string& path, int index);
     FontFace* Match(const std::string& family, const std::string& lang, bool bold, bool exactFamily);
     FontFace* MatchCodepoint(char32_t cp, bool bold);

@@ -19,8 +19,8 @@ GLuint Compile(const char* name, GLenum type, const char* src) {
         glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> log(static_cast<size_t>(len > 1 ? len : 1));
         glGetShaderInfoLog(s, len, nullptr, log.data());
-        ZV_ERROR("render", "shader %s (%s) does not compile: %s", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                 log.data());
+        ZV_ERROR("render", "shader %s (%s) does not compile: %s", name,
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", log.data());
         glDeleteShader(s);
         return 0;
     }

@@ -10,7 +10,7 @@ namespace zv {
 
 /// One shader program. Compile errors are logged with the program's name.
 class GlProgram {
-public:
+  public:
     GlProgram() = default;
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
@@ -30,9 +30,11 @@ public:
     void Set(const char* name, const glm::vec2& v) { glUniform2f(Uniform(name), v.x, v.y); }
     void Set(const char* name, const glm::vec3& v) { glUniform3f(Uniform(name), v.x, v.y, v.z); }
     void Set(const char* name, const glm::vec4& v) { glUniform4f(Uniform(name), v.x, v.y, v.z, v.w); }
-    void Set(const char* name, const glm::mat4& m) { glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, &m[0][0]); }
+    void Set(const char* name, const glm::mat4& m) {
+        glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, &m[0][0]);
+    }
 
-private:
+  private:
     GLuint program_ = 0;
     std::unordered_map<std::string, GLint> uniforms_;
 };

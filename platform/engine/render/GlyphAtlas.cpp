@@ -40,7 +40,8 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 
 const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelSize) {
     pixelSize = std::clamp(pixelSize, 1, 512);
-    uint64_t key = (static_cast<uint64_t>(face.id) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | glyphIndex;
+    uint64_t key =
+        (static_cast<uint64_t>(face.id) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | glyphIndex;
     if (auto it = slots_.find(key); it != slots_.end()) return &it->second;
     if (!face.ft || FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
         FT_Load_Glyph(face.ft, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
@@ -54,7 +55,8 @@ const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelS
     s.top = face.ft->glyph->bitmap_top;
     if (s.width > 0 && s.height > 0) {
         if (!Place(s.width, s.height, s.x, s.y)) {
-            if (!warnedFull_) ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
+            if (!warnedFull_)
+                ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
             warnedFull_ = true;
             Reset();
             if (!Place(s.width, s.height, s.x, s.y)) return nullptr;

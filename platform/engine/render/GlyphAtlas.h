@@ -11,14 +11,14 @@ struct FontFace;
 
 /// Where a glyph lies in the atlas and how to place it.
 struct GlyphSlot {
-    int x = 0, y = 0;        ///< top-left in the atlas, pixels
+    int x = 0, y = 0;           ///< top-left in the atlas, pixels
     int width = 0, height = 0;  ///< bitmap size, pixels (0 for blank glyphs such as spaces)
-    int left = 0, top = 0;   ///< bitmap offset from the pen: right, and up from the baseline
+    int left = 0, top = 0;      ///< bitmap offset from the pen: right, and up from the baseline
 };
 
 /// Shelf-packed glyph atlas. When full it starts over (generation changes) and logs once.
 class GlyphAtlas {
-public:
+  public:
     /// An atlas of size x size pixels.
     explicit GlyphAtlas(int size = 2048);
     /// The glyph at a pixel size, rasterised on first use; nullptr when it cannot be drawn.
@@ -36,7 +36,7 @@ public:
     /// Glyphs held.
     size_t GlyphCount() const { return slots_.size(); }
 
-private:
+  private:
     bool Place(int w, int h, int& x, int& y);
     void Reset();
 

@@ -28,25 +28,31 @@ bool Vec2(const Json& j, glm::vec2& out) {
 
 }  // namespace
 
-std::optional<Icon> IconLibrary::Parse(std::string_view text, const std::string& name, const std::string& file) {
+std::optional<Icon> IconLibrary::Parse(std::string_view text, const std::string& name,
+                                       const std::string& file) {
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     auto fail = [&](int shape, const std::string& what) -> std::optional<Icon> {
-        if (shape < 0) ZV_ERROR("icon", "%s: %s; icon skipped", file.c_str(), what.c_str());
-        else ZV_ERROR("icon", "%s: shape %d: %s; icon skipped", file.c_str(), shape, what.c_str());
+        if (shape < 0)
+            ZV_ERROR("icon", "%s: %s; icon skipped", file.c_str(), what.c_str());
+        else
+            ZV_ERROR("icon", "%s: shape %d: %s; icon skipped", file.c_str(), shape, what.c_str());
         return std::nullopt;
     };
     if (j.is_discarded() || !j.is_object()) return fail(-1, "is not a JSON object");
     auto shapes = j.find("shapes");
-    if (shapes == j.end() || !shapes->is_array() || shapes->empty()) return fail(-1, "needs a non-empty \"shapes\" list");
+    if (shapes == j.end() || !shapes->is_array() || shapes->empty())
+        return fail(-1, "needs a non-empty \"shapes\" list");
     if (shapes->size() > 256) return fail(-1, "has too many shapes");
     Icon icon;
     icon.name = name;
     int index = 0;
     for (const Json& s : *shapes) {
-        if (!s.is_object() || !s.contains("type") || !s["type"].is_string()) return fail(index, "needs a \"type\"");
+        if (!s.is_object() || !s.contains("type") || !s["type"].is_string())
+            return fail(index, "needs a \"type\"");
         IconShape sh;
         std::string type = s["type"].get<std::string>();
-        if (!s.contains("color") || !s["color"].is_string() || !RichText::ParseColor(s["color"].get<std::string>(), sh.color))
+        if (!s.contains("color") || !s["color"].is_string() ||
+            !RichText::ParseColor(s["color"].get<std::string>(), sh.color))
             return fail(index, "needs a \"color\" such as \"#ffcc00\"");
         auto need = [&](const char* key, float& out) { return s.contains(key) && Num(s[key], out); };
         auto needPath = [&](size_t minPoints) {
@@ -62,17 +68,20 @@ std::optional<Icon> IconLibrary::Parse(std::string_view text, const std::string&
         };
         if (type == "circle" || type == "ring") {
             sh.kind = type == "circle" ? IconShapeKind::Circle : IconShapeKind::Ring;
-            if (!s.contains("center") || !Vec2(s["center"], sh.center) || !need("radius", sh.radius) || sh.radius <= 0)
+            if (!s.contains("center") || !Vec2(s["center"], sh.center) || !need("radius", sh.radius) ||
+                sh.radius <= 0)
                 return fail(index, type + " needs \"center\" and a positive \"radius\"");
             if (sh.kind == IconShapeKind::Ring && (!need("width", sh.width) || sh.width <= 0))
                 return fail(index, "ring needs a positive \"width\"");
         } else if (type == "rect") {
             sh.kind = IconShapeKind::Rect;
             const Json* r = s.contains("rect") ? &s["rect"] : nullptr;
-            if (!r || !r->is_array() || r->size() != 4 || !Num((*r)[0], sh.rect.x) || !Num((*r)[1], sh.rect.y) ||
-                !Num((*r)[2], sh.rect.z) || !Num((*r)[3], sh.rect.w) || sh.rect.z <= 0 || sh.rect.w <= 0)
+            if (!r || !r->is_array() || r->size() != 4 || !Num((*r)[0], sh.rect.x) ||
+                !Num((*r)[1], sh.rect.y) || !Num((*r)[2], sh.rect.z) || !Num((*r)[3], sh.rect.w) ||
+                sh.rect.z <= 0 || sh.rect.w <= 0)
                 return fail(index, "rect needs \"rect\": [x, y, width, height]");
-            if (s.contains("radius") && !need("radius", sh.radius)) return fail(index, "radius must be a number");
+            if (s.contains("radius") && !need("radius", sh.radius))
+                return fail(index, "radius must be a number");
         } else if (type == "poly") {
             sh.kind = IconShapeKind::Poly;
             if (!needPath(3)) return fail(index, "poly needs \"points\": at least three [x, y]");
@@ -90,7 +99,8 @@ std::optional<Icon> IconLibrary::Parse(std::string_view text, const std::string&
             if (s.contains("points") && (!Num(s["points"], pts) || pts < 3 || pts > 24))
                 return fail(index, "star points must be 3..24");
             sh.points = static_cast<int>(pts);
-            if (s.contains("rotation") && !need("rotation", sh.rotation)) return fail(index, "rotation must be a number");
+            if (s.contains("rotation") && !need("rotation", sh.rotation))
+                return fail(index, "rotation must be a number");
         } else {
             return fail(index, "unknown type \"" + type + "\"");
         }

@@ -16,7 +16,9 @@ namespace zv {
 Renderer::Renderer(const std::string& contentDir)
     : contentDir_(contentDir), atlas_(2048), shaper_(fonts_), ui_(shaper_, atlas_, icons_) {}
 
-Renderer::~Renderer() { FreeSceneTarget(); }
+Renderer::~Renderer() {
+    FreeSceneTarget();
+}
 
 void Renderer::FreeSceneTarget() {
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
@@ -43,7 +45,8 @@ bool Renderer::EnsureSceneTarget(int width, int height) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        ZV_WARN("render", "no %dx%d target for the scaled 3D scene; drawing it at full resolution", width, height);
+        ZV_WARN("render", "no %dx%d target for the scaled 3D scene; drawing it at full resolution", width,
+                height);
         FreeSceneTarget();
         sceneTargetFailed_ = true;
         return false;
@@ -56,7 +59,8 @@ bool Renderer::EnsureSceneTarget(int width, int height) {
 bool Renderer::Init() {
     if (!scene_.Init() || !ui_.Init()) return false;
     int n = icons_.LoadDirectory(contentDir_ + "/icons");
-    ZV_LOG("render", "%d icons loaded; renderer: %s", n, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    ZV_LOG("render", "%d icons loaded; renderer: %s", n,
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
 }
 
@@ -66,8 +70,10 @@ ViewArea Renderer::GameArea(int width, int height) const {
     a.height = std::max(1, height);
     if (letterbox) {
         const float aspect = referenceResolution.x / referenceResolution.y;
-        if (static_cast<float>(a.width) / a.height > aspect) a.width = static_cast<int>(std::lround(a.height * aspect));
-        else a.height = static_cast<int>(std::lround(a.width / aspect));
+        if (static_cast<float>(a.width) / a.height > aspect)
+            a.width = static_cast<int>(std::lround(a.height * aspect));
+        else
+            a.height = static_cast<int>(std::lround(a.width / aspect));
         a.x = (width - a.width) / 2;
         a.y = (height - a.height) / 2;
     }
@@ -87,11 +93,13 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);  // one fill of the packed depth-stencil
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT |
+            GL_STENCIL_BUFFER_BIT);  // one fill of the packed depth-stencil
     const float scale = std::isfinite(sceneScale) ? std::clamp(sceneScale, 0.25f, 1.0f) : 1.0f;
     const int sw = std::max(1, static_cast<int>(std::lround(area.width * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(area.height * scale)));
-    if (scale < 1.0f && (sw < area.width || sh < area.height) && !sceneTargetFailed_ && EnsureSceneTarget(sw, sh)) {
+    if (scale < 1.0f && (sw < area.width || sh < area.height) && !sceneTargetFailed_ &&
+        EnsureSceneTarget(sw, sh)) {
         // The 3D scene at the lower resolution, then stretched over the game area in one blit.
         ViewArea small = area;
         small.x = small.y = 0;
@@ -105,8 +113,8 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
-        glBlitFramebuffer(0, 0, sw, sh, area.x, area.y, area.x + area.width, area.y + area.height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
+        glBlitFramebuffer(0, 0, sw, sh, area.x, area.y, area.x + area.width, area.y + area.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ++stats_.drawCalls;
     } else {

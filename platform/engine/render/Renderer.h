@@ -18,7 +18,7 @@ class Engine;
 
 /// Owns the GL renderers and the text and icon resources. Needs a current GLES 3.0 context.
 class Renderer {
-public:
+  public:
     /// A renderer that takes icons from contentDir/icons.
     explicit Renderer(const std::string& contentDir);
     ~Renderer();
@@ -48,7 +48,7 @@ public:
     /// Icons.
     IconLibrary& Icons() { return icons_; }
 
-private:
+  private:
     bool EnsureSceneTarget(int width, int height);
     void FreeSceneTarget();
 

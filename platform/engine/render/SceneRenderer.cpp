@@ -45,8 +45,12 @@ float FogAmount(float dist) {
 }
 )";
 
-std::string Vs(const char* body) { return std::string("#version 300 es\nprecision highp float;\n") + kBendGlsl + body; }
-std::string Fs(const char* body) { return std::string("#version 300 es\nprecision mediump float;\n") + kFogGlsl + body; }
+std::string Vs(const char* body) {
+    return std::string("#version 300 es\nprecision highp float;\n") + kBendGlsl + body;
+}
+std::string Fs(const char* body) {
+    return std::string("#version 300 es\nprecision mediump float;\n") + kFogGlsl + body;
+}
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -241,7 +245,8 @@ void SceneRenderer::UploadShape(MeshShape shape, int detail) {
     const std::vector<MeshVertex> all = BuildShapeMesh(shape, detail);
     std::vector<MeshVertex> verts;
     for (size_t t = 0; t + 2 < all.size(); t += 3) {
-        glm::vec3 e = glm::cross(all[t + 1].position - all[t].position, all[t + 2].position - all[t].position);
+        glm::vec3 e =
+            glm::cross(all[t + 1].position - all[t].position, all[t + 2].position - all[t].position);
         if (glm::dot(e, e) > 1e-12f) verts.insert(verts.end(), {all[t], all[t + 1], all[t + 2]});
     }
     ShapeMesh& m = meshes_[static_cast<int>(shape)][detail];
@@ -252,9 +257,11 @@ void SceneRenderer::UploadShape(MeshShape shape, int detail) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     for (int a = 2; a < 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -272,7 +279,8 @@ bool SceneRenderer::Init() {
     for (int s = 0; s < static_cast<int>(MeshShape::Count); ++s)
         for (int detail = 0; detail < kDetails; ++detail) UploadShape(static_cast<MeshShape>(s), detail);
     // Unit quad (two triangles) for shadows and sprites, with its own instance buffer.
-    const float quad[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0};
+    const float quad[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f,  0.5f, 0,
+                          -0.5f, -0.5f, 0, 0.5f, 0.5f,  0, -0.5f, 0.5f, 0};
     glGenVertexArrays(1, &quadVao_);
     glGenBuffers(1, &quadVbo_);
     glGenBuffers(1, &spriteVbo_);
@@ -299,7 +307,8 @@ void SceneRenderer::CollectTree(const GameObject& o) {
         if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
             if (!mr->visible) continue;
             const glm::mat4& w = o.transform.LocalToWorld();
-            float s = std::max({glm::length(glm::vec3(w[0])), glm::length(glm::vec3(w[1])), glm::length(glm::vec3(w[2]))});
+            float s = std::max(
+                {glm::length(glm::vec3(w[0])), glm::length(glm::vec3(w[1])), glm::length(glm::vec3(w[2]))});
             items_.push_back({w, mr->shape, &mr->material, mr->material.Hash(), o.layer, glm::vec3(w[3]),
                               ShapeBoundingRadius(mr->shape) * s});
         } else if (auto* cam = dynamic_cast<Camera*>(c)) {
@@ -327,20 +336,24 @@ void SceneRenderer::Collect(Engine& engine) {
     for (size_t i = 0; i < engine.RootCount(); ++i) CollectTree(*engine.Root(i));
     // Sprites: what emitters handed over, and every live particle of the active particle systems.
     sprites_.clear();
-    if (Billboards* bb = engine.FindSystem<Billboards>()) sprites_.insert(sprites_.end(), bb->items.begin(), bb->items.end());
+    if (Billboards* bb = engine.FindSystem<Billboards>())
+        sprites_.insert(sprites_.end(), bb->items.begin(), bb->items.end());
     if (ParticleSystemsSystem* ps = engine.FindSystem<ParticleSystemsSystem>()) {
         ps->CollectSystems(particleSystems_);
         for (ParticleSystem* sys : particleSystems_) {
             const bool additive = sys->blend == ParticleBlend::Additive;
             const int layer = sys->gameObject().layer;
             for (int i = 0; i < sys->ParticleCount(); ++i)
-                sprites_.push_back({sys->ParticleWorldPosition(i), sys->ParticleSize(i), sys->ParticleColor(i), additive, layer});
+                sprites_.push_back({sys->ParticleWorldPosition(i), sys->ParticleSize(i),
+                                    sys->ParticleColor(i), additive, layer});
         }
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats, bool targetCleared) {
+void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats,
+                           bool targetCleared) {
     if (!ok_) return;
     Collect(engine);
     for (const Camera* cam : cameras_) {
@@ -399,8 +412,10 @@ void SceneRenderer::BindInstanceAttribs(size_t off) {
     const GLsizei stride = sizeof(Instance);
     for (int i = 0; i < 4; ++i)
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + 16 * i));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + offsetof(Instance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off + offsetof(Instance, emissive)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(off + offsetof(Instance, color)));
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(off + offsetof(Instance, emissive)));
 }
 
 void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh,
@@ -445,7 +460,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         // Round shapes that cover only a few pixels take the coarse mesh: the facets do not show there.
         const float pixelRadius = it.radius * pixelsPerUnit / std::max(-vc.z, 1e-3f);
         const int detail = pixelRadius < kCoarseBelowPixels ? 1 : 0;
-        uint64_t key = (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
+        uint64_t key =
+            (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
         auto [pos, fresh] = batchIndex_.try_emplace(key, batchesUsed_);
         if (fresh) {
             if (batchesUsed_ == batches_.size()) batches_.emplace_back();
@@ -492,8 +508,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     staging_.reserve(total);
     for (Batch* b : order_) staging_.insert(staging_.end(), b->instances.begin(), b->instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)), staging_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging_.size() * sizeof(Instance)),
+                 staging_.data(), GL_STREAM_DRAW);
     size_t off = 0;
 
     SetCommon(meshProgram_, cam, view, proj, rs, bend);
@@ -559,8 +575,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     auto drawQuads = [&](size_t count) {
         glBindVertexArray(quadVao_);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                     scratch_.data(), GL_STREAM_DRAW);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
@@ -586,15 +602,17 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
                 glm::vec3 vc = glm::vec3(view * glm::vec4(b.position, 1.0f));
                 if (bend) vc = BendPoint(vc, bendU);
                 if (!SphereVisible(planes, vc, b.size)) continue;
-                scratch_.insert(scratch_.end(), {b.position.x, b.position.y, b.position.z, b.size, b.color.x, b.color.y,
-                                                 b.color.z, b.color.w});
+                scratch_.insert(scratch_.end(), {b.position.x, b.position.y, b.position.z, b.size, b.color.x,
+                                                 b.color.y, b.color.z, b.color.w});
             }
             if (scratch_.empty()) continue;
             SetCommon(spriteProgram_, cam, view, proj, rs, bend);
             spriteProgram_.Set("uAdditive", pass == 1 ? 1.0f : 0.0f);
             glEnable(GL_BLEND);
-            if (pass == 0) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            else glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+            if (pass == 0)
+                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
             glDepthMask(GL_FALSE);
             drawQuads(scratch_.size() / 8);
         }

@@ -29,18 +29,18 @@ class RenderSettings;
 
 /// Counters of the last frame.
 struct RenderStats {
-    int drawCalls = 0;      ///< GL draw calls issued (3D and UI)
-    int meshesDrawn = 0;    ///< mesh instances drawn
-    long meshTriangles = 0; ///< triangles of the mesh instances drawn
-    int meshesCulled = 0;   ///< mesh instances skipped as outside the view
-    int batches = 0;        ///< (shape, material) groups drawn
-    int cameras = 0;        ///< cameras rendered
+    int drawCalls = 0;       ///< GL draw calls issued (3D and UI)
+    int meshesDrawn = 0;     ///< mesh instances drawn
+    long meshTriangles = 0;  ///< triangles of the mesh instances drawn
+    int meshesCulled = 0;    ///< mesh instances skipped as outside the view
+    int batches = 0;         ///< (shape, material) groups drawn
+    int cameras = 0;         ///< cameras rendered
 };
 
 /// Where the game is drawn in the target, and how the UI canvas maps onto it (for cameras placed in
 /// UI rectangles).
 struct ViewArea {
-    int x = 0, y = 0;          ///< lower-left corner in the target, pixels
+    int x = 0, y = 0;               ///< lower-left corner in the target, pixels
     int width = 540, height = 960;  ///< size, pixels
     float canvasScale = 1.125f;     ///< pixels per canvas unit
 };
@@ -54,16 +54,17 @@ enum class CameraPass {
 
 /// The GL side of the 3D scene. Needs a current GLES 3.0 context.
 class SceneRenderer {
-public:
+  public:
     SceneRenderer();
     ~SceneRenderer();
     /// Compiles shaders and uploads the shape meshes; false (logged) on failure.
     bool Init();
     /// Draws the active cameras of a pass, in depth order, into the area. When targetCleared is set the
     /// first camera may rely on the target's colour and depth having just been cleared.
-    void Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats, bool targetCleared = false);
+    void Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats,
+                bool targetCleared = false);
 
-private:
+  private:
     struct Item {
         glm::mat4 world;
         MeshShape shape;
@@ -99,7 +100,8 @@ private:
     void UploadShape(MeshShape shape, int detail);
     void Collect(Engine& engine);
     void CollectTree(const GameObject& o);
-    void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh, RenderStats& stats);
+    void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh,
+                    RenderStats& stats);
     void DrawSky(const RenderSettings& rs, RenderStats& stats);
     void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
                    const RenderSettings& rs, bool bend);
@@ -121,8 +123,9 @@ private:
     std::vector<Instance> staging_;
     std::vector<Billboard> sprites_;  // this frame's particles and billboards
     std::vector<ParticleSystem*> particleSystems_;
-    static constexpr int kDetails = 2;                // full, and coarse for objects drawn small
-    static constexpr float kCoarseBelowPixels = 16.0f;  // bounding radius on screen below which coarse is used
+    static constexpr int kDetails = 2;  // full, and coarse for objects drawn small
+    static constexpr float kCoarseBelowPixels =
+        16.0f;  // bounding radius on screen below which coarse is used
     static constexpr long kFlushEveryTriangles = 4000;  // triangles queued between flushes
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;

@@ -13,7 +13,9 @@ namespace zv {
 
 namespace {
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00a0; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x00a0;
+}
 
 // Scripts written without spaces between words: any two of these may be split across lines.
 bool IsBreakAnywhere(char32_t c) {
@@ -23,10 +25,10 @@ bool IsBreakAnywhere(char32_t c) {
 
 // Characters that must not start a line (closing punctuation, small kana, prolonged sound mark).
 bool NoBreakBefore(char32_t c) {
-    static const char32_t k[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'！', U'？', U'ー', U'ぁ', U'ぃ', U'ぅ',
-                                 U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ', U'ッ', U'ャ',
-                                 U'ュ', U'ョ', U'・', U'：', U'；', U'〉', U'》', U'】', U'!', U'?', U'.', U',', U')',
-                                 U':', U';', U'%'};
+    static const char32_t k[] = {U'、', U'。', U'，', U'．', U'」', U'』', U'）', U'！', U'？', U'ー', U'ぁ',
+                                 U'ぃ', U'ぅ', U'ぇ', U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ァ', U'ィ', U'ゥ',
+                                 U'ェ', U'ォ', U'ッ', U'ャ', U'ュ', U'ョ', U'・', U'：', U'；', U'〉', U'》',
+                                 U'】', U'!',  U'?',  U'.',  U',',  U')',  U':',  U';',  U'%'};
     return std::find(std::begin(k), std::end(k), c) != std::end(k);
 }
 
@@ -57,7 +59,8 @@ StyledText Flatten(const std::string& utf8, const TextStyle& style) {
             std::u32string cps = DecodeUtf8(r.text);
             st.text += cps;
             st.colors.insert(st.colors.end(), cps.size(), r.color);
-            st.flags.insert(st.flags.end(), cps.size(), static_cast<uint8_t>((r.bold ? 1 : 0) | (r.italic ? 2 : 0)));
+            st.flags.insert(st.flags.end(), cps.size(),
+                            static_cast<uint8_t>((r.bold ? 1 : 0) | (r.italic ? 2 : 0)));
         }
     }
     return st;
@@ -83,8 +86,10 @@ std::u32string DecodeUtf8(std::string_view s) {
         bool ok = len > 0 && i + static_cast<size_t>(len) <= s.size();
         for (int k = 1; ok && k < len; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc >> 6) != 2) ok = false;
-            else cp = (cp << 6) | (cc & 0x3f);
+            if ((cc >> 6) != 2)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3f);
         }
         // Overlong forms, surrogates and values past Unicode are errors too.
         if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
@@ -112,13 +117,15 @@ TextShaper::TextShaper(FontLibrary& fonts, size_t cacheSize) : fonts_(fonts), ca
     buffer_ = hb_buffer_create();
 }
 
-TextShaper::~TextShaper() { hb_buffer_destroy(buffer_); }
+TextShaper::~TextShaper() {
+    hb_buffer_destroy(buffer_);
+}
 
 std::shared_ptr<const TextLayout> TextShaper::Layout(const std::string& utf8, const TextStyle& s) {
     char head[160];
-    std::snprintf(head, sizeof head, "%.2f|%s|%d|%.2f|%d|%.3f|%d|%.3f,%.3f,%.3f,%.3f|", s.pixelSize, s.language.c_str(),
-                  s.bold, s.maxWidth, static_cast<int>(s.align), s.lineSpacing, s.richText, s.color.x, s.color.y,
-                  s.color.z, s.color.w);
+    std::snprintf(head, sizeof head, "%.2f|%s|%d|%.2f|%d|%.3f|%d|%.3f,%.3f,%.3f,%.3f|", s.pixelSize,
+                  s.language.c_str(), s.bold, s.maxWidth, static_cast<int>(s.align), s.lineSpacing,
+                  s.richText, s.color.x, s.color.y, s.color.z, s.color.w);
     std::string key = head + utf8;
     if (auto it = cache_.find(key); it != cache_.end()) {
         ++hits_;
@@ -170,9 +177,10 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         FriBidiParType base = FRIBIDI_PAR_ON;
         if (n) {
             fribidi_get_bidi_types(fchars.data(), static_cast<FriBidiStrIndex>(n), types.data());
-            fribidi_get_bracket_types(fchars.data(), static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
-            if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
-                                                     &base, levels.data()))
+            fribidi_get_bracket_types(fchars.data(), static_cast<FriBidiStrIndex>(n), types.data(),
+                                      brackets.data());
+            if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(),
+                                                     static_cast<FriBidiStrIndex>(n), &base, levels.data()))
                 std::fill(levels.begin(), levels.end(), 0);
         }
         // Script and font per code point; neutral characters follow their neighbours.
@@ -187,11 +195,15 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         }
         hb_script_t next = HB_SCRIPT_LATIN;
         for (size_t i = n; i-- > 0;) {
-            if (scripts[i] == HB_SCRIPT_INVALID) scripts[i] = next;
-            else next = scripts[i];
+            if (scripts[i] == HB_SCRIPT_INVALID)
+                scripts[i] = next;
+            else
+                next = scripts[i];
         }
         for (size_t i = 0; i < n; ++i) {
-            if (i > 0 && (IsSpace(cps[i]) || hb_unicode_general_category(ufuncs, cps[i]) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK) &&
+            if (i > 0 &&
+                (IsSpace(cps[i]) || hb_unicode_general_category(ufuncs, cps[i]) ==
+                                        HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK) &&
                 faces[i - 1]->HasGlyph(cps[i]))
                 faces[i] = faces[i - 1];
             else

@@ -1,8 +1,8 @@
 #pragma once
-// Turns a label's text into positioned glyphs: colour, bold and italic tags (parsed by ui/RichText), right-to-left ordering (FriBiDi), runs by
-// script and font with fallback, shaping (HarfBuzz), and line breaking (at spaces, and between the
-// characters of languages written without spaces). Shaped texts are cached, so redrawing a label or
-// showing a score it showed before costs a map look-up.
+// Turns a label's text into positioned glyphs: colour, bold and italic tags (parsed by ui/RichText),
+// right-to-left ordering (FriBiDi), runs by script and font with fallback, shaping (HarfBuzz), and line
+// breaking (at spaces, and between the characters of languages written without spaces). Shaped texts are
+// cached, so redrawing a label or showing a score it showed before costs a map look-up.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -24,25 +24,25 @@ enum class LineAlign { Left, Center, Right };
 
 /// How a text is set.
 struct TextStyle {
-    float pixelSize = 24.0f;           ///< em size, pixels
-    std::string language = "en";       ///< BCP-47-ish code: picks fonts and shaping rules
-    bool bold = false;                 ///< title weight
-    float maxWidth = 0.0f;             ///< wrap width, pixels (0 = no wrapping)
-    LineAlign align = LineAlign::Left; ///< line placement
-    float lineSpacing = 1.0f;          ///< multiplier of the font's line height
-    bool richText = true;              ///< colour tags are applied
-    glm::vec4 color{1.0f};             ///< base colour
+    float pixelSize = 24.0f;            ///< em size, pixels
+    std::string language = "en";        ///< BCP-47-ish code: picks fonts and shaping rules
+    bool bold = false;                  ///< title weight
+    float maxWidth = 0.0f;              ///< wrap width, pixels (0 = no wrapping)
+    LineAlign align = LineAlign::Left;  ///< line placement
+    float lineSpacing = 1.0f;           ///< multiplier of the font's line height
+    bool richText = true;               ///< colour tags are applied
+    glm::vec4 color{1.0f};              ///< base colour
 };
 
 /// One glyph to draw.
 struct PlacedGlyph {
-    int faceId = 0;          ///< FontLibrary face
-    uint32_t glyph = 0;      ///< glyph index in the face
-    glm::vec2 pen{0.0f};     ///< baseline pen position, pixels from the layout's top-left (y down)
-    glm::vec4 color{1.0f};   ///< colour
-    uint32_t cluster = 0;    ///< index of the first code point it shows
-    int line = 0;            ///< line it sits on
-    bool italic = false;     ///< from an <i> tag (the renderer slants it)
+    int faceId = 0;         ///< FontLibrary face
+    uint32_t glyph = 0;     ///< glyph index in the face
+    glm::vec2 pen{0.0f};    ///< baseline pen position, pixels from the layout's top-left (y down)
+    glm::vec4 color{1.0f};  ///< colour
+    uint32_t cluster = 0;   ///< index of the first code point it shows
+    int line = 0;           ///< line it sits on
+    bool italic = false;    ///< from an <i> tag (the renderer slants it)
 };
 
 /// A shaped text.
@@ -57,7 +57,7 @@ struct TextLayout {
 
 /// Shapes and caches texts. Main thread only.
 class TextShaper {
-public:
+  public:
     /// A shaper over a font library; at most cacheSize texts are kept.
     explicit TextShaper(FontLibrary& fonts, size_t cacheSize = 1024);
     ~TextShaper();
@@ -73,7 +73,7 @@ public:
     /// The fonts.
     FontLibrary& Fonts() { return fonts_; }
 
-private:
+  private:
     std::shared_ptr<TextLayout> Shape(const std::string& utf8, const TextStyle& style);
 
     FontLibrary& fonts_;

@@ -90,7 +90,9 @@ void main() {
 }
 )";
 
-glm::vec4 ClipOf(const UiPaint& p) { return {p.clip.x, p.clip.y, p.clip.xMax(), p.clip.yMax()}; }
+glm::vec4 ClipOf(const UiPaint& p) {
+    return {p.clip.x, p.clip.y, p.clip.xMax(), p.clip.yMax()};
+}
 glm::vec4 RadialOf(const UiPaint& p) {
     return {p.radialCenter.x, p.radialCenter.y, p.radialStart, p.radialAmount};
 }
@@ -111,7 +113,8 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init() {
     const std::string plain = std::string("#version 300 es\n") + kFs;
     const std::string withPicture = std::string("#version 300 es\n#define WITH_PICTURE\n") + kFs;
-    if (!program_.Build("ui", kVs, plain.c_str()) || !pictureProgram_.Build("ui-picture", kVs, withPicture.c_str()))
+    if (!program_.Build("ui", kVs, plain.c_str()) ||
+        !pictureProgram_.Build("ui-picture", kVs, withPicture.c_str()))
         return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -129,14 +132,16 @@ bool UiRenderer::Init() {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, clip)));
     glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, radial)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, radial)));
     glEnableVertexAttribArray(6);
     glVertexAttribPointer(6, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
     glBindVertexArray(0);
     glGenTextures(1, &atlasTex_);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.Size(), atlas_.Size(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.Pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.Size(), atlas_.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas_.Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -161,8 +166,9 @@ void UiRenderer::Flush() {
     if (atlas_.dirtyBottom > atlas_.dirtyTop) {
         glBindTexture(GL_TEXTURE_2D, atlasTex_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas_.dirtyTop, atlas_.Size(), atlas_.dirtyBottom - atlas_.dirtyTop, GL_RED,
-                        GL_UNSIGNED_BYTE, atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * atlas_.Size());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas_.dirtyTop, atlas_.Size(),
+                        atlas_.dirtyBottom - atlas_.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * atlas_.Size());
         atlas_.MarkUploaded();
     }
     auto pic = pictures_.find(currentPicture_);
@@ -187,8 +193,8 @@ void UiRenderer::Flush() {
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // A fresh store each time, so an earlier draw still reading the buffer is not waited for.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     ++drawCalls_;
     glBindVertexArray(0);
@@ -209,7 +215,8 @@ void UiRenderer::End() {
     }
 }
 
-void UiRenderer::DrawRect(const glm::vec2 c[4], const glm::vec4& color, float radius, float ring, const UiPaint& paint) {
+void UiRenderer::DrawRect(const glm::vec2 c[4], const glm::vec4& color, float radius, float ring,
+                          const UiPaint& paint) {
     glm::vec2 ex = c[1] - c[0], ey = c[3] - c[0];
     float w = glm::length(ex), h = glm::length(ey);
     if (w <= 0.0f || h <= 0.0f || color.w <= 0.0f) return;
@@ -219,14 +226,22 @@ void UiRenderer::DrawRect(const glm::vec2 c[4], const glm::vec4& color, float ra
     glm::vec4 shape(hw, hh, radius, ring);
     glm::vec2 center = (c[0] + c[2]) * 0.5f;
     const float pad = 1.0f;  // room for the soft edge
-    glm::vec2 local[4] = {{-hw - pad, -hh - pad}, {hw + pad, -hh - pad}, {hw + pad, hh + pad}, {-hw - pad, hh + pad}};
+    glm::vec2 local[4] = {
+        {-hw - pad, -hh - pad}, {hw + pad, -hh - pad}, {hw + pad, hh + pad}, {-hw - pad, hh + pad}};
     Vertex v[4];
     for (int i = 0; i < 4; ++i)
-        v[i] = {center + ux * local[i].x + uy * local[i].y, local[i], color, shape, ClipOf(paint), RadialOf(paint), 1.0f};
+        v[i] = {center + ux * local[i].x + uy * local[i].y,
+                local[i],
+                color,
+                shape,
+                ClipOf(paint),
+                RadialOf(paint),
+                1.0f};
     for (int i : {0, 1, 2, 0, 2, 3}) Push(v[i]);
 }
 
-void UiRenderer::PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, const glm::vec4& color, const UiPaint& paint) {
+void UiRenderer::PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, const glm::vec4& color,
+                          const UiPaint& paint) {
     // Fan from the centre, plus a one-pixel fringe fading out along the outline for smooth edges.
     const size_t n = pts.size();
     if (n < 3) return;
@@ -250,7 +265,9 @@ void UiRenderer::PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, c
     }
     glm::vec4 clear(color.x, color.y, color.z, 0.0f);
     glm::vec4 clip = ClipOf(paint), radial = RadialOf(paint);
-    auto V = [&](glm::vec2 p, const glm::vec4& col) { Push({p, glm::vec2(0.0f), col, glm::vec4(0.0f), clip, radial, 0.0f}); };
+    auto V = [&](glm::vec2 p, const glm::vec4& col) {
+        Push({p, glm::vec2(0.0f), col, glm::vec4(0.0f), clip, radial, 0.0f});
+    };
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
         V(center, color);
@@ -277,12 +294,14 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
             case IconShapeKind::Ring: {
                 glm::vec2 c = P(sh.center);
                 float r = sh.radius * s;
-                glm::vec2 corners[4] = {c + glm::vec2(-r, -r), c + glm::vec2(r, -r), c + glm::vec2(r, r), c + glm::vec2(-r, r)};
+                glm::vec2 corners[4] = {c + glm::vec2(-r, -r), c + glm::vec2(r, -r), c + glm::vec2(r, r),
+                                        c + glm::vec2(-r, r)};
                 DrawRect(corners, col, r, sh.kind == IconShapeKind::Ring ? sh.width * s : 0.0f, paint);
                 break;
             }
             case IconShapeKind::Rect: {
-                glm::vec2 a = P({sh.rect.x, sh.rect.y + sh.rect.w}), b = P({sh.rect.x + sh.rect.z, sh.rect.y});
+                glm::vec2 a = P({sh.rect.x, sh.rect.y + sh.rect.w}),
+                          b = P({sh.rect.x + sh.rect.z, sh.rect.y});
                 glm::vec2 corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
                 DrawRect(corners, col, sh.radius * s, 0.0f, paint);
                 break;
@@ -318,8 +337,8 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
                     if (l <= 0.0f) continue;
                     glm::vec2 ux = d / l, uy(-ux.y, ux.x);
                     // A segment is a rounded box along its direction (round caps join the segments).
-                    glm::vec2 corners[4] = {a - ux * hw - uy * hw, b + ux * hw - uy * hw, b + ux * hw + uy * hw,
-                                            a - ux * hw + uy * hw};
+                    glm::vec2 corners[4] = {a - ux * hw - uy * hw, b + ux * hw - uy * hw,
+                                            b + ux * hw + uy * hw, a - ux * hw + uy * hw};
                     DrawRect(corners, col, hw, 0.0f, paint);
                 }
                 break;
@@ -347,12 +366,15 @@ void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alp
         float y1 = std::round(topLeft.y - g.pen.y) + slot->top;
         float x1 = x0 + slot->width, y0 = y1 - slot->height;
         float shear = g.italic ? 0.2f * slot->height : 0.0f;
-        glm::vec2 uv0(slot->x * inv, slot->y * inv), uv1((slot->x + slot->width) * inv, (slot->y + slot->height) * inv);
+        glm::vec2 uv0(slot->x * inv, slot->y * inv),
+            uv1((slot->x + slot->width) * inv, (slot->y + slot->height) * inv);
         auto colorAt = [&](float x, float y) {
             glm::vec4 c = g.color;
             if (gradient && gradient->enabled && layout.height > 0 && layout.width > 0) {
-                float t = gradient->horizontal ? 1.0f - (x - topLeft.x) / layout.width : (y - (topLeft.y - layout.height)) / layout.height;
-                c = glm::mix(gradient->endColor, gradient->startColor, std::clamp(t - gradient->offset, 0.0f, 1.0f));
+                float t = gradient->horizontal ? 1.0f - (x - topLeft.x) / layout.width
+                                               : (y - (topLeft.y - layout.height)) / layout.height;
+                c = glm::mix(gradient->endColor, gradient->startColor,
+                             std::clamp(t - gradient->offset, 0.0f, 1.0f));
                 c.w *= g.color.w;
             }
             c.w *= alpha;
@@ -372,7 +394,8 @@ void UiRenderer::DrawPicture(const std::shared_ptr<const UiPicture>& picture, co
                              const glm::vec4& color, const UiPaint& paint) {
     if (!picture) return;
     const UiPicture& pic = *picture;
-    if (pic.width <= 0 || pic.height <= 0 || pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4) {
+    if (pic.width <= 0 || pic.height <= 0 ||
+        pic.rgba.size() < static_cast<size_t>(pic.width) * pic.height * 4) {
         if (warned_.insert("picture").second) ZV_WARN("ui", "a picture with bad pixel data is skipped");
         return;
     }
@@ -380,7 +403,8 @@ void UiRenderer::DrawPicture(const std::shared_ptr<const UiPicture>& picture, co
     if (currentPicture_ != &pic && !vertices_.empty()) Flush();
     currentPicture_ = &pic;
     PictureTex& t = pictures_[&pic];
-    if (t.tex && (t.owner.expired() || t.owner.lock() != picture)) t.version = ~pic.version;  // another picture now
+    if (t.tex && (t.owner.expired() || t.owner.lock() != picture))
+        t.version = ~pic.version;  // another picture now
     t.owner = picture;
     if (!t.tex) {
         glGenTextures(1, &t.tex);
@@ -394,13 +418,15 @@ void UiRenderer::DrawPicture(const std::shared_ptr<const UiPicture>& picture, co
     if (t.version != pic.version) {
         glBindTexture(GL_TEXTURE_2D, t.tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pic.rgba.data());
         t.version = pic.version;
     }
     // Rows run bottom-up, so v = 0 is the bottom edge.
     const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     Vertex v[4];
-    for (int i = 0; i < 4; ++i) v[i] = {c[i], uv[i], color, glm::vec4(0.0f), ClipOf(paint), RadialOf(paint), 3.0f};
+    for (int i = 0; i < 4; ++i)
+        v[i] = {c[i], uv[i], color, glm::vec4(0.0f), ClipOf(paint), RadialOf(paint), 3.0f};
     for (int i : {0, 1, 2, 0, 2, 3}) Push(v[i]);
     Flush();
     currentPicture_ = nullptr;
@@ -429,9 +455,12 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
         st.maxWidth = l.wrap ? item.rect.width : 0.0f;
         auto layout = shaper_.Layout(l.text, st);
         float blockW = st.maxWidth > 0 ? st.maxWidth : layout->width;
-        float x = col == 0 ? item.rect.x : col == 1 ? item.rect.Center().x - blockW * 0.5f : item.rect.xMax() - blockW;
-        float top = row == 0 ? item.rect.yMax() : row == 1 ? item.rect.Center().y + layout->height * 0.5f
-                                                           : item.rect.y + layout->height;
+        float x = col == 0   ? item.rect.x
+                  : col == 1 ? item.rect.Center().x - blockW * 0.5f
+                             : item.rect.xMax() - blockW;
+        float top = row == 0   ? item.rect.yMax()
+                    : row == 1 ? item.rect.Center().y + layout->height * 0.5f
+                               : item.rect.y + layout->height;
         DrawText(*layout, {x, top}, item.color.w, paint, &l.gradient);
         return;
     }
@@ -449,7 +478,8 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
                                           : UiRect{r.x, r.y, r.width, r.height * fill};
         paint.clip = paint.clip.Intersect(part);
     } else if (img.fillMethod == FillMethod::Radial360 && fill < 1.0f) {
-        static const float kStart[] = {glm::pi<float>(), glm::half_pi<float>(), 0.0f, 1.5f * glm::pi<float>()};
+        static const float kStart[] = {glm::pi<float>(), glm::half_pi<float>(), 0.0f,
+                                       1.5f * glm::pi<float>()};
         paint.radialCenter = r.Center();
         paint.radialStart = kStart[std::clamp(img.fillOrigin, 0, 3)];
         paint.radialAmount = img.fillClockwise ? fill : -fill;
@@ -459,8 +489,10 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
             // Fit the picture inside the rectangle, centred, keeping its shape.
             float pa = static_cast<float>(img.picture->width) / img.picture->height;
             float w = r.width, h = r.height;
-            if (w / std::max(h, 1e-3f) > pa) w = h * pa;
-            else h = w / pa;
+            if (w / std::max(h, 1e-3f) > pa)
+                w = h * pa;
+            else
+                h = w / pa;
             glm::vec2 c0 = r.Center() - glm::vec2(w, h) * 0.5f;
             glm::vec2 fit[4] = {c0, c0 + glm::vec2(w, 0), c0 + glm::vec2(w, h), c0 + glm::vec2(0, h)};
             DrawPicture(img.picture, fit, item.color, paint);
@@ -481,7 +513,8 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
     } else if (const Icon* icon = icons_.Find(id)) {
         DrawIcon(*icon, r, item.color, paint);
     } else {
-        if (warned_.insert(id).second) ZV_WARN("ui", "unknown sprite \"%s\"; drawn as a plain rectangle", id.c_str());
+        if (warned_.insert(id).second)
+            ZV_WARN("ui", "unknown sprite \"%s\"; drawn as a plain rectangle", id.c_str());
         DrawRect(item.corners, item.color, 0.0f, 0.0f, paint);
     }
     (void)canvasScale;

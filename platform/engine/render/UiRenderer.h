@@ -35,12 +35,12 @@ struct UiPaint {
     UiRect clip{-1e6f, -1e6f, 2e6f, 2e6f};  ///< pixels kept
     glm::vec2 radialCenter{0.0f};           ///< radial fill centre, pixels
     float radialStart = 0.0f;               ///< radians clockwise from straight up
-    float radialAmount = 2.0f;              ///< 0..1 of a turn (>= 1: no radial fill); negative turns anticlockwise
+    float radialAmount = 2.0f;  ///< 0..1 of a turn (>= 1: no radial fill); negative turns anticlockwise
 };
 
 /// The UI's GL side. Needs a current GLES 3.0 context.
 class UiRenderer {
-public:
+  public:
     UiRenderer(TextShaper& shaper, GlyphAtlas& atlas, const IconLibrary& icons);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -55,15 +55,16 @@ public:
     void DrawCanvases(const std::vector<UiCanvasDraw>& canvases);
     /// A filled rectangle given by four corners (lower-left, lower-right, upper-right, upper-left), with
     /// rounded corners of radius pixels; ringWidth > 0 draws only an outline of that width.
-    void DrawRect(const glm::vec2 corners[4], const glm::vec4& color, float radius, float ringWidth, const UiPaint& paint);
+    void DrawRect(const glm::vec2 corners[4], const glm::vec4& color, float radius, float ringWidth,
+                  const UiPaint& paint);
     /// An icon fitted (aspect kept) into a rectangle.
     void DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4& tint, const UiPaint& paint);
     /// Shaped text with its layout's top-left corner at topLeft (pixels, y up); alpha multiplies.
     void DrawText(const TextLayout& layout, glm::vec2 topLeft, float alpha, const UiPaint& paint,
                   const TextGradient* gradient = nullptr);
     /// A picture (RGBA) stretched over four corners; its texture lives while the picture does.
-    void DrawPicture(const std::shared_ptr<const UiPicture>& picture, const glm::vec2 corners[4], const glm::vec4& color,
-                     const UiPaint& paint);
+    void DrawPicture(const std::shared_ptr<const UiPicture>& picture, const glm::vec2 corners[4],
+                     const glm::vec4& color, const UiPaint& paint);
     /// Flushes what is batched; call at the end of the frame.
     void End();
     /// Draw calls issued since Begin.
@@ -71,7 +72,7 @@ public:
     /// The text shaper (labels are shaped through it).
     TextShaper& Shaper() { return shaper_; }
 
-private:
+  private:
     struct Vertex {
         glm::vec2 pos;
         glm::vec2 uv;
@@ -83,7 +84,8 @@ private:
     };
     void Push(const Vertex& v) { vertices_.push_back(v); }
     void Flush();
-    void PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, const glm::vec4& color, const UiPaint& paint);
+    void PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, const glm::vec4& color,
+                  const UiPaint& paint);
     void DrawItem(const UiDrawItem& item, float canvasScale);
 
     TextShaper& shaper_;
@@ -97,7 +99,8 @@ private:
     struct PictureTex {
         GLuint tex = 0;
         uint64_t version = 0;
-        std::weak_ptr<const UiPicture> owner;  // a new picture at a freed one's address is not mistaken for it
+        std::weak_ptr<const UiPicture>
+            owner;  // a new picture at a freed one's address is not mistaken for it
     };
     std::unordered_map<const UiPicture*, PictureTex> pictures_;
     const UiPicture* currentPicture_ = nullptr;

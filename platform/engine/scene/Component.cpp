@@ -9,9 +9,13 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform; }
+Transform& Component::transform() const {
+    return owner_->transform;
+}
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && owner_->activeInHierarchy() && !IsDestroyed();
@@ -32,20 +36,32 @@ void Component::InvokeRepeating(const std::string& name, float delay, float rate
     engine().ScheduleInvoke(this, name, delay, rate, true, std::move(fn));
 }
 
-void Component::CancelInvoke(const std::string& name) { engine().CancelInvokes(this, &name); }
+void Component::CancelInvoke(const std::string& name) {
+    engine().CancelInvokes(this, &name);
+}
 
-void Component::CancelInvoke() { engine().CancelInvokes(this, nullptr); }
+void Component::CancelInvoke() {
+    engine().CancelInvokes(this, nullptr);
+}
 
-bool Component::IsInvoking(const std::string& name) const { return engine().HasInvoke(this, &name); }
+bool Component::IsInvoking(const std::string& name) const {
+    return engine().HasInvoke(this, &name);
+}
 
-bool Component::IsInvoking() const { return engine().HasInvoke(this, nullptr); }
+bool Component::IsInvoking() const {
+    return engine().HasInvoke(this, nullptr);
+}
 
-RoutineId Component::StartCoroutine(Routine routine) { return engine().StartRoutine(this, std::move(routine)); }
+RoutineId Component::StartCoroutine(Routine routine) {
+    return engine().StartRoutine(this, std::move(routine));
+}
 
 void Component::StopCoroutine(RoutineId id) {
     if (id != 0) engine().StopRoutines(this, id);
 }
 
-void Component::StopAllCoroutines() { engine().StopRoutines(this, 0); }
+void Component::StopAllCoroutines() {
+    engine().StopRoutines(this, 0);
+}
 
 }  // namespace zv

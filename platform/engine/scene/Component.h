@@ -27,15 +27,15 @@ struct ContactPoint {
 
 /// What a collision callback is told.
 struct Collision {
-    Collider* collider = nullptr;      ///< the other collider
-    GameObject* gameObject = nullptr;  ///< the other collider's object
+    Collider* collider = nullptr;        ///< the other collider
+    GameObject* gameObject = nullptr;    ///< the other collider's object
     std::vector<ContactPoint> contacts;  ///< world contact points of the touch
-    glm::vec3 relativeVelocity{0.0f};  ///< our velocity minus the other's
+    glm::vec3 relativeVelocity{0.0f};    ///< our velocity minus the other's
 };
 
 /// Visits every Ref a component holds so Instantiate can point the copy's refs at the copied tree.
 class RefVisitor {
-public:
+  public:
     virtual ~RefVisitor() = default;
     /// Visits one handle (may rewrite it).
     virtual void Visit(RefBase& ref) = 0;
@@ -60,7 +60,7 @@ enum CallbackBits : unsigned {
 
 /// Base of all components.
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     ~Component() override;
@@ -148,7 +148,7 @@ constexpr unsigned MaskOf() {
 /// Base for concrete components: copying through the copy constructor, and the callback mask.
 template <class Derived, class Base = Component>
 class ComponentT : public Base {
-public:
+  public:
     using Base::Base;
     Component* CloneComponent() const override { return new Derived(static_cast<const Derived&>(*this)); }
     unsigned CallbackMask() const override { return detail::MaskOf<Derived>(); }

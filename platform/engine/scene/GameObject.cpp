@@ -7,7 +7,9 @@
 
 namespace zv {
 
-GameObject::GameObject(Engine* engine, std::string n) : transform(this), engine_(engine) { name = std::move(n); }
+GameObject::GameObject(Engine* engine, std::string n) : transform(this), engine_(engine) {
+    name = std::move(n);
+}
 
 GameObject::~GameObject() {
     // Children and components go with us; their handles were invalidated by Destroy already.
@@ -32,7 +34,8 @@ void GameObject::MakeTemplate() {
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(this)) {
-        ZV_ERROR("scene", "cannot put \"%s\" under its own child \"%s\"", name.c_str(), newParent->name.c_str());
+        ZV_ERROR("scene", "cannot put \"%s\" under its own child \"%s\"", name.c_str(),
+                 newParent->name.c_str());
         return;
     }
     glm::vec3 worldPos = transform.Position();
@@ -44,7 +47,8 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
         transform.SetRotation(worldRot);
         glm::vec3 parentScale = newParent ? newParent->transform.LossyScale() : glm::vec3(1.0f);
         glm::vec3 s = worldScale;
-        for (int i = 0; i < 3; ++i) s[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+        for (int i = 0; i < 3; ++i)
+            s[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
         transform.SetLocalScale(s);
     } else {
         transform.MarkDirty();
@@ -109,7 +113,8 @@ void GameObject::AttachComponent(Component* c) {
     if (activeInHierarchy_ && !IsDestroyed() && live_) {
         c->awoken_ = true;
         c->Awake();
-        if (c->enabled_ && activeInHierarchy_ && !c->IsDestroyed()) engine_->OnComponentActiveChanged(c, true);
+        if (c->enabled_ && activeInHierarchy_ && !c->IsDestroyed())
+            engine_->OnComponentActiveChanged(c, true);
     }
 }
 

@@ -17,7 +17,7 @@ class Engine;
 
 /// A node of the scene tree.
 class GameObject : public Object {
-public:
+  public:
     GameObject(Engine* engine, std::string name);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -127,7 +127,7 @@ public:
     bool isLive() const { return live_; }
     void CopyFrom(const GameObject& src);  // flags and transform, not children or components
 
-private:
+  private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || activeInHierarchy_)

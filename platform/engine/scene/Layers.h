@@ -10,7 +10,7 @@ namespace zv {
 
 /// The 32 layer names of an engine. Layer 0 is "Default".
 class Layers {
-public:
+  public:
     Layers();
     /// Names layer index (0..31).
     void Define(int index, std::string name);
@@ -21,13 +21,15 @@ public:
     /// Mask with the bits of the named layers (unknown names add nothing).
     uint32_t GetMask(std::initializer_list<std::string_view> names) const;
 
-private:
+  private:
     std::array<std::string, 32> names_;
 };
 
 /// Mask with every layer.
 constexpr uint32_t kAllLayers = 0xffffffffu;
 /// True if layer is in mask.
-inline bool LayerInMask(int layer, uint32_t mask) { return layer >= 0 && layer < 32 && (mask >> layer) & 1u; }
+inline bool LayerInMask(int layer, uint32_t mask) {
+    return layer >= 0 && layer < 32 && (mask >> layer) & 1u;
+}
 
 }  // namespace zv

@@ -12,7 +12,7 @@ enum class Space { Self, World };
 
 /// Local transform of a GameObject; world values are derived through the parent chain.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -85,7 +85,7 @@ public:
     /// Increases whenever the world matrix may have changed (physics uses it to notice moves).
     uint32_t Version() const { return version_; }
 
-private:
+  private:
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

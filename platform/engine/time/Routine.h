@@ -17,15 +17,15 @@ using RoutineId = uint64_t;
 struct RoutineWait {
     enum class Kind { NextFrame, ScaledTime, RealTime, Until };
     Kind kind = Kind::NextFrame;
-    double until = 0.0;           ///< time to resume at (scaled or unscaled clock)
-    float seconds = 0.0f;         ///< requested wait, turned into `until` when first seen
-    bool armed = false;           ///< `until` computed
+    double until = 0.0;               ///< time to resume at (scaled or unscaled clock)
+    float seconds = 0.0f;             ///< requested wait, turned into `until` when first seen
+    bool armed = false;               ///< `until` computed
     std::function<bool()> predicate;  ///< for Until
 };
 
 /// A resumable routine.
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::coroutine_handle<promise_type> child;  ///< inner routine being awaited
@@ -74,7 +74,7 @@ public:
     }
     void await_resume() const noexcept {}
 
-private:
+  private:
     void Reset() {
         if (handle_) handle_.destroy();
         handle_ = {};

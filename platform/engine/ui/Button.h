@@ -9,7 +9,7 @@ namespace zv {
 
 /// A push button.
 class Button : public ComponentT<Button, Selectable> {
-public:
+  public:
     /// Listeners run on each click, in the order added. Instantiate copies them as they are (still aimed
     /// at whatever they captured), so wire a copy's listeners after making it.
     std::vector<std::function<void()>> onClick;

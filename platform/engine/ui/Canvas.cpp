@@ -9,7 +9,8 @@
 namespace zv {
 
 float Canvas::ScaleFor(const glm::vec2& screen, const glm::vec2& reference, float match) {
-    if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
+    if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f))
+        return 1.0f;
     float m = std::clamp(std::isfinite(match) ? match : 0.0f, 0.0f, 1.0f);
     float logW = std::log2(screen.x / reference.x);
     float logH = std::log2(screen.y / reference.y);
@@ -21,9 +22,13 @@ glm::vec2 Canvas::ScreenSize() const {
     return {static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
 }
 
-float Canvas::ScaleFactor() const { return ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight); }
+float Canvas::ScaleFactor() const {
+    return ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight);
+}
 
-glm::vec2 Canvas::Size() const { return ScreenSize() / ScaleFactor(); }
+glm::vec2 Canvas::Size() const {
+    return ScreenSize() / ScaleFactor();
+}
 
 UiRect Canvas::LocalRect() const {
     glm::vec2 s = Size();
@@ -38,7 +43,9 @@ glm::mat3 Canvas::LocalToScreen() const {
     return m;
 }
 
-void Canvas::OnEnable() { engine().System<UiSystem>().AddCanvas(this); }
+void Canvas::OnEnable() {
+    engine().System<UiSystem>().AddCanvas(this);
+}
 
 void Canvas::OnDisable() {
     if (UiSystem* ui = engine().FindSystem<UiSystem>()) ui->RemoveCanvas(this);

@@ -11,7 +11,7 @@ namespace zv {
 
 /// A screen-space UI root.
 class Canvas : public ComponentT<Canvas> {
-public:
+  public:
     /// Resolution the layout is authored for, canvas units.
     glm::vec2 referenceResolution{480.0f, 800.0f};
     /// 0 scales to match the width, 1 the height, between blends the two.

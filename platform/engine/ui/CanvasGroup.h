@@ -7,7 +7,7 @@ namespace zv {
 
 /// Alpha and pointer switches for a subtree.
 class CanvasGroup : public ComponentT<CanvasGroup> {
-public:
+  public:
     /// Multiplies the alpha of everything drawn below, 0..1.
     float alpha = 1.0f;
     /// Controls below react to pointers.

@@ -11,7 +11,7 @@ class RectTransform;
 
 /// A drawable UI element.
 class Graphic : public Component {
-public:
+  public:
     /// RGBA 0..1, multiplied into what is drawn.
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     /// True when the element takes pointer presses (and so hides them from what lies below).

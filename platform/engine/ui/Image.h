@@ -15,15 +15,15 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 /// Pixels made at run time (RGBA8, rows bottom-up as the renderer uploads them).
 struct UiPicture {
-    int width = 0;               ///< pixels
-    int height = 0;              ///< pixels
-    std::vector<uint8_t> rgba;   ///< width × height × 4 bytes
-    uint64_t version = 0;        ///< changes whenever the pixels change (the renderer re-uploads)
+    int width = 0;              ///< pixels
+    int height = 0;             ///< pixels
+    std::vector<uint8_t> rgba;  ///< width × height × 4 bytes
+    uint64_t version = 0;       ///< changes whenever the pixels change (the renderer re-uploads)
 };
 
 /// An image element.
 class Image : public ComponentT<Image, Graphic> {
-public:
+  public:
     /// Sprite id (resolved by the renderer; "" with no picture = a plain rectangle of the colour).
     std::string spriteId;
     /// Picture made at run time; drawn instead of the sprite when set.

@@ -10,22 +10,31 @@
 namespace zv {
 
 /// Where text sits in its rectangle.
-enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                       LowerCenter, LowerRight };
+enum class TextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 /// A two-colour vertical or horizontal blend over a label's glyphs (bottom/left gets endColor).
 struct TextGradient {
-    bool enabled = false;      ///< off: the run colours are drawn as they are
-    bool horizontal = false;   ///< false: bottom to top; true: left to right
-    float offset = 0.0f;       ///< subtracted from the 0..1 position before the blend
-    glm::vec4 startColor{1.0f};                    ///< top (or right) colour
-    glm::vec4 endColor{0.0f, 0.0f, 0.0f, 1.0f};    ///< bottom (or left) colour
+    bool enabled = false;                        ///< off: the run colours are drawn as they are
+    bool horizontal = false;                     ///< false: bottom to top; true: left to right
+    float offset = 0.0f;                         ///< subtracted from the 0..1 position before the blend
+    glm::vec4 startColor{1.0f};                  ///< top (or right) colour
+    glm::vec4 endColor{0.0f, 0.0f, 0.0f, 1.0f};  ///< bottom (or left) colour
 };
 
 /// A text element. Unlike images, labels let pointers through unless raycastTarget is set: HUD texts over
 /// the track must not swallow the player's swipes.
 class Label : public ComponentT<Label, Graphic> {
-public:
+  public:
     Label() { raycastTarget = false; }
     /// The text, UTF-8.
     std::string text;
@@ -49,7 +58,7 @@ public:
     /// The text without its tags.
     std::string PlainText() const { return richText ? RichText::StripTags(text) : text; }
 
-private:
+  private:
     mutable std::vector<TextLine> lines_;
     mutable std::string parsedText_;
     mutable glm::vec4 parsedColor_{-1.0f};

@@ -22,7 +22,9 @@ glm::mat3 RotateScale(float degrees, const glm::vec2& s) {
     m[1] = glm::vec3(-sn * s.y, c * s.y, 0.0f);
     return m;
 }
-glm::vec2 Apply(const glm::mat3& m, const glm::vec2& p) { return glm::vec2(m * glm::vec3(p, 1.0f)); }
+glm::vec2 Apply(const glm::mat3& m, const glm::vec2& p) {
+    return glm::vec2(m * glm::vec3(p, 1.0f));
+}
 }  // namespace
 
 void TransformRectCorners(const glm::mat3& m, const UiRect& r, glm::vec2 out[4]) {
@@ -82,7 +84,9 @@ glm::vec2 RectTransform::Size() const {
     return parent.Size() * (anchorMax - anchorMin) + sizeDelta;
 }
 
-UiRect RectTransform::LocalRect() const { return LocalRectIn(ParentRectOf(*this)); }
+UiRect RectTransform::LocalRect() const {
+    return LocalRectIn(ParentRectOf(*this));
+}
 
 void RectTransform::SetStretch(float left, float bottom, float right, float top) {
     anchorMin = {0.0f, 0.0f};
@@ -109,7 +113,9 @@ glm::vec2 RectTransform::LocalPosition() const {
     return glm::vec2(LocalToParent(parent)[2]);
 }
 
-void RectTransform::SetLocalPosition(const glm::vec2& p) { anchoredPosition += p - LocalPosition(); }
+void RectTransform::SetLocalPosition(const glm::vec2& p) {
+    anchoredPosition += p - LocalPosition();
+}
 
 glm::mat3 RectTransform::LocalToScreen() const {
     UiRect rect;
@@ -148,6 +154,8 @@ bool RectTransform::ContainsScreenPoint(const glm::vec2& screen) const {
     return rect.Contains(glm::vec2(glm::inverse(m) * glm::vec3(screen, 1.0f)));
 }
 
-Canvas* RectTransform::FindCanvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::FindCanvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 }  // namespace zv

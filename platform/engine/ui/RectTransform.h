@@ -14,7 +14,7 @@ class Canvas;
 
 /// The rectangle of a UI element.
 class RectTransform : public ComponentT<RectTransform> {
-public:
+  public:
     /// Lower-left anchor, as a fraction of the parent's rectangle.
     glm::vec2 anchorMin{0.5f, 0.5f};
     /// Upper-right anchor, as a fraction of the parent's rectangle.

@@ -12,12 +12,12 @@ struct NamedColor {
 };
 // The colour names the markup understands.
 constexpr NamedColor kNamedColors[] = {
-    {"aqua", 0x00ffffff},      {"black", 0x000000ff},   {"blue", 0x0000ffff},    {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},      {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff}, {"green", 0x008000ff},
-    {"grey", 0x808080ff},      {"gray", 0x808080ff},    {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff},   {"maroon", 0x800000ff},  {"navy", 0x000080ff},    {"olive", 0x808000ff},
-    {"orange", 0xffa500ff},    {"purple", 0x800080ff},  {"red", 0xff0000ff},     {"silver", 0xc0c0c0ff},
-    {"teal", 0x008080ff},      {"white", 0xffffffff},   {"yellow", 0xffff00ff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},    {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},   {"green", 0x008000ff},
+    {"grey", 0x808080ff},    {"gray", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},   {"navy", 0x000080ff},      {"olive", 0x808000ff},
+    {"orange", 0xffa500ff},  {"purple", 0x800080ff},   {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
+    {"teal", 0x008080ff},    {"white", 0xffffffff},    {"yellow", 0xffff00ff},
 };
 
 glm::vec4 FromRgba(unsigned v) {
@@ -69,7 +69,8 @@ Tag ReadTag(std::string_view text, size_t i) {
         tag.kind = TagKind::ItalicClose;
     } else if (body.size() > 6 && EqualsIgnoreCase(body.substr(0, 6), "color=")) {
         std::string_view value = body.substr(6);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         if (RichText::ParseColor(value, tag.color)) tag.kind = TagKind::ColorOpen;
     }
@@ -132,7 +133,8 @@ bool RichText::ParseColor(std::string_view value, glm::vec4& out) {
     return false;
 }
 
-void RichText::Parse(std::string_view text, const glm::vec4& baseColor, bool richText, std::vector<TextLine>& out) {
+void RichText::Parse(std::string_view text, const glm::vec4& baseColor, bool richText,
+                     std::vector<TextLine>& out) {
     out.clear();
     Builder b{out};
     b.NewLine();
@@ -143,9 +145,7 @@ void RichText::Parse(std::string_view text, const glm::vec4& baseColor, bool ric
     };
     size_t start = 0;  // start of pending literal text
     size_t i = 0;
-    auto flush = [&](size_t end) {
-        b.Append(text.substr(start, end - start), style());
-    };
+    auto flush = [&](size_t end) { b.Append(text.substr(start, end - start), style()); };
     while (i < text.size()) {
         char c = text[i];
         if (c == '\n' || c == '\r') {
@@ -164,17 +164,32 @@ void RichText::Parse(std::string_view text, const glm::vec4& baseColor, bool ric
                     colors.push_back(tag.color);
                     break;
                 case TagKind::ColorClose:
-                    if (colors.empty()) applied = false; else flush(i), colors.pop_back();
+                    if (colors.empty())
+                        applied = false;
+                    else
+                        flush(i), colors.pop_back();
                     break;
-                case TagKind::BoldOpen: flush(i), ++boldDepth; break;
+                case TagKind::BoldOpen:
+                    flush(i), ++boldDepth;
+                    break;
                 case TagKind::BoldClose:
-                    if (boldDepth == 0) applied = false; else flush(i), --boldDepth;
+                    if (boldDepth == 0)
+                        applied = false;
+                    else
+                        flush(i), --boldDepth;
                     break;
-                case TagKind::ItalicOpen: flush(i), ++italicDepth; break;
+                case TagKind::ItalicOpen:
+                    flush(i), ++italicDepth;
+                    break;
                 case TagKind::ItalicClose:
-                    if (italicDepth == 0) applied = false; else flush(i), --italicDepth;
+                    if (italicDepth == 0)
+                        applied = false;
+                    else
+                        flush(i), --italicDepth;
                     break;
-                case TagKind::None: applied = false; break;
+                case TagKind::None:
+                    applied = false;
+                    break;
             }
             if (applied) {
                 i += tag.length;

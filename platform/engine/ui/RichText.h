@@ -12,10 +12,10 @@ namespace zv {
 
 /// A stretch of text drawn in one style.
 struct TextRun {
-    std::string text;           ///< UTF-8, no line breaks
-    glm::vec4 color{1.0f};      ///< RGBA 0..1 (the label's colour where no tag applies)
-    bool bold = false;          ///< inside <b>
-    bool italic = false;        ///< inside <i>
+    std::string text;       ///< UTF-8, no line breaks
+    glm::vec4 color{1.0f};  ///< RGBA 0..1 (the label's colour where no tag applies)
+    bool bold = false;      ///< inside <b>
+    bool italic = false;    ///< inside <i>
 };
 
 /// One line of a label: its runs in order (an empty line has none).
@@ -28,7 +28,8 @@ struct RichText {
     /// Splits text at line breaks ('\n'; "\r\n" counts as one) into lines of runs. With richText the tags
     /// above are applied; otherwise everything is literal. Runs of a line never share a style with their
     /// neighbour.
-    static void Parse(std::string_view text, const glm::vec4& baseColor, bool richText, std::vector<TextLine>& out);
+    static void Parse(std::string_view text, const glm::vec4& baseColor, bool richText,
+                      std::vector<TextLine>& out);
     /// A colour by name (the markup's names: red, green, lime, orange, ...) or as #rgb, #rrggbb, #rrggbbaa;
     /// false when not understood.
     static bool ParseColor(std::string_view value, glm::vec4& out);

@@ -9,8 +9,12 @@
 namespace zv {
 
 namespace {
-glm::mat2 Linear(const glm::mat3& m) { return glm::mat2(glm::vec2(m[0]), glm::vec2(m[1])); }
-bool Invertible(const glm::mat2& m) { return std::abs(glm::determinant(m)) > 1e-12f; }
+glm::mat2 Linear(const glm::mat3& m) {
+    return glm::mat2(glm::vec2(m[0]), glm::vec2(m[1]));
+}
+bool Invertible(const glm::mat2& m) {
+    return std::abs(glm::determinant(m)) > 1e-12f;
+}
 }  // namespace
 
 RectTransform* ScrollView::Viewport() const {

@@ -12,7 +12,7 @@ namespace zv {
 
 /// A scrolling container.
 class ScrollView : public ComponentT<ScrollView, UiHandler> {
-public:
+  public:
     /// The moving content (usually a child of the viewport).
     Ref<RectTransform> content;
     /// The visible window (empty: the scroll view's own rectangle); it gets a RectMask when it starts.
@@ -52,7 +52,7 @@ public:
     void OnEndDrag(const PointerEvent& e) override;
     void VisitRefs(RefVisitor& v) override { v(content)(viewport); }
 
-private:
+  private:
     RectTransform* Viewport() const;
     void EnsureMask();
     /// Offset (viewport units) that brings the content back inside the clamps.

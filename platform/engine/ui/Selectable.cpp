@@ -4,7 +4,9 @@
 
 namespace zv {
 
-bool Selectable::IsInteractable() const { return interactable && UiHandler::IsInteractable(); }
+bool Selectable::IsInteractable() const {
+    return interactable && UiHandler::IsInteractable();
+}
 
 glm::vec4 Selectable::CurrentTint() const {
     if (!IsInteractable()) return disabledColor;

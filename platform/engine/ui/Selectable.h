@@ -10,7 +10,7 @@ namespace zv {
 
 /// A control.
 class Selectable : public UiHandler {
-public:
+  public:
     /// The control reacts to the player (off: it still hides pointers from what lies below).
     bool interactable = true;
     /// Graphic tinted by the state (empty: the first graphic on the control's object).
@@ -36,7 +36,7 @@ public:
     void OnDisable() override { pressed_ = false; }
     void VisitRefs(RefVisitor& v) override { v(targetGraphic); }
 
-private:
+  private:
     bool pressed_ = false;
 };
 

@@ -39,11 +39,17 @@ void Slider::Set(float v, bool notify) {
     }
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
 
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
-void Slider::SetNormalizedValue(float n) { Set(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f), true); }
+void Slider::SetNormalizedValue(float n) {
+    Set(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f), true);
+}
 
 void Slider::SetFromPointer(const glm::vec2& screen) {
     if (!IsInteractable()) return;
@@ -68,7 +74,10 @@ void Slider::UpdateVisuals() {
     if (RectTransform* fill = fillRect.Get()) {
         fill->anchorMin = {0.0f, 0.0f};
         fill->anchorMax = {1.0f, 1.0f};
-        if (reversed) fill->anchorMin[axis] = 1.0f - n; else fill->anchorMax[axis] = n;
+        if (reversed)
+            fill->anchorMin[axis] = 1.0f - n;
+        else
+            fill->anchorMax[axis] = n;
     }
     if (RectTransform* handle = handleRect.Get()) {
         handle->anchorMin = {0.0f, 0.0f};

@@ -14,7 +14,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 
 /// A value control.
 class Slider : public ComponentT<Slider, Selectable> {
-public:
+  public:
     /// Lowest value.
     float minValue = 0.0f;
     /// Highest value.
@@ -52,7 +52,7 @@ public:
         v(fillRect)(handleRect);
     }
 
-private:
+  private:
     float Clamp(float v) const;
     void Set(float v, bool notify);
     void SetFromPointer(const glm::vec2& screen);

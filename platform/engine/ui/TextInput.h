@@ -13,7 +13,7 @@ namespace zv {
 
 /// A text field.
 class TextInput : public ComponentT<TextInput, Selectable> {
-public:
+  public:
     /// Most characters (code points) the field holds; 0 = no limit.
     int characterLimit = 0;
     /// Label showing the text; may be empty.
@@ -49,7 +49,7 @@ public:
         v(textLabel)(placeholder);
     }
 
-private:
+  private:
     std::string Limit(std::string s) const;
     void UpdateLabels();
     void Notify(std::vector<std::function<void(const std::string&)>>& list);

@@ -9,7 +9,7 @@ namespace zv {
 
 /// An on/off control.
 class Toggle : public ComponentT<Toggle, Selectable> {
-public:
+  public:
     /// Shown (enabled) while on, hidden while off; may be empty.
     Ref<Graphic> graphic;
     /// Listeners told the new state after a change made by the player or SetIsOn.
@@ -29,7 +29,7 @@ public:
         v(graphic);
     }
 
-private:
+  private:
     void UpdateGraphic();
     bool isOn_ = false;
 };

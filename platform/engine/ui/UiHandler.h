@@ -9,16 +9,16 @@ namespace zv {
 
 /// What a handler is told about a pointer.
 struct PointerEvent {
-    int pointerId = 0;                ///< finger or mouse id
-    glm::vec2 position{0.0f};         ///< now, screen pixels, origin bottom-left
-    glm::vec2 pressPosition{0.0f};    ///< where it went down
-    glm::vec2 delta{0.0f};            ///< movement this frame, pixels
-    float unscaledDeltaTime = 0.0f;   ///< real seconds of this frame
+    int pointerId = 0;               ///< finger or mouse id
+    glm::vec2 position{0.0f};        ///< now, screen pixels, origin bottom-left
+    glm::vec2 pressPosition{0.0f};   ///< where it went down
+    glm::vec2 delta{0.0f};           ///< movement this frame, pixels
+    float unscaledDeltaTime = 0.0f;  ///< real seconds of this frame
 };
 
 /// A component that takes pointer events.
 class UiHandler : public Component {
-public:
+  public:
     /// The pointer went down on this element.
     virtual void OnPointerDown(const PointerEvent&) {}
     /// The pointer that went down here moved (before and during a drag).

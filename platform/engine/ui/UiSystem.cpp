@@ -24,7 +24,7 @@ struct Node {
     glm::mat3 toScreen{1.0f};  // local -> pixels
     UiRect rect;               // local rectangle
     bool clipped = false;
-    UiRect clip;               // pixels
+    UiRect clip;  // pixels
     float alpha = 1.0f;
     bool blocks = true;        // takes pointers
     bool interactable = true;  // no canvas group above locks the controls
@@ -131,11 +131,14 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
     out.clear();
     for (const auto& c : canvases_)
         if (Canvas* p = c.Get(); p && p->isActiveAndEnabled()) out.push_back(p);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const { return SortedCanvases(); }
+std::vector<Canvas*> UiSystem::Canvases() const {
+    return SortedCanvases();
+}
 
 Graphic* UiSystem::Raycast(const glm::vec2& screen) const {
     const std::vector<Canvas*>& canvases = SortedCanvases();
@@ -168,7 +171,8 @@ const std::vector<UiCanvasDraw>& UiSystem::BuildDrawList() {
             glm::vec4 tint{1.0f};
             for (const auto& c : g.gameObject().Components()) {
                 const auto* s = dynamic_cast<const Selectable*>(c.get());
-                if (s && !s->IsDestroyed() && s->enabled() && s->TintedGraphic() == &g) tint *= s->TintFor(n.interactable);
+                if (s && !s->IsDestroyed() && s->enabled() && s->TintedGraphic() == &g)
+                    tint *= s->TintFor(n.interactable);
             }
             item.color = g.color * tint;
             item.color.w *= n.alpha;
@@ -221,7 +225,8 @@ void UiSystem::Press(PointerState& s, const glm::vec2& pos) {
     UiHandler* press = nullptr;
     UiHandler* drag = nullptr;
     if (hit) {
-        if (UiHandler* h = FindHandler(&hit->gameObject(), false); h && dynamic_cast<Selectable*>(h)) press = h;
+        if (UiHandler* h = FindHandler(&hit->gameObject(), false); h && dynamic_cast<Selectable*>(h))
+            press = h;
         drag = FindHandler(&hit->gameObject(), true);
     }
     if (TextInput* f = focus_.Get(); f && f != press) f->EndEdit();
@@ -273,8 +278,9 @@ void UiSystem::Release(PointerState& s, const glm::vec2& pos, bool canceled) {
 
 void UiSystem::OnUpdate(float) {
     // States of pointers that ended last frame go now (they answered PointerOverUi until then).
-    pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& s) { return s.finished; }),
-                    pointers_.end());
+    pointers_.erase(
+        std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& s) { return s.finished; }),
+        pointers_.end());
     scratch_ = engine_.input.Pointers();  // a copy: handlers may inject input
     live_.clear();
     for (const Pointer& p : scratch_) {
@@ -293,7 +299,8 @@ void UiSystem::OnUpdate(float) {
             case PointerPhase::Began:
             case PointerPhase::Moved:
             case PointerPhase::Stationary:
-                if (p.phase != PointerPhase::Began || p.position != p.startPosition) Move(*s, p.position, p.deltaPosition);
+                if (p.phase != PointerPhase::Began || p.position != p.startPosition)
+                    Move(*s, p.position, p.deltaPosition);
                 if ((s = FindState(id))) live_.push_back(id);
                 break;
             case PointerPhase::Ended:
@@ -313,7 +320,9 @@ void UiSystem::OnUpdate(float) {
 
 // ---------------------------------------------------------------- typing
 
-TextInput* UiSystem::FocusedInput() const { return focus_.Get(); }
+TextInput* UiSystem::FocusedInput() const {
+    return focus_.Get();
+}
 
 void UiSystem::SetFocus(TextInput* input) {
     TextInput* old = focus_.Get();

@@ -39,14 +39,14 @@ struct UiDrawItem {
 
 /// Everything one canvas draws, back to front.
 struct UiCanvasDraw {
-    const Canvas* canvas = nullptr;    ///< the canvas
-    float scaleFactor = 1.0f;          ///< pixels per canvas unit
-    std::vector<UiDrawItem> items;     ///< back to front
+    const Canvas* canvas = nullptr;  ///< the canvas
+    float scaleFactor = 1.0f;        ///< pixels per canvas unit
+    std::vector<UiDrawItem> items;   ///< back to front
 };
 
 /// Pointer routing, text focus and the draw list.
 class UiSystem : public EngineSystem {
-public:
+  public:
     /// The system for an engine (created by engine.System<UiSystem>()).
     explicit UiSystem(Engine& engine);
 
@@ -81,15 +81,15 @@ public:
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
 
-private:
+  private:
     struct PointerState {
         int id = 0;
-        Ref<UiHandler> press;     // control that took the press (may be empty)
-        Ref<UiHandler> drag;      // scroll view or slider that would take a drag
+        Ref<UiHandler> press;  // control that took the press (may be empty)
+        Ref<UiHandler> drag;   // scroll view or slider that would take a drag
         glm::vec2 pressPosition{0.0f};
-        bool overUi = false;      // went down on the UI
+        bool overUi = false;  // went down on the UI
         bool dragging = false;
-        bool finished = false;    // ended or vanished; dropped at the next update
+        bool finished = false;  // ended or vanished; dropped at the next update
     };
     PointerState* FindState(int id);
     const PointerState* FindState(int id) const;

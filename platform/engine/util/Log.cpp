@@ -27,8 +27,12 @@ void Log::Write(LogLevel level, const char* tag, const char* fmt, ...) {
     std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
 }
 
-void Log::SetSink(std::function<void(LogLevel, const std::string&)> sink) { Sink() = std::move(sink); }
+void Log::SetSink(std::function<void(LogLevel, const std::string&)> sink) {
+    Sink() = std::move(sink);
+}
 
-int Log::LineCount() { return lineCount; }
+int Log::LineCount() {
+    return lineCount;
+}
 
 }  // namespace zv

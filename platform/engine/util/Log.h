@@ -12,7 +12,8 @@ enum class LogLevel { Info, Warning, Error };
 /// Process-wide log; main thread only.
 struct Log {
     /// Writes one formatted line ("[tag] text") at a level.
-    static void Write(LogLevel level, const char* tag, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
+    static void Write(LogLevel level, const char* tag, const char* fmt, ...)
+        __attribute__((format(printf, 3, 4)));
     /// Replaces the sink (nullptr restores stderr). Tests use it to read log lines.
     static void SetSink(std::function<void(LogLevel, const std::string&)> sink);
     /// Number of lines written since start (any level).

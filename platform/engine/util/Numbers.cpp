@@ -1,8 +1,8 @@
 #include "engine/util/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
-#include <algorithm>
 #include <cmath>
 
 namespace zv {
@@ -40,9 +40,13 @@ std::string Format(T value) {
 }
 }  // namespace
 
-std::string FormatFloat(float value) { return Format(value); }
+std::string FormatFloat(float value) {
+    return Format(value);
+}
 
-std::string FormatDouble(double value) { return Format(value); }
+std::string FormatDouble(double value) {
+    return Format(value);
+}
 
 std::string FormatInt(long long value) {
     char buf[32];
@@ -53,11 +57,13 @@ std::string FormatInt(long long value) {
 std::string PadZeros(long long value, int width) {
     char buf[32];
     // Digits of the magnitude (as unsigned so the lowest value has one too).
-    unsigned long long mag = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    unsigned long long mag =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     auto res = std::to_chars(buf, buf + sizeof buf, mag);
     std::string digits(buf, res.ptr);
     std::string out = value < 0 ? "-" : "";
-    if (width > static_cast<int>(digits.size())) out.append(static_cast<size_t>(std::min(width, 64)) - digits.size(), '0');
+    if (width > static_cast<int>(digits.size()))
+        out.append(static_cast<size_t>(std::min(width, 64)) - digits.size(), '0');
     return out + digits;
 }
 

@@ -8,7 +8,7 @@ namespace zv {
 
 /// Seedable uniform random numbers.
 class Random {
-public:
+  public:
     /// A source seeded with seed.
     explicit Random(uint64_t seed = 0x5eed) { Seed(seed); }
     /// Restarts the sequence from a seed.
@@ -24,7 +24,7 @@ public:
     /// True with the given percentage: a draw 0..99 below percent.
     bool Chance(int percent);
 
-private:
+  private:
     uint32_t s_[4];
 };
 

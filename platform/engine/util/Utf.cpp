@@ -39,7 +39,9 @@ char32_t Next(std::string_view s, size_t& i) {
     return cp;
 }
 
-bool Valid(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
+bool Valid(char32_t cp) {
+    return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
 
 template <class Map>
 std::string MapCase(std::string_view utf8, Map map) {
@@ -107,7 +109,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     out.reserve(utf16.size());
     for (size_t i = 0; i < utf16.size(); ++i) {
         char32_t u = utf16[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
             AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (utf16[i + 1] - 0xDC00));
             ++i;
         } else {
@@ -123,8 +126,12 @@ size_t Utf16Length(std::string_view utf8) {
     return n;
 }
 
-std::string ToUpperUtf8(std::string_view utf8) { return MapCase(utf8, utf8proc_toupper); }
+std::string ToUpperUtf8(std::string_view utf8) {
+    return MapCase(utf8, utf8proc_toupper);
+}
 
-std::string ToLowerUtf8(std::string_view utf8) { return MapCase(utf8, utf8proc_tolower); }
+std::string ToLowerUtf8(std::string_view utf8) {
+    return MapCase(utf8, utf8proc_tolower);
+}
 
 }  // namespace zv

@@ -30,7 +30,9 @@ struct Run : ProfileFixture {
         Modules.hooks.restartHeroMovement = record("restartHeroMovement");
         Modules.hooks.restartChaser = record("restartChaser");
         Modules.hooks.setHeroRun = record("setHeroRun");
-        Modules.hooks.clearAroundHero = [this](float r) { calls.push_back("clearAroundHero " + std::to_string(int(r))); };
+        Modules.hooks.clearAroundHero = [this](float r) {
+            calls.push_back("clearAroundHero " + std::to_string(int(r)));
+        };
         Modules.hooks.playParticles = [this](zv::GameObject& o) { calls.push_back("particles " + o.name); };
         Modules.hooks.setText = [this](zv::GameObject& o, const std::string& t) { texts[&o] = t; };
         Modules.hooks.setImageEnabled = [this](zv::GameObject& o, bool on) { images[&o] = on; };
@@ -43,9 +45,11 @@ TEST_F(Run, ResetGamePreparesEveryRunField) {
     Modules.coinPlayer = 40, Modules.scorePlayer = 900.0f, Modules.xPointPlayer = 6, Modules.numberXpoint = 6;
     Modules.useSkis = Modules.usePower = Modules.useMagnet = Modules.useRocket = true;
     Modules.useJumper = Modules.useXPoint = Modules.useCable = Modules.useBonus = true;
-    Modules.allowUseHoverbike = false, Modules.distanceEnemy = 0, Modules.timeSaveMe = 3, Modules.totalMysteryBox = 2;
+    Modules.allowUseHoverbike = false, Modules.distanceEnemy = 0, Modules.timeSaveMe = 3,
+    Modules.totalMysteryBox = 2;
     Modules.pitchCoin = 0.8f, Modules.oldTime = 12.0f, Modules.oldTimePlayCoin = 12.0f;
-    Modules.showScorePlay = Modules.runGameOverEffect = Modules.getPointFirst = Modules.startViewOnline = true;
+    Modules.showScorePlay = Modules.runGameOverEffect = Modules.getPointFirst = Modules.startViewOnline =
+        true;
     Modules.totalCoin = 77;
 
     Modules.ResetGame();  // no scene references at all: nothing to show or hide
@@ -58,8 +62,8 @@ TEST_F(Run, ResetGamePreparesEveryRunField) {
     EXPECT_FLOAT_EQ(Modules.scorePlayer, 0.0f);
     EXPECT_EQ(Modules.xPointPlayer, 1);
     EXPECT_EQ(Modules.numberXpoint, 1);
-    EXPECT_FALSE(Modules.useSkis || Modules.usePower || Modules.useMagnet || Modules.useRocket || Modules.useJumper ||
-                 Modules.useXPoint || Modules.useCable || Modules.useBonus);
+    EXPECT_FALSE(Modules.useSkis || Modules.usePower || Modules.useMagnet || Modules.useRocket ||
+                 Modules.useJumper || Modules.useXPoint || Modules.useCable || Modules.useBonus);
     EXPECT_TRUE(Modules.allowUseHoverbike);
     EXPECT_EQ(Modules.distanceEnemy, 1);
     EXPECT_EQ(Modules.timeSaveMe, 0);
@@ -67,16 +71,18 @@ TEST_F(Run, ResetGamePreparesEveryRunField) {
     EXPECT_FLOAT_EQ(Modules.pitchCoin, 0.95f);
     EXPECT_FLOAT_EQ(Modules.oldTime, 0.0f);
     EXPECT_FLOAT_EQ(Modules.oldTimePlayCoin, 12.0f);  // never reset
-    EXPECT_FALSE(Modules.showScorePlay || Modules.runGameOverEffect || Modules.getPointFirst || Modules.startViewOnline);
+    EXPECT_FALSE(Modules.showScorePlay || Modules.runGameOverEffect || Modules.getPointFirst ||
+                 Modules.startViewOnline);
     EXPECT_EQ(Modules.totalCoin, 77);
-    EXPECT_EQ(calls, (std::vector<std::string>{"resetMissions", "resetChallenge", "loadRivals", "resetPickUps"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"resetMissions", "resetChallenge", "loadRivals", "resetPickUps"}));
 }
 
 TEST_F(Run, ResetGameTidiesTheHudAndRearmsTheTutorial) {
     zv::GameObject* hud = Make("Hud");
-    for (auto* ref : {&Modules.panelCrackGlass, &Modules.panelHighScoreNow, &Modules.panelViewEnemy, &Modules.panelBonus,
-                      &Modules.panelBGEffectBonus, &Modules.panelTextEffectBonus, &Modules.panelTextEffectWinLose,
-                      &Modules.parentResultOnline})
+    for (auto* ref : {&Modules.panelCrackGlass, &Modules.panelHighScoreNow, &Modules.panelViewEnemy,
+                      &Modules.panelBonus, &Modules.panelBGEffectBonus, &Modules.panelTextEffectBonus,
+                      &Modules.panelTextEffectWinLose, &Modules.parentResultOnline})
         *ref = Make("panel", hud);
     zv::GameObject* guide = Make("PanelGameGuide", hud);
     zv::GameObject* text = Make("TextGuide", guide);
@@ -94,9 +100,9 @@ TEST_F(Run, ResetGameTidiesTheHudAndRearmsTheTutorial) {
 
     Modules.ResetGame();
 
-    for (auto* ref : {&Modules.panelCrackGlass, &Modules.panelHighScoreNow, &Modules.panelViewEnemy, &Modules.panelBonus,
-                      &Modules.panelBGEffectBonus, &Modules.panelTextEffectBonus, &Modules.panelTextEffectWinLose,
-                      &Modules.parentResultOnline})
+    for (auto* ref : {&Modules.panelCrackGlass, &Modules.panelHighScoreNow, &Modules.panelViewEnemy,
+                      &Modules.panelBonus, &Modules.panelBGEffectBonus, &Modules.panelTextEffectBonus,
+                      &Modules.panelTextEffectWinLose, &Modules.parentResultOnline})
         EXPECT_FALSE((*ref)->activeSelf());
     EXPECT_EQ(Modules.stepGuide, 0);
     EXPECT_TRUE(text->activeSelf() && arrow->activeSelf() && icon->activeSelf());
@@ -127,8 +133,9 @@ TEST_F(Run, SaveMeCostsDoubleEachTimeAndThreeKeysBuyTwo) {
     EXPECT_EQ(Modules.totalKey, 2);
     EXPECT_EQ(Read("SaveKey"), "2");
     EXPECT_EQ(Modules.statusGame, StatusGame::play);
-    EXPECT_EQ(calls, (std::vector<std::string>{"clearHeroPowerUps", "restartHeroMovement", "particles ParReborn",
-                                               "clearAroundHero 120", "restartChaser", "setHeroRun"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"clearHeroPowerUps", "restartHeroMovement", "particles ParReborn",
+                                        "clearAroundHero 120", "restartChaser", "setHeroRun"}));
 
     Modules.statusGame = StatusGame::over;
     EXPECT_TRUE(Modules.HandleReborn());  // costs 2
@@ -158,7 +165,8 @@ TEST_F(Run, SaveMeCostSaturatesInsteadOfOverflowing) {
 }
 
 TEST_F(Run, SaveMeKeepsScoreCoinsAndMultiplierAndLeavesTheChaserBehind) {
-    Modules.scorePlayer = 4321.0f, Modules.coinPlayer = 55, Modules.xPointPlayer = 4, Modules.speedGame = 1.1f;
+    Modules.scorePlayer = 4321.0f, Modules.coinPlayer = 55, Modules.xPointPlayer = 4,
+    Modules.speedGame = 1.1f;
     Modules.useMagnet = Modules.useSkis = Modules.useBonus = true;
     Modules.speedAddMoreUse = 0.0f, Modules.distanceEnemy = 0;
     Modules.runGameOverEffect = Modules.getPointFirst = true;
@@ -183,10 +191,9 @@ TEST_F(Run, GameOverBanksCoinsAndOpensTheRightPage) {
         const char* page;
     };
     const std::vector<Case> cases = {
-        {150.0f, 0, "record"},  // beats 100
-        {100.0f, 0, "results"}, // equal is no record
-        {100.0f, 2, "box"},
-        {500.0f, 2, "record"},  // a record wins over the boxes
+        {150.0f, 0, "record"},                          // beats 100
+        {100.0f, 0, "results"},                         // equal is no record
+        {100.0f, 2, "box"},     {500.0f, 2, "record"},  // a record wins over the boxes
         {20.0f, 1, "box"},
     };
     for (const auto& c : cases) {
@@ -234,7 +241,9 @@ TEST_F(Run, HeadStartLockFollowsTheHoverbikePermission) {
     zv::GameObject* boosterLock = Make("IconLock", booster);
     zv::GameObject* boosterLockChild = Make("Chain", boosterLock);
     boosterLockChild->SetActive(false);
-    Modules.hooks.buyButtonCode = [head](const zv::GameObject& b) { return &b == head ? "headStart" : "scoreBooster"; };
+    Modules.hooks.buyButtonCode = [head](const zv::GameObject& b) {
+        return &b == head ? "headStart" : "scoreBooster";
+    };
 
     Modules.SetAllowHoverbike(true);  // unchanged: nothing happens
     EXPECT_TRUE(images.empty());
@@ -279,7 +288,8 @@ TEST(RunHelpers, PowerUpDurationsGrowWithTheirUpgradeLevel) {
 }
 
 TEST_F(Run, SecondsBecomeFixedStepsRoundedUp) {
-    const std::vector<std::pair<int, int>> at002 = {{0, 0}, {1, 50}, {3, 150}, {5, 250}, {10, 500}, {12, 600}};
+    const std::vector<std::pair<int, int>> at002 = {{0, 0},   {1, 50},   {3, 150},
+                                                    {5, 250}, {10, 500}, {12, 600}};
     for (auto [s, steps] : at002) EXPECT_EQ(Modules.SecondsToTimePerFrame(s), steps) << s;
     engine->time.fixedDeltaTime = 0.03f;
     EXPECT_EQ(Modules.SecondsToTimePerFrame(7), 234);  // 233.33 rounds up
@@ -289,10 +299,13 @@ TEST_F(Run, SecondsBecomeFixedStepsRoundedUp) {
 
 TEST(RunHelpers, IntParseFastReadsDigitsWithoutChecks) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"007", 7}, {"", 0}, {"0", 0}, {"2147483647", INT_MAX},
-        {"2147483648", INT_MIN},           // wraps in 32 bits
-        {"99999999999", 1215752191},       // wraps, no undefined behaviour
-        {"-1", -29},                       // no sign handling: '-' counts as -3
+        {"007", 7},
+        {"", 0},
+        {"0", 0},
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MIN},      // wraps in 32 bits
+        {"99999999999", 1215752191},  // wraps, no undefined behaviour
+        {"-1", -29},                  // no sign handling: '-' counts as -3
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(ModulesRecord::IntParseFast(text), value) << text;
 }

@@ -22,7 +22,9 @@ TEST_F(StartUp, LoadingScreenFollowsThePoolBuildAndClosesOnce) {
     std::vector<std::pair<float, glm::vec4>> bars;
     Modules.hooks.buildTerrainPool = [&] { ++builds; };
     Modules.hooks.terrainPoolProgress = [&] { return progress; };
-    Modules.hooks.setImageFill = [&](zv::GameObject&, float f, const glm::vec4& c) { bars.push_back({f, c}); };
+    Modules.hooks.setImageFill = [&](zv::GameObject&, float f, const glm::vec4& c) {
+        bars.push_back({f, c});
+    };
     Modules.hooks.playClosingTransition = [&](zv::GameObject&) { ++transitions; };
     engine->RegisterScene("MainGame", [&](zv::Engine&) { ++gameScenes; });
 
@@ -33,7 +35,8 @@ TEST_F(StartUp, LoadingScreenFollowsThePoolBuildAndClosesOnce) {
     zv::GameObject* bar = engine->CreateObject("Bar");
     zv::GameObject* panel = engine->CreateObject("Effect");
     panel->SetActive(false);
-    load->poolTerrains = terrains, load->poolOthers = others, load->imgProgress = bar, load->effectPanel = panel;
+    load->poolTerrains = terrains, load->poolOthers = others, load->imgProgress = bar,
+    load->effectPanel = panel;
     load->colorStart = {0, 0, 0, 1}, load->colorEnd = {1, 1, 1, 1};
 
     engine->Step(0.02f);

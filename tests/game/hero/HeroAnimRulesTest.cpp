@@ -7,12 +7,17 @@ namespace {
 using K = TypeAniRun;
 
 TEST(HeroAnimRules, SpeedClassesAtDefaultBaseSpeed) {
-    struct Row { SpeedClass c; float speed; };
-    const Row rows[] = {{SpeedClass::running, 1.75f}, {SpeedClass::idle, 1.0f},   {SpeedClass::oneShot, 3.0f},
-                        {SpeedClass::sideStep, 2.25f}, {SpeedClass::jump, 5.25f}, {SpeedClass::sneakerJump, 6.0f},
+    struct Row {
+        SpeedClass c;
+        float speed;
+    };
+    const Row rows[] = {{SpeedClass::running, 1.75f},    {SpeedClass::idle, 1.0f},
+                        {SpeedClass::oneShot, 3.0f},     {SpeedClass::sideStep, 2.25f},
+                        {SpeedClass::jump, 5.25f},       {SpeedClass::sneakerJump, 6.0f},
                         {SpeedClass::balloonRide, 1.75f}};
     for (const auto& r : rows)
-        EXPECT_FLOAT_EQ(HeroAnimRules::Speed(3.0f, HeroAnimRules::Args(r.c, 0.0f, 1.75f)), r.speed) << static_cast<int>(r.c);
+        EXPECT_FLOAT_EQ(HeroAnimRules::Speed(3.0f, HeroAnimRules::Args(r.c, 0.0f, 1.75f)), r.speed)
+            << static_cast<int>(r.c);
     // A slow template runs below the cap; moreSpeedAni adds before the cap.
     EXPECT_FLOAT_EQ(HeroAnimRules::Speed(1.0f, HeroAnimRules::Args(SpeedClass::running, 0.5f, 1.75f)), 1.5f);
     EXPECT_FLOAT_EQ(HeroAnimRules::Speed(1.5f, HeroAnimRules::Args(SpeedClass::running, 0.5f, 1.75f)), 1.75f);
@@ -20,7 +25,13 @@ TEST(HeroAnimRules, SpeedClassesAtDefaultBaseSpeed) {
 
 TEST(HeroAnimRules, JumpClipsBySneakersAndVariant) {
     const HeroClips c = HeroClips::Conventional("h_");
-    struct Row { K v; bool power; K kind; bool loop; SpeedClass s; };
+    struct Row {
+        K v;
+        bool power;
+        K kind;
+        bool loop;
+        SpeedClass s;
+    };
     const Row rows[] = {
         {K::runNormal, false, K::jumpNormal, false, SpeedClass::jump},
         {K::runNormal, true, K::jumpPower, true, SpeedClass::sneakerJump},
@@ -61,7 +72,12 @@ TEST(HeroAnimRules, SideStepsAndFlightEnds) {
 }
 
 TEST(HeroAnimRules, VariantTransitions) {
-    struct Row { const char* name; K from; K (*f)(K); K to; };
+    struct Row {
+        const char* name;
+        K from;
+        K (*f)(K);
+        K to;
+    };
     const Row rows[] = {
         {"magnet on normal", K::runNormal, HeroAnimRules::AddMagnet, K::runMagnet},
         {"magnet on skis", K::runSkis, HeroAnimRules::AddMagnet, K::runSkisMagnet},

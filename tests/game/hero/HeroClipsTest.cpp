@@ -19,7 +19,9 @@ TEST(HeroClips, EverySlotHasAClipOnEveryPart) {
         auto clip = lib.Find(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->length, 0.1f) << name;
-        for (const auto& track : clip->tracks) EXPECT_NE(HeroAttach::GetChildGameObject(*root, track.path), nullptr) << name << " " << track.path;
+        for (const auto& track : clip->tracks)
+            EXPECT_NE(HeroAttach::GetChildGameObject(*root, track.path), nullptr)
+                << name << " " << track.path;
     }
 }
 

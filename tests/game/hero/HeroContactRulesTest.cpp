@@ -38,37 +38,57 @@ TEST(HeroContactRules, ClassifierTable) {
         {"low point near the top is a landing", land, TypeCollider::bottom},
         {"low point far below the top is a front hit", lowFront, TypeCollider::front},
         {"low point far below top of a neverFall stays bottom",
-         With(lowFront, [](ContactInput& c) { c.typeBarrier = TypeBarrier::neverFall; }), TypeCollider::bottom},
-        {"no record: low point is bottom", With(lowFront, [](ContactInput& c) { c.hasRecord = false; }), TypeCollider::bottom},
-        {"rolling: -0.2 is low", With(Touch({0, -0.2f, 0}, {0, 4, 0}, box, 4), [](ContactInput& c) { c.rolling = true; }),
+         With(lowFront, [](ContactInput& c) { c.typeBarrier = TypeBarrier::neverFall; }),
+         TypeCollider::bottom},
+        {"no record: low point is bottom", With(lowFront, [](ContactInput& c) { c.hasRecord = false; }),
+         TypeCollider::bottom},
+        {"rolling: -0.2 is low",
+         With(Touch({0, -0.2f, 0}, {0, 4, 0}, box, 4), [](ContactInput& c) { c.rolling = true; }),
          TypeCollider::bottom},
         {"standing: -0.2 is not low either", Touch({0, -0.2f, 0}, {0, 1, 1}, box, 4), TypeCollider::front},
-        {"rolling: -0.05 is not low", With(Touch({0, -0.05f, 0}, {0, 4, 0}, box, 4), [](ContactInput& c) { c.rolling = true; }),
+        {"rolling: -0.05 is not low",
+         With(Touch({0, -0.05f, 0}, {0, 4, 0}, box, 4), [](ContactInput& c) { c.rolling = true; }),
          TypeCollider::front},
         {"side hit left", With(sideL, [](ContactInput& c) { c.oldPointX = 0; }), TypeCollider::left},
-        {"side hit right", With(Touch({0.3f, 0, 0}, {1, 1, 0}, {5, 2, 0}, 4), [](ContactInput& c) { c.oldPointX = 0; }),
+        {"side hit right",
+         With(Touch({0.3f, 0, 0}, {1, 1, 0}, {5, 2, 0}, 4), [](ContactInput& c) { c.oldPointX = 0; }),
          TypeCollider::right},
-        {"side hit of the lane we came from is a front hit", With(sideL, [](ContactInput& c) { c.oldPointX = -5; }),
-         TypeCollider::front},
+        {"side hit of the lane we came from is a front hit",
+         With(sideL, [](ContactInput& c) { c.oldPointX = -5; }), TypeCollider::front},
         {"centre point, obstacle ahead: front", face, TypeCollider::front},
-        {"centre point, obstacle behind: bottom", With(face, [](ContactInput& c) { c.objectPosition.z = -2; }),
-         TypeCollider::bottom},
+        {"centre point, obstacle behind: bottom",
+         With(face, [](ContactInput& c) { c.objectPosition.z = -2; }), TypeCollider::bottom},
         {"centre point on neverFall in the old lane: bottom",
          With(face, [](ContactInput& c) { c.typeBarrier = TypeBarrier::neverFall; }), TypeCollider::bottom},
-        {"slowSpeed wins over any side", With(sideL, [](ContactInput& c) { c.typeBarrier = TypeBarrier::slowSpeed; }),
-         TypeCollider::slower},
-        {"alwaysFall side hit is front", With(sideL, [](ContactInput& c) { c.typeBarrier = TypeBarrier::alwaysFall; }),
-         TypeCollider::front},
-        {"alwaysFall left wall", With(land, [](ContactInput& c) { c.typeBarrier = TypeBarrier::alwaysFall; c.isWallLeft = true; }),
+        {"slowSpeed wins over any side",
+         With(sideL, [](ContactInput& c) { c.typeBarrier = TypeBarrier::slowSpeed; }), TypeCollider::slower},
+        {"alwaysFall side hit is front",
+         With(sideL, [](ContactInput& c) { c.typeBarrier = TypeBarrier::alwaysFall; }), TypeCollider::front},
+        {"alwaysFall left wall",
+         With(land,
+              [](ContactInput& c) {
+                  c.typeBarrier = TypeBarrier::alwaysFall;
+                  c.isWallLeft = true;
+              }),
          TypeCollider::left},
-        {"front on a right wall", With(face, [](ContactInput& c) { c.isWallRight = true; }), TypeCollider::right},
-        {"left wins over right", With(face, [](ContactInput& c) { c.isWallRight = true; c.isWallLeft = true; }), TypeCollider::left},
-        {"side hit on a wall keeps its side", With(Touch({0.3f, 0, 0}, {1, 1, 0}, {5, 2, 0}, 4), [](ContactInput& c) { c.isWallLeft = true; }),
+        {"front on a right wall", With(face, [](ContactInput& c) { c.isWallRight = true; }),
          TypeCollider::right},
-        {"no contact point is front", With(land, [](ContactInput& c) { c.hasPoint = false; }), TypeCollider::front},
+        {"left wins over right",
+         With(face,
+              [](ContactInput& c) {
+                  c.isWallRight = true;
+                  c.isWallLeft = true;
+              }),
+         TypeCollider::left},
+        {"side hit on a wall keeps its side",
+         With(Touch({0.3f, 0, 0}, {1, 1, 0}, {5, 2, 0}, 4), [](ContactInput& c) { c.isWallLeft = true; }),
+         TypeCollider::right},
+        {"no contact point is front", With(land, [](ContactInput& c) { c.hasPoint = false; }),
+         TypeCollider::front},
     };
     for (const auto& r : rows)
-        EXPECT_STREQ(HeroContactRules::SideName(HeroContactRules::Classify(r.in)), HeroContactRules::SideName(r.expected))
+        EXPECT_STREQ(HeroContactRules::SideName(HeroContactRules::Classify(r.in)),
+                     HeroContactRules::SideName(r.expected))
             << r.name;
 }
 
@@ -89,25 +109,34 @@ ReactionInput R(TypeCollider side, void (*f)(ReactionInput&) = nullptr) {
 TEST(HeroContactRules, ReactionTable) {
     using T = TypeCollider;
     const ReactRow rows[] = {
-        {"bottom while falling lands", R(T::bottom, [](ReactionInput& r) { r.falling = true; }), ContactReaction::landing},
+        {"bottom while falling lands", R(T::bottom, [](ReactionInput& r) { r.falling = true; }),
+         ContactReaction::landing},
         {"bottom while not falling", R(T::bottom), ContactReaction::none},
-        {"bottom with balloon", R(T::bottom, [](ReactionInput& r) { r.falling = r.balloon = true; }), ContactReaction::balloonLanding},
+        {"bottom with balloon", R(T::bottom, [](ReactionInput& r) { r.falling = r.balloon = true; }),
+         ContactReaction::balloonLanding},
         {"side hit stumbles and bounces", R(T::left), ContactReaction::stumbleBounce},
-        {"side hit on skis, supportSkis: wall ride", R(T::right, [](ReactionInput& r) { r.skis = r.supportSkis = true; }),
-         ContactReaction::wallRide},
-        {"side hit on skis already riding", R(T::right, [](ReactionInput& r) { r.skis = r.supportSkis = r.wallRiding = true; }),
+        {"side hit on skis, supportSkis: wall ride",
+         R(T::right, [](ReactionInput& r) { r.skis = r.supportSkis = true; }), ContactReaction::wallRide},
+        {"side hit on skis already riding",
+         R(T::right, [](ReactionInput& r) { r.skis = r.supportSkis = r.wallRiding = true; }),
          ContactReaction::stumbleBounce},
-        {"side hit on skis, no support", R(T::left, [](ReactionInput& r) { r.skis = true; }), ContactReaction::stumbleBounce},
-        {"side hit while bouncing", R(T::left, [](ReactionInput& r) { r.bouncing = true; }), ContactReaction::crashBackScene},
-        {"side hit while bouncing on skis", R(T::left, [](ReactionInput& r) { r.bouncing = r.skis = true; }), ContactReaction::loseSkis},
+        {"side hit on skis, no support", R(T::left, [](ReactionInput& r) { r.skis = true; }),
+         ContactReaction::stumbleBounce},
+        {"side hit while bouncing", R(T::left, [](ReactionInput& r) { r.bouncing = true; }),
+         ContactReaction::crashBackScene},
+        {"side hit while bouncing on skis", R(T::left, [](ReactionInput& r) { r.bouncing = r.skis = true; }),
+         ContactReaction::loseSkis},
         {"front on skis", R(T::front, [](ReactionInput& r) { r.skis = true; }), ContactReaction::loseSkis},
         {"front on an obstacle", R(T::front), ContactReaction::crashObstacle},
-        {"front on a non-obstacle", R(T::front, [](ReactionInput& r) { r.hasRecord = false; }), ContactReaction::none},
+        {"front on a non-obstacle", R(T::front, [](ReactionInput& r) { r.hasRecord = false; }),
+         ContactReaction::none},
         {"slower", R(T::slower), ContactReaction::stumble},
-        {"flying ignores everything", R(T::front, [](ReactionInput& r) { r.flying = true; }), ContactReaction::none},
+        {"flying ignores everything", R(T::front, [](ReactionInput& r) { r.flying = true; }),
+         ContactReaction::none},
     };
     for (const auto& r : rows)
-        EXPECT_STREQ(HeroContactRules::ReactionName(HeroContactRules::React(r.in)), HeroContactRules::ReactionName(r.expected))
+        EXPECT_STREQ(HeroContactRules::ReactionName(HeroContactRules::React(r.in)),
+                     HeroContactRules::ReactionName(r.expected))
             << r.name;
 }
 
@@ -135,7 +164,12 @@ TEST(HeroContactRules, StumbleBringsTheChaserAndCatches) {
 }
 
 TEST(HeroContactRules, CrashKinds) {
-    struct Row { TypeFalling k; StatusHero s; TypeAniRun clip; float delay; };
+    struct Row {
+        TypeFalling k;
+        StatusHero s;
+        TypeAniRun clip;
+        float delay;
+    };
     const Row rows[] = {
         {TypeFalling::front, StatusHero::fallA, TypeAniRun::dieFront, 1.0f},
         {TypeFalling::back, StatusHero::fallA, TypeAniRun::dieBack, 1.0f},

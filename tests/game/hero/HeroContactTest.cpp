@@ -38,7 +38,8 @@ TEST_F(HeroContacts, SideHitStumblesAndBouncesBack) {
     ASSERT_TRUE(StepUntil([&] { return hero->doneBackHero; }));
     EXPECT_FLOAT_EQ(Pos().x, 0.0f);
     EXPECT_EQ(Modules.speedAddMoreUse, 1.0f);
-    EXPECT_TRUE(hero->mesAniRunNow == TypeAniRun::seeSideLeft || hero->mesAniRunNow == TypeAniRun::seeSideRight);
+    EXPECT_TRUE(hero->mesAniRunNow == TypeAniRun::seeSideLeft ||
+                hero->mesAniRunNow == TypeAniRun::seeSideRight);
 }
 
 TEST_F(HeroContacts, SideHitWhileBouncingIsThrownOut) {
@@ -120,7 +121,12 @@ TEST_F(HeroContacts, SlowObstacleStopsTheTrackUntilTheNextLaneChangeEnds) {
 }
 
 TEST_F(HeroContacts, CrashKindsAndTheirSaveMeDelays) {
-    struct Row { TypeFalling kind; StatusHero status; TypeAniRun clip; int steps; };
+    struct Row {
+        TypeFalling kind;
+        StatusHero status;
+        TypeAniRun clip;
+        int steps;
+    };
     const Row rows[] = {{TypeFalling::front, StatusHero::fallA, TypeAniRun::dieFront, 50},
                         {TypeFalling::back, StatusHero::fallA, TypeAniRun::dieBack, 50},
                         {TypeFalling::backScene, StatusHero::fallB, TypeAniRun::dieBackScene, 100},

@@ -201,7 +201,10 @@ TEST_F(HeroMovement, JetpackClimbHoldsWhileItsTimerRuns) {
     bool timer = true;
     int removed = 0;
     hero->links.FlightTimerRunning = [&] { return timer; };
-    hero->links.RemoveFlight = [&] { ++removed; Modules.useRocket = false; };
+    hero->links.RemoveFlight = [&] {
+        ++removed;
+        Modules.useRocket = false;
+    };
     Modules.useRocket = true;
     hero->StartJump();
     EXPECT_TRUE(hero->Body()->isKinematic());

@@ -10,10 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFactory.h"
 #include "hero/HeroLayers.h"
+#include "world/BarrierInformation.h"
 
 struct HeroFixture : ::testing::Test {
     zv::Engine engine;

@@ -44,7 +44,7 @@ TEST(HeroLook, SevenCharactersInPoses) {
     grey.color = {0.55f, 0.55f, 0.58f, 1};
     floor->AddComponent<zv::MeshRenderer>(zv::MeshShape::Box, grey);
     const char* poses[] = {"hero_runNormal", "hero_jumpNormal", "hero_runSkis", "hero_leftNormal",
-                           "hero_runMagnet", "hero_idleMenu", "hero_runCable"};
+                           "hero_runMagnet", "hero_idleMenu",   "hero_runCable"};
     zv::GameObject* board = HeroContent::BuildAttachTemplate(e, ZV_CONTENT_DIR, "board_001");
     zv::GameObject* magnet = HeroContent::BuildAttachTemplate(e, ZV_CONTENT_DIR, "magnet");
     zv::GameObject* cable = HeroContent::BuildAttachTemplate(e, ZV_CONTENT_DIR, "cable");
@@ -100,7 +100,8 @@ TEST(HeroLook, SevenCharactersInPoses) {
     }
     for (size_t a = 0; a < means.size(); ++a)
         for (size_t b = a + 1; b < means.size(); ++b)
-            EXPECT_GT(glm::distance(means[a], means[b]), 8.0f) << heroes[a]->name << " vs " << heroes[b]->name;
+            EXPECT_GT(glm::distance(means[a], means[b]), 8.0f)
+                << heroes[a]->name << " vs " << heroes[b]->name;
     Modules = {};
 }
 

@@ -13,11 +13,11 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RampCollider.h"
-#include "world/BarrierInformation.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFactory.h"
 #include "hero/HeroInput.h"
 #include "hero/HeroLayers.h"
+#include "world/BarrierInformation.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ struct ScriptedRun : ::testing::Test {
     std::string last;
     float saveMeAt = -1.0f;
 
-    zv::GameObject* Box(const char* name, glm::vec3 center, glm::vec3 size, bool obstacle, TypeFalling kind = TypeFalling::back) {
+    zv::GameObject* Box(const char* name, glm::vec3 center, glm::vec3 size, bool obstacle,
+                        TypeFalling kind = TypeFalling::back) {
         zv::GameObject* o = engine.CreateObject(name, track);
         o->layer = engine.layers.NameToLayer(obstacle ? HeroLayers::kBarrier : HeroLayers::kGround);
         o->transform.SetLocalPosition(center);
@@ -97,31 +98,34 @@ struct ScriptedRun : ::testing::Test {
     float Z(const char* name) const { return engine.Find(name)->transform.Position().z; }
 
     static const char* StatusName(StatusHero s) {
-        static const char* const n[] = {"idle", "run", "jump", "down", "left", "right", "fall", "fallA", "fallB", "fallC"};
+        static const char* const n[] = {"idle",  "run",  "jump",  "down",  "left",
+                                        "right", "fall", "fallA", "fallB", "fallC"};
         return n[static_cast<int>(s)];
     }
     static const char* GameName(StatusGame g) {
-        static const char* const n[] = {"menu", "start", "play", "pause", "flyScene", "over", "bonusEffect", "stop"};
+        static const char* const n[] = {"menu",     "start", "play",        "pause",
+                                        "flyScene", "over",  "bonusEffect", "stop"};
         return n[static_cast<int>(g)];
     }
     void Event(const char* what) {
         char line[200];
-        std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f -- %s", engine.time.time, hero->transform().Position().y,
-                      hero->transform().Position().x, what);
+        std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f -- %s", engine.time.time,
+                      hero->transform().Position().y, hero->transform().Position().x, what);
         log.push_back(line);
     }
 
     void Note() {
         const glm::vec3 p = hero->transform().Position();
         char buf[200];
-        std::snprintf(buf, sizeof buf, "statusHero=%s ani=%s side=%s down=%d lane=%d", StatusName(hero->statusHero),
-                      HeroAnimRules::KindName(hero->mesAniRunNow), HeroContactRules::SideName(hero->typeCollider),
-                      hero->isDown ? 1 : 0, hero->numberLaneOld);
+        std::snprintf(buf, sizeof buf, "statusHero=%s ani=%s side=%s down=%d lane=%d",
+                      StatusName(hero->statusHero), HeroAnimRules::KindName(hero->mesAniRunNow),
+                      HeroContactRules::SideName(hero->typeCollider), hero->isDown ? 1 : 0,
+                      hero->numberLaneOld);
         if (buf != last) {
             last = buf;
             char line[300];
-            std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f %s game=%s", engine.time.time, p.y, p.x, buf,
-                          GameName(Modules.statusGame));
+            std::snprintf(line, sizeof line, "t=%.2f y=%.2f x=%.2f %s game=%s", engine.time.time, p.y, p.x,
+                          buf, GameName(Modules.statusGame));
             log.push_back(line);
         }
     }

@@ -7,9 +7,15 @@ namespace {
 const glm::vec2 kScreen{540.0f, 960.0f};
 
 TEST(SwipeDetector, OneMovePerTouchInEachDirection) {
-    struct Row { glm::vec2 to; HeroMove move; const char* dir; };
-    const Row rows[] = {{{200, 300}, HeroMove::up, "up"},     {{200, 100}, HeroMove::down, "down"},
-                        {{300, 200}, HeroMove::right, "right"}, {{100, 200}, HeroMove::left, "left"},
+    struct Row {
+        glm::vec2 to;
+        HeroMove move;
+        const char* dir;
+    };
+    const Row rows[] = {{{200, 300}, HeroMove::up, "up"},
+                        {{200, 100}, HeroMove::down, "down"},
+                        {{300, 200}, HeroMove::right, "right"},
+                        {{100, 200}, HeroMove::left, "left"},
                         {{300, 300}, HeroMove::up, "up"}};  // equal distances count as vertical
     for (const auto& r : rows) {
         SwipeDetector s;

@@ -52,10 +52,10 @@ TEST_F(Camera, RisesLessThanTheHeroInsideATunnel) {
         float heroY;
         bool tunnel, flying;
         float offsetY;
-    } cases[] = {{4.0f, true, false, 5.0f},      // 4 above the reference -1: 2 lower
-                 {4.0f, false, false, 7.0f},     // outside tunnels nothing changes
-                 {4.0f, true, true, 7.0f},       // nor in a flight
-                 {14.5f, true, false, 7.0f},     // beyond heightMaxAllow above the reference
+    } cases[] = {{4.0f, true, false, 5.0f},                   // 4 above the reference -1: 2 lower
+                 {4.0f, false, false, 7.0f},                  // outside tunnels nothing changes
+                 {4.0f, true, true, 7.0f},                    // nor in a flight
+                 {14.5f, true, false, 7.0f},                  // beyond heightMaxAllow above the reference
                  {-10.0f, true, false, 7.0f - 10.7f / 2.5f},  // below heightBasic: the lower reference
                  {-5.0f, true, false, 7.0f}};                 // ... and its own limit
     for (const Case& c : cases) {

@@ -44,7 +44,8 @@ struct Chaser : ::testing::Test {
         engine.CreateObject("Mesh", o);
         clips = o->AddComponent<zv::ClipPlayer>();
         clips->playAutomatically = false;
-        for (const char* n : {"run", "jump", "fall", "stan", "attack", "idle"}) clips->AddClip(Clip(n, 0.5f), n);
+        for (const char* n : {"run", "jump", "fall", "stan", "attack", "idle"})
+            clips->AddClip(Clip(n, 0.5f), n);
         chaser = o->AddComponent<EnemyController>();
         chaser->aniEnemy = clips;
         chaser->aniRun = "run", chaser->aniJump = "jump", chaser->aniFall = "fall", chaser->aniStan = "stan";
@@ -69,8 +70,10 @@ TEST_F(Chaser, StartsFollowingAtTheTenthStepWithThePositionOfNineStepsBefore) {
         heroObject->transform.SetPosition({0.4f * k, 0.0f, 0.0f});
         heroX.push_back(0.4f * k);
         Step();
-        if (k < 10) EXPECT_FLOAT_EQ(chaser->pointNewEnemy.x, 0.0f) << k;
-        else EXPECT_FLOAT_EQ(chaser->pointNewEnemy.x, heroX[static_cast<size_t>(k - 10)]) << k;
+        if (k < 10)
+            EXPECT_FLOAT_EQ(chaser->pointNewEnemy.x, 0.0f) << k;
+        else
+            EXPECT_FLOAT_EQ(chaser->pointNewEnemy.x, heroX[static_cast<size_t>(k - 10)]) << k;
     }
     EXPECT_EQ(chaser->stepHero.size(), 9u);  // never more than the delay
     EXPECT_GT(Pos().x, 0.0f);

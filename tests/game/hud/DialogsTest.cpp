@@ -29,7 +29,10 @@ TEST_F(Dialogs, SaveMePriceDoublesAndShortKeysOpenTheMissingKeysDialog) {
         const char* price;
         bool revived;
         int keysAfter;
-    } cases[] = {{0, 10, "1", true, 9}, {1, 10, "2", true, 8}, {2, 10, "4", true, 6}, {2, 3, "4", false, 3},
+    } cases[] = {{0, 10, "1", true, 9},
+                 {1, 10, "2", true, 8},
+                 {2, 10, "4", true, 6},
+                 {2, 3, "4", false, 3},
                  {3, 8, "8", true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timeSaveMe * 100 + c.keys);
@@ -55,8 +58,8 @@ TEST_F(Dialogs, OfferActsOnlyWhileLive) {
     OpenOffer();
     Offer()->ButtonSaveMeClick();
     ASSERT_EQ(Modules.totalKey, 9);
-    Offer()->ButtonSaveMeClick();   // a second tap after paying
-    Offer()->PanelOutsideClick();   // and a tap outside
+    Offer()->ButtonSaveMeClick();  // a second tap after paying
+    Offer()->PanelOutsideClick();  // and a tap outside
     Step(200);
     EXPECT_EQ(Modules.totalKey, 9);
     EXPECT_EQ(Modules.timeSaveMe, 1);
@@ -83,7 +86,7 @@ TEST_F(Dialogs, ExpiredOfferEndsTheRunOnceWithTheFirstRunBonusOnlyTheFirstTime) 
     ASSERT_TRUE(Shown(page->bonusFirstBox));
     UiHooks::Click(page->bonusFirstBox->FindDeep("ButtonCloseBox"));
     UiHooks::Click(page->bonusFirstBox->FindDeep("ButtonCloseBox"));  // a second tap does nothing
-    EXPECT_EQ(Modules.totalCoin, 5012);  // the run's coins banked once
+    EXPECT_EQ(Modules.totalCoin, 5012);                               // the run's coins banked once
     EXPECT_TRUE(Shown(page->containAchievement));
     EXPECT_TRUE(engine.prefs().HasKey("SaveBonusWinFirst"));
 

@@ -5,22 +5,26 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-#include "hero/HeroInput.h"
 #include "game/hud/HudFixture.h"
+#include "hero/HeroInput.h"
 #include "locale/AllLanguages.h"
 
 namespace {
 
 using Hud = HudFixture;
 
-glm::vec2 Pos(zv::GameObject* o) { return o->GetComponent<zv::RectTransform>()->anchoredPosition; }
+glm::vec2 Pos(zv::GameObject* o) {
+    return o->GetComponent<zv::RectTransform>()->anchoredPosition;
+}
 
 TEST_F(Hud, RunStartButtonsTakeTheirPlacesInOrder) {
     struct Case {
         int headStarts, boosters;
         std::vector<std::pair<std::string, float>> buttons;  // code, y
-    } cases[] = {{1, 0, {{"headStart", 0.0f}}}, {0, 2, {{"scoreBooster", 0.0f}}},
-                 {3, 1, {{"headStart", 0.0f}, {"scoreBooster", 120.0f}}}, {0, 0, {}}};
+    } cases[] = {{1, 0, {{"headStart", 0.0f}}},
+                 {0, 2, {{"scoreBooster", 0.0f}}},
+                 {3, 1, {{"headStart", 0.0f}, {"scoreBooster", 120.0f}}},
+                 {0, 0, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.headStarts * 10 + c.boosters);
         page->ResetGame();
@@ -34,7 +38,8 @@ TEST_F(Hud, RunStartButtonsTakeTheirPlacesInOrder) {
             zv::GameObject* b = list->Child(i);
             EXPECT_EQ(Modules.hooks.buyButtonCode(*b), c.buttons[i].first);
             EXPECT_EQ(Pos(b), glm::vec2(0.0f, c.buttons[i].second));
-            EXPECT_EQ(TextOf(b, "Number"), std::to_string(c.buttons[i].first == "headStart" ? c.headStarts : c.boosters));
+            EXPECT_EQ(TextOf(b, "Number"),
+                      std::to_string(c.buttons[i].first == "headStart" ? c.headStarts : c.boosters));
         }
         if (c.headStarts > 0) {  // the head start stays locked until the hero's ceiling check allows it
             EXPECT_FALSE(Modules.allowUseHoverbike);
@@ -116,15 +121,17 @@ TEST_F(Hud, TutorialAdvancesOnlyOnTheMoveItWaitsFor) {
     page->GuideAction("up");  // carried out by the hero, but not the step
     EXPECT_EQ(Modules.stepGuide, 0);
     const char* moves[] = {"left", "right", "up", "down", "skis"};
-    const Texts* next[] = {&AllLanguages::playSwipeRight, &AllLanguages::playSwipeUp, &AllLanguages::playSwipeDown,
-                           &AllLanguages::playUseHoverboard, &AllLanguages::playBeginMove};
+    const Texts* next[] = {&AllLanguages::playSwipeRight, &AllLanguages::playSwipeUp,
+                           &AllLanguages::playSwipeDown, &AllLanguages::playUseHoverboard,
+                           &AllLanguages::playBeginMove};
     const float arrow[] = {180.0f, 270.0f, 90.0f};
     for (int i = 0; i < 5; ++i) {
         page->GuideAction(moves[i]);
         EXPECT_EQ(Modules.stepGuide, i + 1);
         EXPECT_EQ(TextOf(guide, "TextGuide"), (*next[i])[0]);
         if (i < 3) {
-            EXPECT_FLOAT_EQ(guide->FindChild("ArrowGuide")->GetComponent<zv::RectTransform>()->rotation, arrow[i]);
+            EXPECT_FLOAT_EQ(guide->FindChild("ArrowGuide")->GetComponent<zv::RectTransform>()->rotation,
+                            arrow[i]);
         }
     }
     EXPECT_FALSE(guide->FindChild("ArrowGuide")->activeSelf());
@@ -155,7 +162,8 @@ TEST_F(Hud, BackKeyOpensPauseInPlayAndSettingsInTheMenuButNothingDuringTheStart)
         Step();
     };
     zv::GameObject* cam = engine.Find("Main Camera");
-    cam->AddComponent<HeroInput>();  // the page wires the input it finds at creation; wire this one the same way
+    cam->AddComponent<HeroInput>();  // the page wires the input it finds at creation; wire this one the same
+                                     // way
     auto* input = cam->GetComponent<HeroInput>();
     input->dialogOpen = [this] { return !page->CheckNoMessageShow(); };
     input->openPause = [this] { page->ButtonPauseGameClick(); };
@@ -222,10 +230,10 @@ TEST_F(Hud, CountingScoreSwellsOvershootsAndSettles) {
         sizes.push_back(label->fontSize);
     }
     EXPECT_EQ(shown[0], "100");
-    EXPECT_EQ(sizes[4], 25.0f);     // 5 points larger at the top of the swell
+    EXPECT_EQ(sizes[4], 25.0f);  // 5 points larger at the top of the swell
     EXPECT_EQ(label->color, glm::vec4(1.0f));
-    EXPECT_EQ(shown[10], "1100");   // 1.1 x the score on the 11th step
-    EXPECT_EQ(shown[11], "1000");   // then exactly the score
+    EXPECT_EQ(shown[10], "1100");  // 1.1 x the score on the 11th step
+    EXPECT_EQ(shown[11], "1000");  // then exactly the score
     EXPECT_EQ(sizes[11], 20.0f);
     EXPECT_FALSE(effect->mesEffect);
 }

@@ -14,9 +14,8 @@ const std::string dataDir = ZV_TEST_DATA_DIR;
 
 // Every test leaves the shipped table loaded again, whatever it loaded itself.
 class StringTableLoad : public testing::Test {
-protected:
-    void TearDown() override
-    {
+  protected:
+    void TearDown() override {
         unsetenv("ZORVANE_CONTENT_DIR");
         testing::internal::CaptureStderr();
         AllLanguages::Load(tablePath);
@@ -24,16 +23,14 @@ protected:
     }
 
     // Loads `path` and returns what was logged; `clean` gets Load's answer.
-    static std::string LoadLogged(const std::string& path, bool& clean)
-    {
+    static std::string LoadLogged(const std::string& path, bool& clean) {
         testing::internal::CaptureStderr();
         clean = AllLanguages::Load(path);
         return testing::internal::GetCapturedStderr();
     }
 
     // Every message in every language reads as a non-empty text.
-    static void ExpectEveryTextNonEmpty()
-    {
+    static void ExpectEveryTextNonEmpty() {
         for (const Texts* texts : AllLanguages::SimpleEntries()) {
             for (int lang = 0; lang < AllLanguages::countLanguage; ++lang) {
                 EXPECT_FALSE((*texts)[lang].empty()) << texts->Key();
@@ -50,8 +47,7 @@ protected:
 };
 
 // Counts the lines of a log.
-int Lines(const std::string& log)
-{
+int Lines(const std::string& log) {
     int n = 0;
     for (char c : log) {
         n += c == '\n' ? 1 : 0;
@@ -61,12 +57,11 @@ int Lines(const std::string& log)
 
 }  // namespace
 
-TEST_F(StringTableLoad, UnreadableFilesFallBackToKeyNamesWithOneLogLine)
-{
+TEST_F(StringTableLoad, UnreadableFilesFallBackToKeyNamesWithOneLogLine) {
     struct Case {
         const char* name;
         std::string path;
-        const char* reason;   // part of the log line
+        const char* reason;  // part of the log line
     };
     const Case cases[] = {
         {"missing file", dataDir + "/no_such_file.json", "cannot open"},
@@ -89,8 +84,7 @@ TEST_F(StringTableLoad, UnreadableFilesFallBackToKeyNamesWithOneLogLine)
     }
 }
 
-TEST_F(StringTableLoad, MissingTextsFallBackToEnglishThenToTheKeyName)
-{
+TEST_F(StringTableLoad, MissingTextsFallBackToEnglishThenToTheKeyName) {
     bool clean = true;
     const std::string path = dataDir + "/missing_language.json";
     const std::string log = LoadLogged(path, clean);
@@ -99,7 +93,8 @@ TEST_F(StringTableLoad, MissingTextsFallBackToEnglishThenToTheKeyName)
     // A language column missing from an entry reads as English.
     EXPECT_EQ(AllLanguages::menuPlay[1], "PLAY");
     EXPECT_EQ(AllLanguages::menuPlay[2], "JOUER");
-    EXPECT_NE(log.find(path + ": entry 'menuPlay' has no text for RU; those show English"), std::string::npos) << log;
+    EXPECT_NE(log.find(path + ": entry 'menuPlay' has no text for RU; those show English"), std::string::npos)
+        << log;
 
     // No English: the key name stands in for it; empty and non-text values count as missing.
     EXPECT_EQ(AllLanguages::menuOn[0], "menuOn");
@@ -120,7 +115,8 @@ TEST_F(StringTableLoad, MissingTextsFallBackToEnglishThenToTheKeyName)
     EXPECT_EQ(AllLanguages::heroInfoHero[0][7], "名前：マックス");
     EXPECT_EQ(AllLanguages::heroInfoHero[5][7], "heroInfoHero[5]");
     EXPECT_NE(log.find("nested entry 'heroInfoHero' has 1 items, the game uses 7"), std::string::npos) << log;
-    EXPECT_NE(log.find("nested entry 'otherNameItemBonus' is missing or not a list"), std::string::npos) << log;
+    EXPECT_NE(log.find("nested entry 'otherNameItemBonus' is missing or not a list"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("nested entry 'heroInfoHoverboard' is missing"), std::string::npos) << log;
 
     // One line per problem, each naming the file.
@@ -128,8 +124,7 @@ TEST_F(StringTableLoad, MissingTextsFallBackToEnglishThenToTheKeyName)
     ExpectEveryTextNonEmpty();
 }
 
-TEST_F(StringTableLoad, BadIndexesReadTheFirstEntryAndLogOnce)
-{
+TEST_F(StringTableLoad, BadIndexesReadTheFirstEntryAndLogOnce) {
     bool clean = false;
     LoadLogged(tablePath, clean);
     ASSERT_TRUE(clean);
@@ -140,13 +135,14 @@ TEST_F(StringTableLoad, BadIndexesReadTheFirstEntryAndLogOnce)
     EXPECT_EQ(&AllLanguages::heroInfoHoverboard[10], &AllLanguages::heroInfoHoverboard[0]);
     EXPECT_EQ(&AllLanguages::heroInfoHoverboard[-3], &AllLanguages::heroInfoHoverboard[0]);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("[strings] language index -1 out of range for 'menuSetting'"), std::string::npos) << log;
-    EXPECT_NE(log.find("[strings] item index 10 out of range for 'heroInfoHoverboard'"), std::string::npos) << log;
+    EXPECT_NE(log.find("[strings] language index -1 out of range for 'menuSetting'"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[strings] item index 10 out of range for 'heroInfoHoverboard'"), std::string::npos)
+        << log;
     EXPECT_EQ(Lines(log), 2) << log;
 }
 
-TEST_F(StringTableLoad, FirstReadLoadsTheTableFromTheContentDirectory)
-{
+TEST_F(StringTableLoad, FirstReadLoadsTheTableFromTheContentDirectory) {
     setenv("ZORVANE_CONTENT_DIR", (dataDir + "/lazy").c_str(), 1);
     EXPECT_EQ(AllLanguages::DefaultPath(), dataDir + "/lazy/strings/strings.json");
     AllLanguages::Clear();
@@ -156,7 +152,8 @@ TEST_F(StringTableLoad, FirstReadLoadsTheTableFromTheContentDirectory)
     EXPECT_EQ(AllLanguages::notifiTitle[8], "Zorvane!");
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(AllLanguages::IsLoaded());
-    EXPECT_NE(log.find(dataDir + "/lazy/strings/strings.json: 128 entries missing"), std::string::npos) << log;
+    EXPECT_NE(log.find(dataDir + "/lazy/strings/strings.json: 128 entries missing"), std::string::npos)
+        << log;
 
     // An empty setting means the built-in content directory.
     setenv("ZORVANE_CONTENT_DIR", "", 1);

@@ -15,9 +15,8 @@ const std::string tablePath = std::string(ZV_CONTENT_DIR) + "/strings/strings.js
 
 // Loads the shipped table once per test and checks it loads without a single complaint.
 class StringTable : public testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         testing::internal::CaptureStderr();
         const bool clean = AllLanguages::Load(tablePath);
         const std::string log = testing::internal::GetCapturedStderr();
@@ -27,8 +26,7 @@ protected:
 };
 
 // Every message of the table, simple and nested, with a readable name.
-std::vector<std::pair<std::string, const Texts*>> AllMessages()
-{
+std::vector<std::pair<std::string, const Texts*>> AllMessages() {
     std::vector<std::pair<std::string, const Texts*>> all;
     for (const Texts* texts : AllLanguages::SimpleEntries()) {
         all.emplace_back(texts->Key(), texts);
@@ -42,8 +40,7 @@ std::vector<std::pair<std::string, const Texts*>> AllMessages()
 }
 
 // The colour tags of a text, in order.
-std::vector<std::string> Tags(const std::string& text)
-{
+std::vector<std::string> Tags(const std::string& text) {
     static const std::regex tag("<[^>]*>");
     std::vector<std::string> tags;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), tag); it != std::sregex_iterator(); ++it) {
@@ -53,8 +50,7 @@ std::vector<std::string> Tags(const std::string& text)
 }
 
 // How often `needle` occurs in `text`.
-int Count(const std::string& text, const std::string& needle)
-{
+int Count(const std::string& text, const std::string& needle) {
     int n = 0;
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) {
         ++n;
@@ -63,8 +59,7 @@ int Count(const std::string& text, const std::string& needle)
 }
 
 // How many words of a text are the number placeholder "?" on its own.
-int Placeholders(const std::string& text)
-{
+int Placeholders(const std::string& text) {
     std::istringstream words(text);
     int n = 0;
     for (std::string word; words >> word;) {
@@ -74,8 +69,7 @@ int Placeholders(const std::string& text)
 }
 
 // The Unicode code points of a UTF-8 text.
-std::vector<char32_t> CodePoints(const std::string& text)
-{
+std::vector<char32_t> CodePoints(const std::string& text) {
     std::vector<char32_t> points;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -92,8 +86,7 @@ std::vector<char32_t> CodePoints(const std::string& text)
 
 }  // namespace
 
-TEST_F(StringTable, HasEveryEntryOnceWithTheGameItemCounts)
-{
+TEST_F(StringTable, HasEveryEntryOnceWithTheGameItemCounts) {
     EXPECT_EQ(AllLanguages::SimpleEntries().size(), 129u);
     std::set<std::string> keys;
     for (const Texts* texts : AllLanguages::SimpleEntries()) {
@@ -106,8 +99,7 @@ TEST_F(StringTable, HasEveryEntryOnceWithTheGameItemCounts)
     EXPECT_EQ(AllLanguages::otherInfoItemBonus.Size(), 5);
 }
 
-TEST_F(StringTable, EveryLanguageKeepsTheTagsLineBreaksAndPlaceholdersOfEnglish)
-{
+TEST_F(StringTable, EveryLanguageKeepsTheTagsLineBreaksAndPlaceholdersOfEnglish) {
     for (const auto& [name, texts] : AllMessages()) {
         const std::string& english = (*texts)[0];
         for (int lang = 0; lang < AllLanguages::countLanguage; ++lang) {
@@ -124,12 +116,11 @@ TEST_F(StringTable, EveryLanguageKeepsTheTagsLineBreaksAndPlaceholdersOfEnglish)
     }
 }
 
-TEST_F(StringTable, NonLatinLanguagesAreWrittenInTheirOwnScript)
-{
+TEST_F(StringTable, NonLatinLanguagesAreWrittenInTheirOwnScript) {
     struct Script {
         int lang;
-        char32_t first, last;   // a block of the script's letters
-        char32_t first2, last2; // a second block (kana beside the ideographs, ...)
+        char32_t first, last;    // a block of the script's letters
+        char32_t first2, last2;  // a second block (kana beside the ideographs, ...)
     };
     const Script scripts[] = {
         {1, 0x0400, 0x04FF, 0x0400, 0x04FF},  // RU: Cyrillic
@@ -140,7 +131,8 @@ TEST_F(StringTable, NonLatinLanguagesAreWrittenInTheirOwnScript)
     };
     // Texts that stay in Latin letters on purpose: the share texts are English up to Vietnamese, and
     // the title is the product name.
-    const std::set<std::string> latinEverywhere = {"menuInforStart", "menuInforEnd", "menuInforDetail", "notifiTitle"};
+    const std::set<std::string> latinEverywhere = {"menuInforStart", "menuInforEnd", "menuInforDetail",
+                                                   "notifiTitle"};
     const std::set<std::pair<std::string, int>> latinHere = {{"playBonusButton", 7}, {"menuBGMusic", 7}};
     for (const auto& [name, texts] : AllMessages()) {
         if (latinEverywhere.count(name) != 0) {
@@ -155,30 +147,43 @@ TEST_F(StringTable, NonLatinLanguagesAreWrittenInTheirOwnScript)
                 found = found || (point >= script.first && point <= script.last) ||
                         (point >= script.first2 && point <= script.last2);
             }
-            EXPECT_TRUE(found) << name << " in " << AllLanguages::listLangShort[static_cast<size_t>(script.lang)]
+            EXPECT_TRUE(found) << name << " in "
+                               << AllLanguages::listLangShort[static_cast<size_t>(script.lang)]
                                << " is not translated: " << (*texts)[script.lang];
         }
     }
 }
 
-TEST_F(StringTable, GivenTextsStandAsWritten)
-{
+TEST_F(StringTable, GivenTextsStandAsWritten) {
     const std::vector<std::string> all = {"EN", "RU", "FR", "DE", "ES", "PT", "SA", "JP", "KR", "CN", "VN"};
     struct Row {
         const Texts& texts;
         std::vector<std::string> expected;  // all eleven languages
     };
     const Row rows[] = {
-        {AllLanguages::menuApply, {"Apply", "Применить", "Appliquer", "Bewerben", "Aplicar", "Aplique", "تطبيق", "はい", "대다", "申请", "Xác nhận"}},
-        {AllLanguages::menuCancel, {"Cancel", "Отмена", "Annuler", "Absagen", "Cancelar", "Cancelar", "إلغاء", "いいえ", "취소", "取消", "Hủy bỏ"}},
-        {AllLanguages::heroSelected, {"SELECTED", "ВЫБРАНО", "CHOISI", "AUSGEWÄHLT", "ESCOGIDO", "SELECIONADO", "مختارة", "選択された", "선택된", "选定", "ĐÃ CHỌN"}},
-        {AllLanguages::heroUnlocked, {"UNLOCKED", "РАЗБЛОКИРОВАН", "OUVRIR", "ÖFFNEN", "ABIERTO", "ABERTO", "مفتوحة", "アンロック", "잠금 해제 됨", "未锁定", "ĐÃ MUA"}},
-        {AllLanguages::heroNotEnough, {"NOT ENOUGH", "НЕ ДОСТАТОЧНО", "PAS ASSEZ", "NICHT GENUG", "NO BASTA", "NÃO BASTANTE", "ليس كافي", "十分ではない", "충분하지 않은", "不够", "KHÔNG ĐỦ"}},
-        {AllLanguages::playWinXTimes, {"WIN ? TIMES", "ВЫИГРАТЬ ? РАЗ", "GAGNER ? FOIS", "GEWINNE ? MAL", "GANA ? VECES", "GANHE ? VEZES", "الفوز ? مرات", "? 回勝つ", "? 번 우승", "赢 ? 次", "THẮNG ? LẦN"}},
+        {AllLanguages::menuApply,
+         {"Apply", "Применить", "Appliquer", "Bewerben", "Aplicar", "Aplique", "تطبيق", "はい", "대다",
+          "申请", "Xác nhận"}},
+        {AllLanguages::menuCancel,
+         {"Cancel", "Отмена", "Annuler", "Absagen", "Cancelar", "Cancelar", "إلغاء", "いいえ", "취소", "取消",
+          "Hủy bỏ"}},
+        {AllLanguages::heroSelected,
+         {"SELECTED", "ВЫБРАНО", "CHOISI", "AUSGEWÄHLT", "ESCOGIDO", "SELECIONADO", "مختارة", "選択された",
+          "선택된", "选定", "ĐÃ CHỌN"}},
+        {AllLanguages::heroUnlocked,
+         {"UNLOCKED", "РАЗБЛОКИРОВАН", "OUVRIR", "ÖFFNEN", "ABIERTO", "ABERTO", "مفتوحة", "アンロック",
+          "잠금 해제 됨", "未锁定", "ĐÃ MUA"}},
+        {AllLanguages::heroNotEnough,
+         {"NOT ENOUGH", "НЕ ДОСТАТОЧНО", "PAS ASSEZ", "NICHT GENUG", "NO BASTA", "NÃO BASTANTE", "ليس كافي",
+          "十分ではない", "충분하지 않은", "不够", "KHÔNG ĐỦ"}},
+        {AllLanguages::playWinXTimes,
+         {"WIN ? TIMES", "ВЫИГРАТЬ ? РАЗ", "GAGNER ? FOIS", "GEWINNE ? MAL", "GANA ? VECES", "GANHE ? VEZES",
+          "الفوز ? مرات", "? 回勝つ", "? 번 우승", "赢 ? 次", "THẮNG ? LẦN"}},
     };
     for (const Row& row : rows) {
         for (int lang = 0; lang < AllLanguages::countLanguage; ++lang) {
-            EXPECT_EQ(row.texts[lang], row.expected[static_cast<size_t>(lang)]) << row.texts.Key() << " in " << all[static_cast<size_t>(lang)];
+            EXPECT_EQ(row.texts[lang], row.expected[static_cast<size_t>(lang)])
+                << row.texts.Key() << " in " << all[static_cast<size_t>(lang)];
         }
     }
 
@@ -189,30 +194,37 @@ TEST_F(StringTable, GivenTextsStandAsWritten)
     };
     const Sample samples[] = {
         {AllLanguages::menuCompititor, 0, "COMPETITOR\n(Need to reset)"},
-        {AllLanguages::menuNoteShare, 0, "Share this game with your friends on your Facebook page to unlock <color=green>Stela</color> for free."},
+        {AllLanguages::menuNoteShare, 0,
+         "Share this game with your friends on your Facebook page to unlock <color=green>Stela</color> for "
+         "free."},
         {AllLanguages::playUseHoverboard, 0, "Double tap to\nuse <color=lime>HOVERBOARD</color>"},
-        {AllLanguages::shopDetailChestbox, 0, "It is a mystery gift box, with ramdom prizes inside, such as, coins, keys, hoverboards and more."},
+        {AllLanguages::shopDetailChestbox, 0,
+         "It is a mystery gift box, with ramdom prizes inside, such as, coins, keys, hoverboards and more."},
         {AllLanguages::menuInforStart, 3, "I scored"},
         {AllLanguages::menuInforStart, 10, "Toi dat duoc"},
         {AllLanguages::menuInforDetail, 0, "Zorvane is a fun, addicting, endless running game."},
         {AllLanguages::menuInforDetail, 10, "Zorvane rat vui. hap dan, mot the loai tro choi chay vo han."},
         {AllLanguages::menuInforEnd, 9, "points, in Zorvane, what about you?"},
         {AllLanguages::menuInforEnd, 10, "diem, trong tro choi Zorvane, con ban thi sao?"},
-        {AllLanguages::menuNoteInvite, 0, "Send out invitations to your friends <color=green>(300 coins/ friend)</color>. The more friends you invite, the more coins you will get."},
-        {AllLanguages::heroInfoHero[4], 0, "Name: Runubis\nOrigin Egypt\nHeight: 150 cm\nWeight: 48 kg\nHobbies: Mystical Adventures"},
-        {AllLanguages::heroInfoHoverboard[7], 0, "Gold Wings of Horus\nLength: 80 cm\nWidth: 28 cm\nWeight: 0.5 kg"},
+        {AllLanguages::menuNoteInvite, 0,
+         "Send out invitations to your friends <color=green>(300 coins/ friend)</color>. The more friends "
+         "you invite, the more coins you will get."},
+        {AllLanguages::heroInfoHero[4], 0,
+         "Name: Runubis\nOrigin Egypt\nHeight: 150 cm\nWeight: 48 kg\nHobbies: Mystical Adventures"},
+        {AllLanguages::heroInfoHoverboard[7], 0,
+         "Gold Wings of Horus\nLength: 80 cm\nWidth: 28 cm\nWeight: 0.5 kg"},
         {AllLanguages::otherInfoItemBonus[2], 0, "Double-click to use when you are running."},
     };
     for (const Sample& sample : samples) {
-        EXPECT_EQ(sample.texts[sample.lang], sample.expected) << sample.texts.Key() << " in " << all[static_cast<size_t>(sample.lang)];
+        EXPECT_EQ(sample.texts[sample.lang], sample.expected)
+            << sample.texts.Key() << " in " << all[static_cast<size_t>(sample.lang)];
     }
     for (int lang = 0; lang < AllLanguages::countLanguage; ++lang) {
         EXPECT_EQ(AllLanguages::notifiTitle[lang], "Zorvane");
     }
 }
 
-TEST_F(StringTable, InviteNoteCarriesTheBonusInEveryLanguage)
-{
+TEST_F(StringTable, InviteNoteCarriesTheBonusInEveryLanguage) {
     for (int lang = 0; lang < AllLanguages::countLanguage; ++lang) {
         EXPECT_NE(AllLanguages::menuNoteInvite[lang].find("300"), std::string::npos) << lang;
     }
@@ -224,13 +236,13 @@ TEST_F(StringTable, InviteNoteCarriesTheBonusInEveryLanguage)
     }
 }
 
-TEST_F(StringTable, LanguageListMatchesTheProfileCodes)
-{
-    const std::array<std::string, 11> names = {"English", "Русский", "Français", "Deutsche", "Español", "Português",
-                                               "عربى", "日本語", "한국어", "中文", "Tiếng Việt"};
+TEST_F(StringTable, LanguageListMatchesTheProfileCodes) {
+    const std::array<std::string, 11> names = {"English", "Русский",   "Français",  "Deutsche",
+                                               "Español", "Português", "عربى",      "日本語",
+                                               "한국어",  "中文",      "Tiếng Việt"};
     EXPECT_EQ(AllLanguages::listLanguage, names);
-    const std::pair<const char*, int> codes[] = {{"EN", 0}, {"RU", 1}, {"SA", 6}, {"JP", 7}, {"CN", 9}, {"VN", 10},
-                                                 {"US", -1}, {"", -1}, {"en", -1}};
+    const std::pair<const char*, int> codes[] = {{"EN", 0},  {"RU", 1},  {"SA", 6}, {"JP", 7}, {"CN", 9},
+                                                 {"VN", 10}, {"US", -1}, {"", -1},  {"en", -1}};
     for (const auto& [code, index] : codes) {
         EXPECT_EQ(AllLanguages::IndexOfShort(code), index) << code;
     }

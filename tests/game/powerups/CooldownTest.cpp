@@ -29,8 +29,10 @@ struct ZoneScope {
         tzset();
     }
     ~ZoneScope() {
-        if (had) setenv("TZ", old.c_str(), 1);
-        else unsetenv("TZ");
+        if (had)
+            setenv("TZ", old.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 };
@@ -43,9 +45,15 @@ TEST(CooldownRules, ProgressOfElapsedTime) {
         float ratio;
     };
     const Case cases[] = {
-        {0, 15, false, false, 0.0f},   {5, 15, false, false, 1.0f / 3.0f}, {14, 15, false, false, 14.0f / 15.0f},
-        {15, 15, false, true, 1.0f},   {900000, 15, false, true, 1.0f},    {-1, 15, true, false, 0.0f},
-        {-3600, 15, true, false, 0.0f}, {0, 0, false, true, 1.0f},          {3, -5, false, true, 1.0f},
+        {0, 15, false, false, 0.0f},
+        {5, 15, false, false, 1.0f / 3.0f},
+        {14, 15, false, false, 14.0f / 15.0f},
+        {15, 15, false, true, 1.0f},
+        {900000, 15, false, true, 1.0f},
+        {-1, 15, true, false, 0.0f},
+        {-3600, 15, true, false, 0.0f},
+        {0, 0, false, true, 1.0f},
+        {3, -5, false, true, 1.0f},
     };
     for (const Case& c : cases) {
         const auto p = CooldownDialog::ProgressOf(c.elapsed, c.cooldown);

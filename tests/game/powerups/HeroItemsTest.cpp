@@ -7,6 +7,7 @@
 #include "core/Modules.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/core/Engine.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Label.h"
@@ -21,7 +22,6 @@
 #include "hero/PanelShowUseItem.h"
 #include "hero/PlaySparksSkis.h"
 #include "hero/SkisController.h"
-#include "engine/particles/ParticleSystem.h"
 #include "progress/SaveLoadData.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
@@ -103,7 +103,8 @@ TEST_F(HeroItemsScene, MagnetAttachesOnceAndItsTimerRestartsWithAFreshDuration) 
     EXPECT_TRUE(Modules.useMagnet);
     zv::GameObject* model = HeroAttach::GetChildGameObject(*heroObject, "Magnet");
     ASSERT_NE(model, nullptr);
-    EXPECT_NE(model->GetComponentInChildren<MagnetController>(true), nullptr) << "the model carries the field";
+    EXPECT_NE(model->GetComponentInChildren<MagnetController>(true), nullptr)
+        << "the model carries the field";
     EXPECT_EQ(hero->typeAniRun, TypeAniRun::runMagnet);
     PanelShowUseItem* timer = PanelShowUseItem::Find(TypeItems::magnet);
     ASSERT_NE(timer, nullptr);
@@ -290,7 +291,8 @@ TEST_F(HeroItemsScene, CrashAndSaveMeLeaveNoModelAndNoDoubling) {
     Steps(1);
     EXPECT_EQ(Modules.containMesItems->ChildCount(), 0u) << "a crash removes every timer";
     Modules.hooks.clearHeroPowerUps();
-    for (const char* name : {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable"}) EXPECT_FALSE(Has(name)) << name;
+    for (const char* name : {"Skis", "ShoeLeft", "ShoeRight", "Magnet", "Rocket", "Cable"})
+        EXPECT_FALSE(Has(name)) << name;
     EXPECT_EQ(Modules.xPointPlayer, 1);
 }
 

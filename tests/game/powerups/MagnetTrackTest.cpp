@@ -48,5 +48,6 @@ TEST(MagnetTrack, EveryPulledCoinCountsOnceAndGoesHome) {
     EXPECT_LE(pulls - arrivals, 40) << "only the coins in flight at the end are still pulled";
     EXPECT_EQ(Modules.coinPlayer, arrivals);
     EXPECT_EQ(text->GetComponent<zv::Label>()->text, std::to_string(arrivals));
-    std::printf("magnet on the shipped track, 120 s: %d coins pulled, %d counted\n", pulls, Modules.coinPlayer);
+    std::printf("magnet on the shipped track, 120 s: %d coins pulled, %d counted\n", pulls,
+                Modules.coinPlayer);
 }

@@ -23,12 +23,12 @@ TEST_F(PowerUpRulesTest, WhichTimersCountInWhichStates) {
     };
     const Case cases[] = {
         {TypeItems::magnet, StatusGame::play, false, false, false, true},
-        {TypeItems::sneaker, StatusGame::play, true, false, false, false},   // jetpack flight
-        {TypeItems::xpoint, StatusGame::play, false, true, false, false},    // trampoline
+        {TypeItems::sneaker, StatusGame::play, true, false, false, false},     // jetpack flight
+        {TypeItems::xpoint, StatusGame::play, false, true, false, false},      // trampoline
         {TypeItems::hoverboard, StatusGame::play, false, false, true, false},  // hoverbike
         {TypeItems::hoverboard, StatusGame::play, false, false, false, true},
-        {TypeItems::magnet, StatusGame::start, false, false, false, false},   // start animation
-        {TypeItems::magnet, StatusGame::flyScene, false, false, false, false},  // balloon
+        {TypeItems::magnet, StatusGame::start, false, false, false, false},        // start animation
+        {TypeItems::magnet, StatusGame::flyScene, false, false, false, false},     // balloon
         {TypeItems::magnet, StatusGame::bonusEffect, false, false, false, false},  // bonus transition
         {TypeItems::magnet, StatusGame::pause, false, false, false, false},
         {TypeItems::jetpack, StatusGame::play, true, false, false, true},
@@ -47,8 +47,9 @@ TEST_F(PowerUpRulesTest, DurationBoundsByUpgradeLevel) {
         float lo, hi;
     };
     const Case cases[] = {
-        {TypeItems::magnet, 0, 5, 10},      {TypeItems::magnet, 10, 35, 40}, {TypeItems::sneaker, 3, 14, 19},
-        {TypeItems::jetpack, 1, 8, 13},     {TypeItems::xpoint, 2, 11, 16},  {TypeItems::hoverbike, 5, 20, 25},
+        {TypeItems::magnet, 0, 5, 10},      {TypeItems::magnet, 10, 35, 40},
+        {TypeItems::sneaker, 3, 14, 19},    {TypeItems::jetpack, 1, 8, 13},
+        {TypeItems::xpoint, 2, 11, 16},     {TypeItems::hoverbike, 5, 20, 25},
         {TypeItems::hoverboard, 0, 10, 12}, {TypeItems::hoverboard, 4, 22, 24},
     };
     for (const Case& c : cases) {
@@ -57,12 +58,24 @@ TEST_F(PowerUpRulesTest, DurationBoundsByUpgradeLevel) {
                         &Modules.levelUpgradeXPoint, &Modules.levelUpgradeCable, &Modules.levelUpgradeSkis};
         for (int* l : level) *l = 7;  // other kinds' levels must not leak in
         switch (c.kind) {
-            case TypeItems::magnet: Modules.levelUpgradeMagnet = c.level; break;
-            case TypeItems::sneaker: Modules.levelUpgradePower = c.level; break;
-            case TypeItems::jetpack: Modules.levelUpgradeRocket = c.level; break;
-            case TypeItems::xpoint: Modules.levelUpgradeXPoint = c.level; break;
-            case TypeItems::hoverbike: Modules.levelUpgradeCable = c.level; break;
-            default: Modules.levelUpgradeSkis = c.level; break;
+            case TypeItems::magnet:
+                Modules.levelUpgradeMagnet = c.level;
+                break;
+            case TypeItems::sneaker:
+                Modules.levelUpgradePower = c.level;
+                break;
+            case TypeItems::jetpack:
+                Modules.levelUpgradeRocket = c.level;
+                break;
+            case TypeItems::xpoint:
+                Modules.levelUpgradeXPoint = c.level;
+                break;
+            case TypeItems::hoverbike:
+                Modules.levelUpgradeCable = c.level;
+                break;
+            default:
+                Modules.levelUpgradeSkis = c.level;
+                break;
         }
         const glm::vec2 range = Modules.GetTimeItemUse(c.kind);
         EXPECT_FLOAT_EQ(range.x, c.lo) << static_cast<int>(c.kind) << " level " << c.level;
@@ -119,8 +132,8 @@ TEST_F(PowerUpRulesTest, MultiplierSequences) {
     // (RebornGame) cannot take it off a second time.
     Modules = {};
     PowerUpRules::TakeMultiplier(Modules);
-    PowerUpRules::EndMultiplier(Modules);  // save-me clear / bonus-road start
-    Modules.useXPoint = false;             // RebornGame
+    PowerUpRules::EndMultiplier(Modules);                // save-me clear / bonus-road start
+    Modules.useXPoint = false;                           // RebornGame
     EXPECT_FALSE(PowerUpRules::EndMultiplier(Modules));  // a late panel end
     EXPECT_EQ(Modules.xPointPlayer, 1);
 }
@@ -129,8 +142,8 @@ TEST_F(PowerUpRulesTest, InventoryCaps) {
     struct Case {
         int value, cap, expected;
     };
-    const Case cases[] = {{0, 10, 1}, {9, 10, 10}, {10, 10, 10}, {12, 10, 10}, {6, 7, 7}, {7, 7, 7},
-                          {9998, 9999, 9999}, {9999, 9999, 9999}};
+    const Case cases[] = {{0, 10, 1}, {9, 10, 10}, {10, 10, 10},       {12, 10, 10},
+                          {6, 7, 7},  {7, 7, 7},   {9998, 9999, 9999}, {9999, 9999, 9999}};
     for (const Case& c : cases) EXPECT_EQ(PowerUpRules::AddCapped(c.value, c.cap), c.expected) << c.value;
     EXPECT_EQ(PowerUpRules::AddCapped(Modules.maxHoverboard, Modules.maxHoverboard), 9999);
     EXPECT_EQ(PowerUpRules::AddCapped(Modules.maxHeadstart, Modules.maxHeadstart), 10);
@@ -150,7 +163,8 @@ TEST_F(PowerUpRulesTest, FlightHandOver) {
         {TypeItems::jetpack, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, A::runRocket},
         {TypeItems::jetpack, 0, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0, 0, A::runRocketMagnet},
         {TypeItems::jetpack, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, A::runRocket},  // refresh: no second model
-        {TypeItems::jetpack, 0, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0, A::runRocket},  // from hoverbike + trampoline
+        {TypeItems::jetpack, 0, 1, 1, 0, 1, 1, 0, 1, 0, 1, 1, 0,
+         A::runRocket},  // from hoverbike + trampoline
         {TypeItems::hoverbike, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, A::runCable},
         {TypeItems::hoverbike, 1, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 0, A::runCableMagnet},
         {TypeItems::hoverbike, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, A::runCable},
@@ -186,7 +200,7 @@ TEST_F(PowerUpRulesTest, LaneSnapRounding) {
         float x;
         int lane;
     };
-    const Case cases[] = {{0.0f, 0},  {1.4f, 0},   {1.5f, 1},  {1.6f, 1},   {2.5f, 1},  {5.0f, 1}, {-1.4f, 0},
+    const Case cases[] = {{0.0f, 0},   {1.4f, 0},   {1.5f, 1},   {1.6f, 1}, {2.5f, 1},  {5.0f, 1}, {-1.4f, 0},
                           {-1.5f, -1}, {-1.6f, -1}, {-5.0f, -1}, {0.5f, 0}, {-0.5f, 0}, {40.0f, 1}};
     for (const Case& c : cases) EXPECT_EQ(PowerUpRules::LaneOfPoint(c.x), c.lane) << c.x;
 }
@@ -214,13 +228,43 @@ TEST_F(PowerUpRulesTest, HoverboardRefusals) {
         {"negative stock", [] { Modules.totalSkis = -2; }, R::refused},
         {"one in stock", [] { Modules.totalSkis = 1; }, R::allowed},
         {"magnet and sneakers", [] { Modules.useMagnet = Modules.usePower = true; }, R::allowed},
-        {"tutorial step 0", [] { Modules.gameGuide = "YES"; Modules.stepGuide = 0; }, R::refused},
-        {"tutorial step 3", [] { Modules.gameGuide = "YES"; Modules.stepGuide = 3; }, R::refused},
-        {"tutorial step 4", [] { Modules.gameGuide = "YES"; Modules.stepGuide = 4; }, R::allowedGuideStep},
-        {"tutorial step 5", [] { Modules.gameGuide = "YES"; Modules.stepGuide = 5; }, R::allowed},
+        {"tutorial step 0",
+         [] {
+             Modules.gameGuide = "YES";
+             Modules.stepGuide = 0;
+         },
+         R::refused},
+        {"tutorial step 3",
+         [] {
+             Modules.gameGuide = "YES";
+             Modules.stepGuide = 3;
+         },
+         R::refused},
+        {"tutorial step 4",
+         [] {
+             Modules.gameGuide = "YES";
+             Modules.stepGuide = 4;
+         },
+         R::allowedGuideStep},
+        {"tutorial step 5",
+         [] {
+             Modules.gameGuide = "YES";
+             Modules.stepGuide = 5;
+         },
+         R::allowed},
         {"tutorial step 4 without stock",
-         [] { Modules.gameGuide = "YES"; Modules.stepGuide = 4; Modules.totalSkis = 0; }, R::refused},
-        {"tutorial done", [] { Modules.gameGuide = "NO"; Modules.stepGuide = 2; }, R::allowed},
+         [] {
+             Modules.gameGuide = "YES";
+             Modules.stepGuide = 4;
+             Modules.totalSkis = 0;
+         },
+         R::refused},
+        {"tutorial done",
+         [] {
+             Modules.gameGuide = "NO";
+             Modules.stepGuide = 2;
+         },
+         R::allowed},
     };
     for (const Case& c : cases) {
         Modules = {};
@@ -265,8 +309,8 @@ TEST_F(PowerUpRulesTest, LaneFieldTakesOnlyCoinsPassedOverInTheLane) {
         {{0.0f, 7.0f, -0.5f}, false},  // above
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PowerUpRules::LaneFieldTakes(hero, c.coin), c.taken) << c.coin.x << "," << c.coin.y << ","
-                                                                      << c.coin.z;
+        EXPECT_EQ(PowerUpRules::LaneFieldTakes(hero, c.coin), c.taken)
+            << c.coin.x << "," << c.coin.y << "," << c.coin.z;
 }
 
 TEST_F(PowerUpRulesTest, APulledCoinNeverPassesItsTarget) {

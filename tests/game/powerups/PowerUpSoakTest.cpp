@@ -5,28 +5,28 @@
 // loose, and nothing crashes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <vector>
 
 #include "core/Modules.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
-#include "progress/SaveLoadData.h"
-#include "world/CreatePoolTerrains.h"
-#include "world/HighItemsController.h"
-#include "world/SegmentFactory.h"
-#include "world/TerrainController.h"
-#include "world/TrackContentLoader.h"
 #include "hero/HeroContent.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFactory.h"
 #include "hero/HeroItems.h"
 #include "hero/MoveToMagnet.h"
 #include "hero/PanelShowUseItem.h"
+#include "progress/SaveLoadData.h"
+#include "world/CreatePoolTerrains.h"
+#include "world/HighItemsController.h"
 #include "world/ItemInformation.h"
+#include "world/SegmentFactory.h"
+#include "world/TerrainController.h"
+#include "world/TrackContentLoader.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ struct SoakWorld {
 TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
     SoakWorld w;
     int errors = 0;
-    zv::Log::SetSink([&](zv::LogLevel level, const std::string&) { errors += level == zv::LogLevel::Error ? 1 : 0; });
+    zv::Log::SetSink(
+        [&](zv::LogLevel level, const std::string&) { errors += level == zv::LogLevel::Error ? 1 : 0; });
     static std::shared_ptr<zv::ClipLibrary> clips = HeroFactory::LoadClips(ZV_CONTENT_DIR);
     zv::GameObject* heroObject = HeroFactory::Build(w.engine, ZV_CONTENT_DIR, "001", *clips);
     ASSERT_NE(heroObject, nullptr);
@@ -78,8 +79,11 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
     auto* hero = heroObject->GetComponent<HeroController>();
     int crashes = 0;
     hero->links.OpenSaveMe = [] {};
-    for (auto [ref, name] : {std::pair{&Modules.itemShoeLeft, "shoe_left"}, {&Modules.itemShoeRight, "shoe_right"},
-                             {&Modules.itemMagnet, "magnet"}, {&Modules.itemRocket, "rocket"}, {&Modules.itemCable, "cable"}})
+    for (auto [ref, name] : {std::pair{&Modules.itemShoeLeft, "shoe_left"},
+                             {&Modules.itemShoeRight, "shoe_right"},
+                             {&Modules.itemMagnet, "magnet"},
+                             {&Modules.itemRocket, "rocket"},
+                             {&Modules.itemCable, "cable"}})
         *ref = HeroContent::BuildAttachTemplate(w.engine, ZV_CONTENT_DIR, name);
     Modules.containMesItems = w.engine.CreateObject("ContainMesItems");
     HeroItems& items = HeroItems::Connect(*hero);
@@ -117,11 +121,20 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
         }
         if (Modules.statusGame == StatusGame::play && f % 37 == 0) {
             switch (w.engine.random.RangeInt(0, 6)) {
-                case 0: hero->MoveLeft(false); break;
-                case 1: hero->MoveRight(false); break;
-                case 2: hero->MoveUp(false); break;
-                case 3: hero->MoveDown(false); break;
-                default: break;
+                case 0:
+                    hero->MoveLeft(false);
+                    break;
+                case 1:
+                    hero->MoveRight(false);
+                    break;
+                case 2:
+                    hero->MoveUp(false);
+                    break;
+                case 3:
+                    hero->MoveDown(false);
+                    break;
+                default:
+                    break;
             }
         }
         if (f % 1800 == 900 && Modules.totalSkis > 0 && !Modules.useSkis) {
@@ -141,19 +154,24 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
         for (zv::GameObject* root : w.engine.Roots()) {
             auto* item = root->GetComponent<ItemInformation>();
             if (!item || item->typeItem != TypeItems::coin) continue;
-            if (!root->GetComponent<MoveToMagnet>()) ADD_FAILURE() << "a coin left loose at frame " << f;
-            else if (std::find(inFlight.begin(), inFlight.end(), root) == inFlight.end()) inFlight.emplace_back(root);
+            if (!root->GetComponent<MoveToMagnet>())
+                ADD_FAILURE() << "a coin left loose at frame " << f;
+            else if (std::find(inFlight.begin(), inFlight.end(), root) == inFlight.end())
+                inFlight.emplace_back(root);
         }
     }
     const int contactCoins = items.pickedUp[static_cast<int>(TypeItems::coin)];
     // Pulled coins are counted when they arrive; a pull cut short (a flight, a crash) sends the coin home.
     const int arrived = MoveToMagnet::sessionArrived - arrivedBefore;
-    std::printf("10 min: %d crashes, %d save-mes (%d out of the world), %d boards called; coins %d = %d by contact + %d "
-                "pulled in (%d pulls ended)\n", crashes, saveMes, restarts, boardsCalled, Modules.coinPlayer, contactCoins,
-                arrived, fieldCoins);
-    const char* names[20] = {"coin", "key", "sneaker", "magnet", "jetpack", "trampoline", "xpoint", "hoverboard",
-                             "scoreBooster", "headStart", "mysteryBox", "hoverbike", "balloon", "missions",
-                             "challenge", "nextGate", "roadBonus", "boxBonus", "startTunner", "endTunner"};
+    std::printf(
+        "10 min: %d crashes, %d save-mes (%d out of the world), %d boards called; coins %d = %d by contact + "
+        "%d "
+        "pulled in (%d pulls ended)\n",
+        crashes, saveMes, restarts, boardsCalled, Modules.coinPlayer, contactCoins, arrived, fieldCoins);
+    const char* names[20] = {"coin",       "key",       "sneaker",    "magnet",       "jetpack",
+                             "trampoline", "xpoint",    "hoverboard", "scoreBooster", "headStart",
+                             "mysteryBox", "hoverbike", "balloon",    "missions",     "challenge",
+                             "nextGate",   "roadBonus", "boxBonus",   "startTunner",  "endTunner"};
     for (int k = 0; k < 20; ++k)
         if (items.pickedUp[k] > 0) std::printf("  %-12s %d\n", names[k], items.pickedUp[k]);
     zv::Log::SetSink(nullptr);

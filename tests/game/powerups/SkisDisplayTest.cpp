@@ -31,7 +31,8 @@ TEST_F(SkisDisplay, SpareBoardShowsOnlyWithStockAndNoBoardRidden) {
         bool ridden;
         bool shown;
     };
-    const Case cases[] = {{3, false, true}, {0, false, false}, {3, true, false}, {0, true, false}, {1, false, true}};
+    const Case cases[] = {
+        {3, false, true}, {0, false, false}, {3, true, false}, {0, true, false}, {1, false, true}};
     for (const Case& c : cases) {
         Modules.totalSkis = c.stock;
         zv::GameObject* board = c.ridden ? engine.CreateObject("Skis", bone) : nullptr;

@@ -133,7 +133,7 @@ TEST_F(Profile, StoreFromAnotherDeviceReadsAsDefaults) {
     EXPECT_EQ(Modules.totalCoin, 0);
     EXPECT_EQ(Modules.totalHeadStart, 3);
     EXPECT_EQ(Modules.gameGuide, "YES");
-    EXPECT_TRUE(Modules.newMissions);  // the stored day does not verify either
+    EXPECT_TRUE(Modules.newMissions);    // the stored day does not verify either
     EXPECT_EQ(Modules.totalUseGame, 2);  // the plain launch counter is not scrambled
 }
 
@@ -143,12 +143,11 @@ TEST_F(Profile, DayChangeOncePerCalendarDayAlsoBackwards) {
         bool newDay;
     };
     const std::vector<Step> steps = {
-        {{2026, 3, 7, 8, 0, 0}, true},    // first start
-        {{2026, 3, 7, 22, 0, 0}, false},  // same date
-        {{2026, 3, 8, 0, 1, 0}, true},    // next day
-        {{2026, 3, 8, 0, 2, 0}, false},
-        {{2026, 3, 6, 10, 0, 0}, true},   // the clock moved back
-        {{2027, 3, 6, 10, 0, 0}, true},   // same day and month, other year
+        {{2026, 3, 7, 8, 0, 0}, true},                                    // first start
+        {{2026, 3, 7, 22, 0, 0}, false},                                  // same date
+        {{2026, 3, 8, 0, 1, 0}, true},                                    // next day
+        {{2026, 3, 8, 0, 2, 0}, false},  {{2026, 3, 6, 10, 0, 0}, true},  // the clock moved back
+        {{2027, 3, 6, 10, 0, 0}, true},                                   // same day and month, other year
     };
     for (const auto& s : steps) {
         device.now = s.now;
@@ -197,7 +196,8 @@ TEST_F(Profile, VersionChangeDropsTheTrackResumePointOnce) {
     EXPECT_FLOAT_EQ(Modules.pointRunTerrain, 0.0f);
     EXPECT_EQ(Modules.listCodeTerrain, "");
     EXPECT_FLOAT_EQ(Modules.pointHeroTerrain, 2.75f);  // kept
-    for (const std::string k : {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain", "SaveCodeRunTerrain"}) {
+    for (const std::string k :
+         {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain", "SaveCodeRunTerrain"}) {
         EXPECT_FALSE(store().HasKey(k)) << k;
         EXPECT_FALSE(store().HasKey(k + "mh")) << k;
     }
@@ -207,7 +207,8 @@ TEST_F(Profile, VersionChangeDropsTheTrackResumePointOnce) {
 TEST_F(Profile, DetectedLanguageWritesOnlyTheLanguageKeys) {
     // A player on an English device chose French and changed settings.
     Launch();
-    Modules.indexLanguage = 2, Modules.volumeBackground = 0, Modules.valueSensitivity = 85, Modules.curvedWorld = 0;
+    Modules.indexLanguage = 2, Modules.volumeBackground = 0, Modules.valueSensitivity = 85,
+    Modules.curvedWorld = 0;
     Modules.SaveSettingValue();
     Launch();
     EXPECT_EQ(Modules.indexLanguage, 2);
@@ -238,8 +239,15 @@ TEST_F(Profile, LanguageDetectionTable) {
         int autoCheck;
     };
     const std::vector<Case> cases = {
-        {"Russian", 1, 0}, {"French", 2, 0}, {"Catalan", 4, 0}, {"Arabic", 6, 0}, {"Traditional Chinese", 9, 0},
-        {"Vietnamese", 10, 0}, {"English", 0, 1}, {"Czech", 0, 1}, {"", 0, 1},
+        {"Russian", 1, 0},
+        {"French", 2, 0},
+        {"Catalan", 4, 0},
+        {"Arabic", 6, 0},
+        {"Traditional Chinese", 9, 0},
+        {"Vietnamese", 10, 0},
+        {"English", 0, 1},
+        {"Czech", 0, 1},
+        {"", 0, 1},
     };
     for (const auto& c : cases) {
         store().DeleteAll();

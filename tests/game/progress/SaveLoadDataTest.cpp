@@ -23,11 +23,11 @@ TEST(SaveLoadDataKey, StretchesAndSkipsCharactersOutsideTheAlphabet) {
         std::vector<int> positions;
     };
     const std::vector<Case> cases = {
-        {"abc", "12345", {1, 2, 3}},              // key longer than the text: first L characters
-        {"abcde", "12", {1, 2, 1, 2, 1}},         // shorter key repeats from its start
-        {"abcd", "1234", {1, 2, 3, 4}},           // equal length
-        {"abcd", "1 2", {1, 2, 1, 0}},            // the space is skipped, the last slot stays 0
-        {"ab", "", {0, 0}},                       // no key: no shift, no division by zero
+        {"abc", "12345", {1, 2, 3}},       // key longer than the text: first L characters
+        {"abcde", "12", {1, 2, 1, 2, 1}},  // shorter key repeats from its start
+        {"abcd", "1234", {1, 2, 3, 4}},    // equal length
+        {"abcd", "1 2", {1, 2, 1, 0}},     // the space is skipped, the last slot stays 0
+        {"ab", "", {0, 0}},                // no key: no shift, no division by zero
     };
     for (const auto& c : cases)
         EXPECT_EQ(SaveLoadData::ViTriPhanTuKhoa(c.text, c.key), c.positions) << c.text << " / " << c.key;
@@ -47,14 +47,10 @@ TEST_F(SaveStore, ValuesOfTheAlphabetRoundTripAndOthersReadEmpty) {
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"120;-35", "120;-35"},
-        {"001;004;007", "001;004;007"},
-        {"Play42", "Play42"},
-        {"with space", ""},
-        {"colon:", ""},
-        {"under_score", ""},
-        {"caf\xc3\xa9", ""},
-        {"", ""},
+        {"120;-35", "120;-35"}, {"001;004;007", "001;004;007"},
+        {"Play42", "Play42"},   {"with space", ""},
+        {"colon:", ""},         {"under_score", ""},
+        {"caf\xc3\xa9", ""},    {"", ""},
     };
     for (const auto& c : cases) {
         SaveLoadData::SaveData("Key", c.value, true);
@@ -135,7 +131,8 @@ TEST_F(SaveStore, PropertyScrambleRoundTripsExactlyTheAlphabet) {
     auto draw = [&](size_t n, bool foreign) {
         std::string s;
         for (size_t i = 0; i < n; ++i) s += a[rng() % a.size()];
-        if (foreign) s.insert(s.begin() + static_cast<long>(rng() % (s.size() + 1)), others[rng() % others.size()]);
+        if (foreign)
+            s.insert(s.begin() + static_cast<long>(rng() % (s.size() + 1)), others[rng() % others.size()]);
         return s;
     };
     for (int i = 0; i < 2000; ++i) {
@@ -143,7 +140,8 @@ TEST_F(SaveStore, PropertyScrambleRoundTripsExactlyTheAlphabet) {
         SaveLoadData::khoaBiMat = key;
         const bool foreign = i % 3 == 0;
         const std::string value = draw(1 + rng() % 40, foreign);
-        ASSERT_EQ(SaveLoadData::GiaiMaVigenere(SaveLoadData::MaHoaVigenere(value, key), key) == value, !foreign)
+        ASSERT_EQ(SaveLoadData::GiaiMaVigenere(SaveLoadData::MaHoaVigenere(value, key), key) == value,
+                  !foreign)
             << value << " / " << key;
         SaveLoadData::SaveData("P", value, true);
         ASSERT_EQ(Read("P"), foreign ? "" : value) << value << " / " << key;

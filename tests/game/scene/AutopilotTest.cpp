@@ -45,7 +45,8 @@ TEST(Autopilot, SameSeedSameRun) {
         Session s(42);
         s.Run(60.0);
         score[i] = Modules.scorePlayer;
-        hero[i] = Modules.mainCharacter.Get() ? Modules.mainCharacter->transform.Position() : glm::vec3(-99.0f);
+        hero[i] =
+            Modules.mainCharacter.Get() ? Modules.mainCharacter->transform.Position() : glm::vec3(-99.0f);
         EXPECT_EQ(Modules.statusGame, StatusGame::play);  // the tutorial done, the run going on
         EXPECT_GT(Modules.scorePlayer, 300.0f);
     }
@@ -55,14 +56,19 @@ TEST(Autopilot, SameSeedSameRun) {
 
 TEST(Autopilot, PlaysThroughACrashTheOfferAndTheResultsIntoTheNextRun) {
     Session s(5);
-    ASSERT_TRUE(s.RunUntil([] { return Modules.statusGame == StatusGame::play && Modules.gameGuide == "NO"; }, 90.0));
+    ASSERT_TRUE(
+        s.RunUntil([] { return Modules.statusGame == StatusGame::play && Modules.gameGuide == "NO"; }, 90.0));
     s.Run(s.engine.time.time + 3.0);
     Modules.totalKey = 0;  // the offer cannot be paid: the pilot lets it go
     Modules.mainCharacter->GetComponent<HeroController>()->ColliderWithBarrier(TypeFalling::front);
     ASSERT_TRUE(s.RunUntil([] { return UiHooks::Shown(Modules.mesSaveMeBox.Get()); }, 5.0));
-    ASSERT_TRUE(s.RunUntil([] { return UiHooks::Shown(Modules.containAchievement.Get()) ||
-                                       UiHooks::Shown(Modules.containHighScore.Get()) ||
-                                       UiHooks::Shown(Modules.bonusFirstBox.Get()); }, 10.0));
+    ASSERT_TRUE(s.RunUntil(
+        [] {
+            return UiHooks::Shown(Modules.containAchievement.Get()) ||
+                   UiHooks::Shown(Modules.containHighScore.Get()) ||
+                   UiHooks::Shown(Modules.bonusFirstBox.Get());
+        },
+        10.0));
     EXPECT_EQ(s.pilot->stats.declined, 1);
     ASSERT_TRUE(s.RunUntil([] { return Modules.statusGame == StatusGame::play; }, 20.0));
     EXPECT_EQ(s.pilot->stats.runSeconds.size(), 1u);

@@ -89,7 +89,8 @@ TEST_F(GameScene, EveryPageOpensFromTheMenuAndLeadsBack) {
         EXPECT_TRUE(UiHooks::Shown(page->containMainGame.Get()));
         EXPECT_FALSE(UiHooks::Shown((page->*c.page).Get()));
     }
-    for (const zv::Ref<zv::GameObject>* d : {&page->mesSetting, &page->getSkisBox, &page->missionsBox, &page->findOpponentsBox}) {
+    for (const zv::Ref<zv::GameObject>* d :
+         {&page->mesSetting, &page->getSkisBox, &page->missionsBox, &page->findOpponentsBox}) {
         UiHooks::Open(d->Get());
         Run(0.3f);
         EXPECT_FALSE(page->CheckNoMessageShow());

@@ -9,8 +9,9 @@
 namespace {
 
 std::string Answer(const std::string& status, const std::string& components) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GeocodeResponse><status>" + status + "</status><result>" +
-           "<type>street_address</type><formatted_address>x</formatted_address>" + components +
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><GeocodeResponse><status>" + status +
+           "</status><result>" + "<type>street_address</type><formatted_address>x</formatted_address>" +
+           components +
            "</result><result><address_component><short_name>ZZ</short_name><type>country</type>"
            "</address_component></result></GeocodeResponse>";
 }
@@ -22,11 +23,13 @@ std::string Component(const std::string& shortName, const std::string& type) {
 
 TEST(CountryCode, LanguageTableKeepsItsOwnCodes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Czech", "HK"}, {"Greek", "JR"}, {"Bulgarian", "BJ"}, {"Faroese", "FU"}, {"Basque", "US"},
-        {"English", "US"}, {"Dutch", "BE"}, {"Serbo-Croatian", "SP"}, {"Simplified Chinese", "CN"},
-        {"Vietnamese", "VN"}, {"Klingon", "Null"}, {"", "Null"},
+        {"Czech", "HK"},      {"Greek", "JR"},          {"Bulgarian", "BJ"},
+        {"Faroese", "FU"},    {"Basque", "US"},         {"English", "US"},
+        {"Dutch", "BE"},      {"Serbo-Croatian", "SP"}, {"Simplified Chinese", "CN"},
+        {"Vietnamese", "VN"}, {"Klingon", "Null"},      {"", "Null"},
     };
-    for (const auto& [language, code] : cases) EXPECT_EQ(GetCountryPlayer::ToCountryCode(language), code) << language;
+    for (const auto& [language, code] : cases)
+        EXPECT_EQ(GetCountryPlayer::ToCountryCode(language), code) << language;
 }
 
 TEST(CountryCode, GeocodeAnswerGivesTheFirstCountryComponentOfTheFirstResult) {
@@ -35,9 +38,12 @@ TEST(CountryCode, GeocodeAnswerGivesTheFirstCountryComponentOfTheFirstResult) {
         std::string code;
     };
     const std::vector<Case> cases = {
-        {Answer("OK", Component("10", "street_number") + Component("Praha", "locality") + Component("CZ", "country")), "CZ"},
-        {Answer("OK", Component("cz", "country") + Component("DE", "country")), "cz"},  // later ones are not read
-        {Answer("OK", Component("Praha", "locality")), ""},                             // no country
+        {Answer("OK", Component("10", "street_number") + Component("Praha", "locality") +
+                          Component("CZ", "country")),
+         "CZ"},
+        {Answer("OK", Component("cz", "country") + Component("DE", "country")),
+         "cz"},                                              // later ones are not read
+        {Answer("OK", Component("Praha", "locality")), ""},  // no country
         {Answer("ZERO_RESULTS", Component("CZ", "country")), ""},
         {"<GeocodeResponse><status>OK</status></GeocodeResponse>", ""},  // no result
         {"<html>not the service", ""},
@@ -90,7 +96,8 @@ TEST_F(Country, LocationLookupStoresTheServicesCountry) {
     Spawn();
     Run(4.0f);
     ASSERT_EQ(http.sent.size(), 1u);
-    EXPECT_EQ(http.sent[0].url, "https://geo.example/maps/api/geocode/xml?latlng=50.087500,14.421300&sensor=true");
+    EXPECT_EQ(http.sent[0].url,
+              "https://geo.example/maps/api/geocode/xml?latlng=50.087500,14.421300&sensor=true");
     EXPECT_EQ(Code(), "CZ");
     EXPECT_EQ(device.startCount, 1);
     EXPECT_EQ(device.stopCount, 1);
@@ -110,8 +117,10 @@ TEST_F(Country, FailedLookupsLeaveTheGuess) {
         {"service fails", true, 0, false, "", "https://geo.example", false},
         {"still initialising after 20 s", false, 1000, false, "", "https://geo.example", false},
         {"transport error", false, 0, true, "", "https://geo.example", true},
-        {"status not OK", false, 0, false, Answer("ZERO_RESULTS", Component("CZ", "country")), "https://geo.example", true},
-        {"no country", false, 0, false, Answer("OK", Component("Praha", "locality")), "https://geo.example", true},
+        {"status not OK", false, 0, false, Answer("ZERO_RESULTS", Component("CZ", "country")),
+         "https://geo.example", true},
+        {"no country", false, 0, false, Answer("OK", Component("Praha", "locality")), "https://geo.example",
+         true},
         {"no service address", false, 0, false, "", "", false},
     };
     for (const auto& c : cases) {
@@ -123,8 +132,10 @@ TEST_F(Country, FailedLookupsLeaveTheGuess) {
         device.locationEnabled = true;
         device.locationFails = c.fails;
         device.initializingPolls = c.initializing;
-        if (c.httpError) http.Fail("https://geo.example", "connection refused");
-        else http.Answer("https://geo.example", c.body);
+        if (c.httpError)
+            http.Fail("https://geo.example", "connection refused");
+        else
+            http.Answer("https://geo.example", c.body);
         Spawn(c.address);
         Run(25.0f);
         EXPECT_EQ(Code(), "ES") << c.what;

@@ -49,7 +49,7 @@ TEST(BarrierController, ArmingTable) {
         const char* guide;
         StatusGame status;
         bool useBonus;
-        float z;       // centre
+        float z;  // centre
         float length;
         bool flying;
         int percentShow;
@@ -62,7 +62,8 @@ TEST(BarrierController, ArmingTable) {
         {"start applies distance", "NO", StatusGame::start, false, 20, 1, false, 100, false},
         {"fly scene applies distance", "NO", StatusGame::flyScene, false, 40, 1, false, 100, true},
         {"bonus effect with bonus shows", "NO", StatusGame::bonusEffect, true, 5, 1, false, 100, true},
-        {"bonus effect without bonus: distance", "NO", StatusGame::bonusEffect, false, 5, 1, false, 100, false},
+        {"bonus effect without bonus: distance", "NO", StatusGame::bonusEffect, false, 5, 1, false, 100,
+         false},
         {"over hides", "NO", StatusGame::over, false, 80, 1, false, 100, false},
         {"pause hides", "NO", StatusGame::pause, false, 80, 1, false, 100, false},
         {"stop hides", "NO", StatusGame::stop, false, 80, 1, false, 100, false},
@@ -137,7 +138,9 @@ TEST(BarrierController, HornOncePerUseInLaneAndLevel) {
         const char* name;
         glm::vec3 hero;
         bool horn;
-    } cases[] = {{"same lane", {0, 0, 0}, true}, {"next lane", {5, 0, 0}, false}, {"above", {0, 7, 0}, false},
+    } cases[] = {{"same lane", {0, 0, 0}, true},
+                 {"next lane", {5, 0, 0}, false},
+                 {"above", {0, 7, 0}, false},
                  {"near", {4.9f, 6.9f, 0}, true}};
     for (const auto& c : cases) {
         Obstacle ob(71.0f, 1.0f);

@@ -87,7 +87,8 @@ TEST(HighItemsController, JumperPutsPowerUpsInBothOtherLanes) {
                 if (it->gameObject().activeSelf()) kinds.insert(static_cast<int>(it->typeItem));
         }
         EXPECT_FALSE(kinds.empty());
-        const bool flyers = kinds.count(static_cast<int>(TypeItems::jetpack)) || kinds.count(static_cast<int>(TypeItems::hoverbike));
+        const bool flyers = kinds.count(static_cast<int>(TypeItems::jetpack)) ||
+                            kinds.count(static_cast<int>(TypeItems::hoverbike));
         if (!jumper) {
             EXPECT_FALSE(flyers) << "no jetpack or hoverbike without the jumper";
         }
@@ -129,7 +130,8 @@ TEST(HighItemsController, EffectPoolsSkipWhenBusy) {
     zv::GameObject* target = f.engine.CreateObject("Coin");
     for (int i = 0; i < 8; ++i) f.trail->PlayEffectCoin(*target);
     int playing = 0;
-    for (auto& s : f.trail->listParCoins) playing += s->GetComponentInChildren<zv::ParticleSystem>(true)->IsPlaying();
+    for (auto& s : f.trail->listParCoins)
+        playing += s->GetComponentInChildren<zv::ParticleSystem>(true)->IsPlaying();
     EXPECT_EQ(playing, static_cast<int>(f.trail->listParCoins.size()));
     for (int i = 0; i < 10; ++i) f.trail->PlayEffectEatCoins({0, 1, 2});
     int busy = 0;

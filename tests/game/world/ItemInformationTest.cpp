@@ -60,8 +60,10 @@ TEST(ItemInformation, ArmingTable) {
         {"over hides", "NO", StatusGame::over, 60, false, false, TypeItems::key, false},
         {"jetpack hides normal coins", "NO", StatusGame::play, 60, true, false, TypeItems::coin, false},
         {"jetpack keeps high coins", "NO", StatusGame::play, 60, true, true, TypeItems::coin, true},
-        {"mission item without a mission", "NO", StatusGame::play, 60, false, false, TypeItems::missions, false},
-        {"challenge item without a challenge", "NO", StatusGame::play, 60, false, false, TypeItems::challenge, false},
+        {"mission item without a mission", "NO", StatusGame::play, 60, false, false, TypeItems::missions,
+         false},
+        {"challenge item without a challenge", "NO", StatusGame::play, 60, false, false, TypeItems::challenge,
+         false},
     };
     for (const auto& c : cases) {
         Pickup p(c.z, c.type);

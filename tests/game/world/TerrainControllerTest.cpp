@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Good() { return std::string(ZV_TEST_DATA_DIR) + "/good"; }
+std::string Good() {
+    return std::string(ZV_TEST_DATA_DIR) + "/good";
+}
 
 // Scene 0 ("north") is A B A B A A A A C A; B may be replaced by C.
 struct Track : WorldFixture {
@@ -43,10 +45,12 @@ struct Track : WorldFixture {
         for (size_t i = 1; i < track->listShowTerrain.size(); ++i) {
             auto* a = Shown(i - 1);
             auto* b = Shown(i);
-            const float gap = b->transform().Position().z - a->transform().Position().z -
-                              0.5f * (a->lengthTerrain + b->lengthTerrain) * static_cast<float>(track->runFront);
+            const float gap =
+                b->transform().Position().z - a->transform().Position().z -
+                0.5f * (a->lengthTerrain + b->lengthTerrain) * static_cast<float>(track->runFront);
             if (std::fabs(gap) > 1e-2f) {  // float rounding of the per-frame moves only
-                std::printf("gap %g between %s and %s\n", gap, a->codeTerrain.c_str(), b->codeTerrain.c_str());
+                std::printf("gap %g between %s and %s\n", gap, a->codeTerrain.c_str(),
+                            b->codeTerrain.c_str());
                 return false;
             }
         }
@@ -294,23 +298,23 @@ TEST(TerrainController, NewSceneDrawsAnotherNormalSceneOrKeepsTheOnlyOne) {
 }
 
 TEST(TerrainController, SceneLaidOutUnderARunningHeroClearsTheLandingZone) {
-  for (StatusGame status : {StatusGame::play, StatusGame::bonusEffect, StatusGame::flyScene}) {
-    Track t;
-    t.track->ResetTerrain();
-    t.Play();
-    Modules.statusGame = status;
-    t.track->SetNewScene(1);  // south: B A B A, B at z 0
-    Modules.statusGame = StatusGame::play;  // the hero lands
-    t.Run(10);
-    for (size_t i = 0; i < t.track->listShowTerrain.size(); ++i)
-        for (auto& d : t.Shown(i)->listDisplays) {
-            auto* bc = d->GetComponent<BarrierController>();
-            const float nearEnd = d->transform.Position().z - (bc ? 0.5f * bc->lengthBarrier : 0.0f);
-            if (nearEnd <= Modules.rangeTakeOff) {
-                EXPECT_FALSE(d->activeSelf()) << "content at " << nearEnd << " where the hero lands";
+    for (StatusGame status : {StatusGame::play, StatusGame::bonusEffect, StatusGame::flyScene}) {
+        Track t;
+        t.track->ResetTerrain();
+        t.Play();
+        Modules.statusGame = status;
+        t.track->SetNewScene(1);                // south: B A B A, B at z 0
+        Modules.statusGame = StatusGame::play;  // the hero lands
+        t.Run(10);
+        for (size_t i = 0; i < t.track->listShowTerrain.size(); ++i)
+            for (auto& d : t.Shown(i)->listDisplays) {
+                auto* bc = d->GetComponent<BarrierController>();
+                const float nearEnd = d->transform.Position().z - (bc ? 0.5f * bc->lengthBarrier : 0.0f);
+                if (nearEnd <= Modules.rangeTakeOff) {
+                    EXPECT_FALSE(d->activeSelf()) << "content at " << nearEnd << " where the hero lands";
+                }
             }
-        }
-  }
+    }
 }
 
 TEST(TerrainController, KnockBackAfterACrashSlidesThreeUnitsOnce) {

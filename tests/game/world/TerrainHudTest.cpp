@@ -99,8 +99,13 @@ TEST(TerrainHud, PassingAFriendShowsTheNextOne) {
         std::string nextName;
         float nextTarget;
     } cases[] = {
-        {"three friends", {900, 300, 20}, {"zoë", "élodie", "anna"}, {"http://p/z", "http://p/e", "http://p/a"}, true,
-         "ÉLODIE", 300},
+        {"three friends",
+         {900, 300, 20},
+         {"zoë", "élodie", "anna"},
+         {"http://p/z", "http://p/e", "http://p/a"},
+         true,
+         "ÉLODIE",
+         300},
         {"the last friend", {20}, {"anna"}, {"http://p/a"}, false, "ANNA", 20},
         {"lists that disagree", {900, 300, 20}, {"anna"}, {}, true, "", 300},
     };

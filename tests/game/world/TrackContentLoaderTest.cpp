@@ -4,17 +4,19 @@
 
 #include <set>
 
-#include "engine/util/Log.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ModelLoader.h"
+#include "engine/util/Log.h"
 #include "world/CreatePoolTerrains.h"
 #include "world/SegmentFactory.h"
 #include "world/TrackContentLoader.h"
 
 namespace {
 
-std::string Fixture(const std::string& name) { return std::string(ZV_TEST_DATA_DIR) + "/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(ZV_TEST_DATA_DIR) + "/" + name;
+}
 
 bool AnyContains(const std::vector<std::string>& errors, const std::string& a, const std::string& b) {
     for (const auto& e : errors)
@@ -164,7 +166,8 @@ TEST(TrackContentLoader, EveryModelTheTrackUsesLoadsAndBuilds) {
 TEST(TrackContentLoader, DistrictsTintTheirGround) {
     TrackContent c = TrackContentLoader::LoadOrFallback(TrackContentLoader::DefaultDir());
     zv::Engine engine;
-    SegmentFactory factory(engine, c, SegmentFactory::ContentModels(engine, std::string(ZV_CONTENT_DIR) + "/models"));
+    SegmentFactory factory(engine, c,
+                           SegmentFactory::ContentModels(engine, std::string(ZV_CONTENT_DIR) + "/models"));
     zv::GameObject* root = engine.CreateObject("Pool");
     auto* pool = root->AddComponent<CreatePoolTerrains>();
     factory.FillPool(*pool, *root);
@@ -175,6 +178,7 @@ TEST(TrackContentLoader, DistrictsTintTheirGround) {
         ASSERT_NE(tmpl, nullptr) << code;
         zv::GameObject* base = tmpl->FindDeep("Base");
         ASSERT_NE(base, nullptr) << code;
-        EXPECT_EQ(base->GetComponent<zv::MeshRenderer>()->material.color, c.scenes[scene].groundColour) << code;
+        EXPECT_EQ(base->GetComponent<zv::MeshRenderer>()->material.color, c.scenes[scene].groundColour)
+            << code;
     }
 }

@@ -8,9 +8,8 @@ TEST(TrackRules, ScoreText) {
     struct {
         float score;
         const char* text;
-    } cases[] = {{0.0f, "0000000"},     {123.0f, "0000123"},       {122.5f, "0000122"},
-                 {123.5f, "0000124"},   {9999999.0f, "9999999"},   {12345678.0f, "12345678"},
-                 {0.49f, "0000000"}};
+    } cases[] = {{0.0f, "0000000"},       {123.0f, "0000123"},       {122.5f, "0000122"}, {123.5f, "0000124"},
+                 {9999999.0f, "9999999"}, {12345678.0f, "12345678"}, {0.49f, "0000000"}};
     for (const auto& c : cases) EXPECT_EQ(TrackRules::ScoreText(c.score), c.text) << c.score;
 }
 
@@ -62,7 +61,8 @@ TEST(TrackRules, ChooseVariant) {
         TrackRules::SceneView view{&codes, &shown};
         std::string forced = c.forced;
         zv::Random random(7);
-        EXPECT_EQ(TrackRules::ChooseVariant(view, c.runCode, 4, c.alts, c.percentRan, forced, random), c.expected)
+        EXPECT_EQ(TrackRules::ChooseVariant(view, c.runCode, 4, c.alts, c.percentRan, forced, random),
+                  c.expected)
             << c.name;
         EXPECT_EQ(forced, c.forcedAfter) << c.name;
     }
@@ -175,8 +175,8 @@ TEST(TrackRules, ResumePoint) {
     }
     for (const auto& c : cases) {
         auto r = TrackRules::ResumePoint(c.in);
-        EXPECT_EQ(r.point, c.point) << c.name << " got " << r.point.x << "," << r.point.y << "," << r.point.z << ","
-                                    << r.point.w;
+        EXPECT_EQ(r.point, c.point) << c.name << " got " << r.point.x << "," << r.point.y << "," << r.point.z
+                                    << "," << r.point.w;
         EXPECT_EQ(r.listCode, c.list) << c.name;
     }
 }

@@ -59,7 +59,8 @@ TEST(TrackSoak, ThirtyMinutesThroughEveryScene) {
             Modules.startBonusRoad = false;
             Modules.statusGame = StatusGame::play;
         }
-        if (onBonus && Modules.statusGame == StatusGame::play && w.track->runFront == 1 && shown.size() <= 1) {
+        if (onBonus && Modules.statusGame == StatusGame::play && w.track->runFront == 1 &&
+            shown.size() <= 1) {
             // The road has run out: back to the district left for it.
             Modules.useBonus = false;
             w.track->SetNewScene(-1);
@@ -74,8 +75,9 @@ TEST(TrackSoak, ThirtyMinutesThroughEveryScene) {
         for (size_t i = 1; i < shown.size(); ++i) {
             auto* a = w.Shown(i - 1);
             auto* b = w.Shown(i);
-            const float gap = std::fabs(b->transform().Position().z - a->transform().Position().z -
-                                        0.5f * (a->lengthTerrain + b->lengthTerrain) * float(w.track->runFront));
+            const float gap =
+                std::fabs(b->transform().Position().z - a->transform().Position().z -
+                          0.5f * (a->lengthTerrain + b->lengthTerrain) * float(w.track->runFront));
             maxGap = std::max(maxGap, gap);
             ASSERT_LT(gap, 0.01f) << "gap at t=" << t;
         }
@@ -88,9 +90,11 @@ TEST(TrackSoak, ThirtyMinutesThroughEveryScene) {
     }
     zv::Log::SetSink(nullptr);
     EXPECT_EQ(skipped, 0);
-    for (int s = 0; s < static_cast<int>(w.content.scenes.size()); ++s) EXPECT_TRUE(scenes.count(s)) << "scene " << s;
-    std::printf("soak: %.0f s of game time, %ld placements, scenes visited %zu/%zu, final speed %.3f, "
-                "least reach ahead %.2f, largest seam %.5f, score %.0f\n",
-                w.engine.time.time, placements, scenes.size(), w.content.scenes.size(), Modules.speedGame, minAhead,
-                maxGap, Modules.scorePlayer);
+    for (int s = 0; s < static_cast<int>(w.content.scenes.size()); ++s)
+        EXPECT_TRUE(scenes.count(s)) << "scene " << s;
+    std::printf(
+        "soak: %.0f s of game time, %ld placements, scenes visited %zu/%zu, final speed %.3f, "
+        "least reach ahead %.2f, largest seam %.5f, score %.0f\n",
+        w.engine.time.time, placements, scenes.size(), w.content.scenes.size(), Modules.speedGame, minAhead,
+        maxGap, Modules.scorePlayer);
 }

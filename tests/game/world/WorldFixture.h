@@ -65,7 +65,8 @@ struct WorldFixture {
     /// Codes of the shown segments joined by ",".
     std::string ShownCodes() const {
         std::string s;
-        for (size_t i = 0; i < track->listShowTerrain.size(); ++i) s += (i ? "," : "") + Shown(i)->codeTerrain;
+        for (size_t i = 0; i < track->listShowTerrain.size(); ++i)
+            s += (i ? "," : "") + Shown(i)->codeTerrain;
         return s;
     }
 };

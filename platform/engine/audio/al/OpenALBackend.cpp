@@ -40,7 +40,8 @@ std::unique_ptr<AudioBackend> OpenALBackend::Create() {
 
 std::unique_ptr<OpenALBackend> OpenALBackend::CreateLoopback() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
-    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     void* render = reinterpret_cast<void*>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -51,8 +52,13 @@ std::unique_ptr<OpenALBackend> OpenALBackend::CreateLoopback() {
         alcCloseDevice(device);
         return nullptr;
     }
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, AudioClip::kSampleRate, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            AudioClip::kSampleRate,
+                            0};
     ALCcontext* context = nullptr;
     if (!MakeCurrent(device, context, attrs)) {
         alcCloseDevice(device);
@@ -170,7 +176,8 @@ void OpenALBackend::SetPitch(VoiceId voice, float pitch) {
 }
 
 void OpenALBackend::SetGain(VoiceId voice, float gain) {
-    if (Voice* v = Find(voice)) alSourcef(v->source, AL_GAIN, std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f);
+    if (Voice* v = Find(voice))
+        alSourcef(v->source, AL_GAIN, std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f);
 }
 
 void OpenALBackend::SetLoop(VoiceId voice, bool loop) {
@@ -204,9 +211,13 @@ int OpenALBackend::State(VoiceId voice) const {
     return state;
 }
 
-bool OpenALBackend::IsPlaying(VoiceId voice) const { return State(voice) == AL_PLAYING; }
+bool OpenALBackend::IsPlaying(VoiceId voice) const {
+    return State(voice) == AL_PLAYING;
+}
 
-bool OpenALBackend::IsPaused(VoiceId voice) const { return State(voice) == AL_PAUSED; }
+bool OpenALBackend::IsPaused(VoiceId voice) const {
+    return State(voice) == AL_PAUSED;
+}
 
 float OpenALBackend::Time(VoiceId voice) const {
     const Voice* v = Find(voice);

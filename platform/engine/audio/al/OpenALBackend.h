@@ -14,7 +14,7 @@ namespace zv {
 
 /// The OpenAL Soft backend.
 class OpenALBackend : public AudioBackend {
-public:
+  public:
     /// The default sound device; when none opens, the silent backend (and one log line).
     static std::unique_ptr<AudioBackend> Create();
     /// A loopback device (ALC_SOFT_loopback) mixing stereo floats at 44100 Hz on demand through
@@ -47,7 +47,7 @@ public:
     /// Number of AL buffers held for clips.
     size_t BufferCount() const { return buffers_.size(); }
 
-private:
+  private:
     OpenALBackend(ALCdevice_struct* device, ALCcontext_struct* context, bool loopback);
     struct Voice {
         unsigned source = 0;
