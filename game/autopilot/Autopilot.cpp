@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/HudRoutines.h"
 #include "core/LoadController.h"
-#include "core/MessagePauseGame.h"
-#include "core/MessageSaveMe.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/MessagePauseGame.h"
+#include "dialogs/MessageSaveMe.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
+#include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/CameraController.h"
-#include "core/DialogRoutines.h"
-#include "core/HudRoutines.h"
-#include "core/MessageSaveMe.h"
+#include "camera/CameraController.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
+#include "dialogs/MessageSaveMe.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/particles/ParticleSystem.h"
@@ -18,6 +17,7 @@
 #include "hero/HeroInput.h"
 #include "hero/HeroItems.h"
 #include "hero/PanelShowUseItem.h"
+#include "hud/HudRoutines.h"
 #include "world/EnemyController.h"
 #include "world/TerrainController.h"
 

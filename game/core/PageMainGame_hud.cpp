@@ -1,14 +1,14 @@
 // The main page's tutorial, run-start buttons, rival panel, menu counters, labels and menu buttons.
 #include <cctype>
 
-#include "core/DialogRoutines.h"
-#include "core/HudRoutines.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CameraController.h"
-#include "core/CurvedController.h"
-#include "core/DialogRoutines.h"
+#include "camera/CameraController.h"
+#include "camera/CurvedController.h"
 #include "core/ListResourcesGame.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"

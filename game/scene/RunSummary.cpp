@@ -1,9 +1,9 @@
 #include "scene/RunSummary.h"
 
-#include "core/EffectUpScore.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
 #include "engine/util/Numbers.h"
+#include "hud/EffectUpScore.h"
 
 void RunSummary::OnEnable() {
     if (zv::GameObject* score = textScore.Get()) {

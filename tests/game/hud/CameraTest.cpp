@@ -1,8 +1,8 @@
 // The camera: follow start, tunnel adjustment, placed shots, and the world bend switch.
 #include <gtest/gtest.h>
 
-#include "core/CameraController.h"
-#include "core/CurvedController.h"
+#include "camera/CameraController.h"
+#include "camera/CurvedController.h"
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/RenderSettings.h"

@@ -2,11 +2,11 @@
 // bonus-road banner, driven through Engine::Step and the dialogs' buttons.
 #include <algorithm>
 
-#include "core/DialogRoutines.h"
-#include "core/MessageBuyKeys.h"
-#include "core/MessagePauseGame.h"
-#include "core/MessageSaveMe.h"
-#include "core/MessageTimeCount.h"
+#include "dialogs/DialogRoutines.h"
+#include "dialogs/MessageBuyKeys.h"
+#include "dialogs/MessagePauseGame.h"
+#include "dialogs/MessageSaveMe.h"
+#include "dialogs/MessageTimeCount.h"
 #include "engine/ui/Label.h"
 #include "game/hud/HudFixture.h"
 #include "locale/AllLanguages.h"

@@ -1,12 +1,12 @@
 // The main page's HUD: run-start buttons, power-up timer panels, menu counters, the tutorial, the back key,
 // the rival panel and the floating texts.
-#include "core/EffectUpScore.h"
-#include "core/HudRoutines.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/HudFixture.h"
 #include "hero/HeroInput.h"
+#include "hud/EffectUpScore.h"
+#include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "core/CooldownKey.h"
-#include "core/CooldownSkis.h"
 #include "core/Modules.h"
+#include "dialogs/CooldownKey.h"
+#include "dialogs/CooldownSkis.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"

@@ -1,4 +1,4 @@
-#include "core/CurvedController.h"
+#include "camera/CurvedController.h"
 
 #include "core/Modules.h"
 #include "engine/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "core/EffectUpScore.h"
+#include "hud/EffectUpScore.h"
 
 #include <cmath>
 

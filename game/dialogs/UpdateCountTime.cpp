@@ -1,7 +1,7 @@
-#include "core/UpdateCountTime.h"
+#include "dialogs/UpdateCountTime.h"
 
-#include "core/MessageTimeCount.h"
 #include "core/UiHooks.h"
+#include "dialogs/MessageTimeCount.h"
 #include "engine/core/Engine.h"
 
 void UpdateCountTime::Start() {

@@ -1,4 +1,4 @@
-#include "core/CooldownDialog.h"
+#include "dialogs/CooldownDialog.h"
 
 #include <algorithm>
 #include <ctime>

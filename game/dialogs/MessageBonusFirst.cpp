@@ -1,7 +1,7 @@
-#include "core/MessageBonusFirst.h"
+#include "dialogs/MessageBonusFirst.h"
 
-#include "core/DialogRoutines.h"
 #include "core/Modules.h"
+#include "dialogs/DialogRoutines.h"
 #include "engine/scene/GameObject.h"
 
 void MessageBonusFirst::ButtonCloseBox() {

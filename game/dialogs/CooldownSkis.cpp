@@ -1,4 +1,4 @@
-#include "core/CooldownSkis.h"
+#include "dialogs/CooldownSkis.h"
 
 #include "core/Modules.h"
 #include "locale/AllLanguages.h"

@@ -1,4 +1,4 @@
-#include "core/DialogRoutines.h"
+#include "dialogs/DialogRoutines.h"
 
 #include <algorithm>
 

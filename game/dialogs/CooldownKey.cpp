@@ -1,4 +1,4 @@
-#include "core/CooldownKey.h"
+#include "dialogs/CooldownKey.h"
 
 #include "core/Modules.h"
 #include "locale/AllLanguages.h"

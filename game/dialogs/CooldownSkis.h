@@ -1,6 +1,6 @@
 #pragma once
 // The free-hoverboard dialog of the menu.
-#include "core/CooldownDialog.h"
+#include "dialogs/CooldownDialog.h"
 
 /// Free-hoverboard cooldown dialog.
 struct CooldownSkis : zv::ComponentT<CooldownSkis, CooldownDialog> {

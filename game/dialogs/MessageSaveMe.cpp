@@ -1,12 +1,12 @@
-#include "core/MessageSaveMe.h"
+#include "dialogs/MessageSaveMe.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/DialogRoutines.h"
-#include "core/MessageBuyKeys.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
+#include "dialogs/MessageBuyKeys.h"
 #include "engine/util/Numbers.h"
 #include "locale/AllLanguages.h"
 

@@ -1,9 +1,9 @@
-#include "core/MessageBuyKeys.h"
+#include "dialogs/MessageBuyKeys.h"
 
-#include "core/DialogRoutines.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
 
 void MessageBuyKeys::StartShowMessage() {
     const int64_t cost = Modules.SaveMeCost();

@@ -1,7 +1,7 @@
-#include "core/MessageTimeCount.h"
+#include "dialogs/MessageTimeCount.h"
 
 #include "core/UiHooks.h"
-#include "core/UpdateCountTime.h"
+#include "dialogs/UpdateCountTime.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
 #include "locale/AllLanguages.h"

@@ -1,4 +1,4 @@
-#include "core/HudRoutines.h"
+#include "hud/HudRoutines.h"
 
 #include <algorithm>
 #include <set>

@@ -1,10 +1,10 @@
-#include "core/MessagePauseGame.h"
+#include "dialogs/MessagePauseGame.h"
 
-#include "core/DialogRoutines.h"
-#include "core/MessageTimeCount.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
+#include "dialogs/MessageTimeCount.h"
 #include "engine/core/Engine.h"
 #include "locale/AllLanguages.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The free-key dialog of the menu.
-#include "core/CooldownDialog.h"
+#include "dialogs/CooldownDialog.h"
 
 /// Free-key cooldown dialog.
 struct CooldownKey : zv::ComponentT<CooldownKey, CooldownDialog> {

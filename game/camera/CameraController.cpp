@@ -1,4 +1,4 @@
-#include "core/CameraController.h"
+#include "camera/CameraController.h"
 
 #include <algorithm>
 #include <cmath>
