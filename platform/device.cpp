@@ -127,6 +127,10 @@ std::string DesktopDevice::LanguageFromLocale(const std::string& locale) {
 }
 
 LocalDateTime DesktopDevice::Now() const {
+    return LocalNow();
+}
+
+LocalDateTime LocalNow() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);

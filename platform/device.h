@@ -97,6 +97,8 @@ class DesktopDevice : public Device {
     bool quit_ = false;
 };
 
+/// The local date and time of the system clock.
+LocalDateTime LocalNow();
 /// A JPEG of a picture at quality 1..100; empty on failure.
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality);
 /// Decodes JPEG bytes; false (and an empty picture) on failure.
