@@ -65,7 +65,7 @@ class Device {
 
 /// The desktop (Linux) device. Identifier: /etc/machine-id hashed with the game's salt; language from
 /// the locale environment (or the setting "device.language"); location only when the settings
-/// "device.latitude" and "device.longitude" are given.
+/// "device.latitude" and "device.longitude" are given as degrees on the globe (else a warning, no location).
 class DesktopDevice : public Device {
   public:
     /// A device configured from settings.
