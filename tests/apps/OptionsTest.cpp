@@ -114,6 +114,23 @@ TEST(Options, TheProgramRefusesBadValuesWithTheUsageAndStatusTwo) {
     }
 }
 
+TEST(Options, AScreenshotIsSavedAndTheRunEndsCleanly) {
+    // Under the asan preset this is also the leak check of the screenshot path: a leak exits non-zero.
+    const std::string file = ::testing::TempDir() + "zv_options_shot.png";
+    std::remove(file.c_str());
+    const RunResult r = RunGame("--shot '" + file + "' --shot-frame 2 --width 96 --height 160");
+    EXPECT_EQ(r.status, 0) << r.output;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << r.output;
+    unsigned char head[8] = {};
+    EXPECT_EQ(std::fread(head, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[3], 'G');
+    std::remove(file.c_str());
+}
+
 TEST(Options, AScreenshotOnAFullDiskFailsTheRun) {
     const RunResult r = RunGame("--shot /dev/full --shot-frame 1 --width 96 --height 160");
     EXPECT_NE(r.status, 0) << r.output;
