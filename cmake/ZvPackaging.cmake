@@ -72,9 +72,13 @@ foreach(svc IN ITEMS zorvane-scores zorvane-rooms)
   if(TARGET ${svc})
     install(TARGETS ${svc} RUNTIME DESTINATION bin COMPONENT server)
     install(FILES ${ZV_PKG_SRC}/systemd/${svc}.service DESTINATION ${ZV_SYSTEMD_UNIT_DIR} COMPONENT server)
-    # The settings can carry a database password: readable by root only (systemd reads it as root).
-    install(FILES ${ZV_PKG_SRC}/etc/${svc}.conf DESTINATION /etc/zorvane COMPONENT server
-            PERMISSIONS OWNER_READ OWNER_WRITE)
+    # The score settings can carry a database password: readable by root only (systemd reads them as root).
+    if(svc STREQUAL zorvane-scores)
+      set(conf_mode OWNER_READ OWNER_WRITE)
+    else()
+      set(conf_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    endif()
+    install(FILES ${ZV_PKG_SRC}/etc/${svc}.conf DESTINATION /etc/zorvane COMPONENT server PERMISSIONS ${conf_mode})
     configure_file(${ZV_PKG_SRC}/man/${svc}.8 ${ZV_PKG_OUT}/man/${svc}.8 @ONLY)
     zv_gzip(${ZV_PKG_OUT}/man/${svc}.8 ${ZV_PKG_OUT}/${svc}.8.gz)
     list(APPEND ZV_PKG_GENERATED ${ZV_PKG_OUT}/${svc}.8.gz)
@@ -133,7 +137,7 @@ string(CONCAT CPACK_COMPONENT_GAME_DESCRIPTION
     "daily missions and an online two-player race, in eleven languages.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zorvane-server)
-set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     ${ZV_PKG_OUT}/server-control/conffiles ${ZV_PKG_OUT}/server-control/postinst
     ${ZV_PKG_OUT}/server-control/prerm ${ZV_PKG_OUT}/server-control/postrm)
