@@ -50,12 +50,15 @@ std::string ContentDir::Pick(const std::vector<Candidate>& candidates) {
     return "content";
 }
 
-const std::string& ContentDir::Use(const std::string& flag) {
-    const auto candidates =
-        Candidates(flag, std::getenv("ZORVANE_CONTENT_DIR"), ExecutableDir(), ZV_CONTENT_DIR_DEFAULT);
-    std::string dir = Pick(candidates);
+namespace {
+
+// Picks the folder and keeps it; says where it came from when asked to (a missing one is always told).
+const std::string& Resolve(const std::string& flag, bool announce) {
+    const auto candidates = ContentDir::Candidates(flag, std::getenv("ZORVANE_CONTENT_DIR"),
+                                                   ContentDir::ExecutableDir(), ZV_CONTENT_DIR_DEFAULT);
+    std::string dir = ContentDir::Pick(candidates);
     const char* from = "fallback";
-    for (const Candidate& c : candidates)
+    for (const ContentDir::Candidate& c : candidates)
         if (c.path == dir) {
             from = c.from;
             break;
@@ -64,14 +67,20 @@ const std::string& ContentDir::Use(const std::string& flag) {
     if (!fs::is_directory(dir, ec))
         ZV_ERROR("content", "content folder %s (%s) does not exist; models, sounds and texts will be missing",
                  dir.c_str(), from);
-    else
+    else if (announce)
         ZV_LOG("content", "content from %s (%s)", dir.c_str(), from);
     Resolved() = std::move(dir);
     return *Resolved();
 }
 
+}  // namespace
+
+const std::string& ContentDir::Use(const std::string& flag) {
+    return Resolve(flag, true);
+}
+
 const std::string& ContentDir::Get() {
-    if (!Resolved()) return Use("");
+    if (!Resolved()) return Resolve("", false);
     return *Resolved();
 }
 

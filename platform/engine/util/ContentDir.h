@@ -28,7 +28,8 @@ struct ContentDir {
     /// Resolves the process's content folder from a --content value ("" = not given), logs it and keeps
     /// it for Get(). Returns it.
     static const std::string& Use(const std::string& flag);
-    /// The process's content folder (resolved without a --content value on first use).
+    /// The process's content folder (resolved without a --content value on first use, quietly unless
+    /// the folder is missing).
     static const std::string& Get();
     /// The folder holding the running executable ("" when it cannot be told).
     static std::string ExecutableDir();
