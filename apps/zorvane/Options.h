@@ -5,24 +5,20 @@
 #include <cstdio>
 #include <string>
 
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
-
 /// What the command line asks for.
 struct Options {
-    bool headless = false;                         ///< run without a window, GL or sound device
-    bool autoplay = false;                         ///< let the built-in pilot play
-    bool fullscreen = false;                       ///< start in desktop fullscreen
-    double seconds = 0.0;                          ///< game seconds to run, 0 = until interrupted
-    unsigned long long seed = 1;                   ///< seed of the random source
-    std::string shot;                              ///< PNG to save, "" = none
-    long shotFrame = 1;                            ///< frame whose picture is saved
-    int width = 540, height = 960;                 ///< window size (px)
-    std::string content = ZV_CONTENT_DIR_DEFAULT;  ///< content folder
-    int language = -1;                             ///< language index, -1 = the profile's
-    std::string pose;                              ///< screen staged before the shot, "" = none
-    bool frameTimes = false;                       ///< print frame-time figures at the end
+    bool headless = false;          ///< run without a window, GL or sound device
+    bool autoplay = false;          ///< let the built-in pilot play
+    bool fullscreen = false;        ///< start in desktop fullscreen
+    double seconds = 0.0;           ///< game seconds to run, 0 = until interrupted
+    unsigned long long seed = 1;    ///< seed of the random source
+    std::string shot;               ///< PNG to save, "" = none
+    long shotFrame = 1;             ///< frame whose picture is saved
+    int width = 540, height = 960;  ///< window size (px)
+    std::string content;            ///< content folder, "" until --content is given
+    int language = -1;              ///< language index, -1 = the profile's
+    std::string pose;               ///< screen staged before the shot, "" = none
+    bool frameTimes = false;        ///< print frame-time figures at the end
 };
 
 /// Outcome of reading the command line.

@@ -23,6 +23,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "http.h"
 #include "scene/GameScenes.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         case ParseOutcome::run:
             break;
     }
+    opt.content = zv::ContentDir::Use(opt.content);
     // The outside services, built here and handed to the game; declared before the engine so they
     // outlive every component that may still use them.
     const zv::Settings settings = zv::Settings::Load();
