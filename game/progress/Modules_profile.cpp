@@ -2,9 +2,11 @@
 // Every value is text in the scrambled store (integers in decimal, the best score rounded, positions as
 // thousandths, lists joined by ";", dates as day;month;year); the format version, the launch counter
 // and the time stamps are plain integers.
+#include <array>
 #include <cmath>
-#include <ctime>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
