@@ -46,16 +46,16 @@ enum class Msg : uint8_t {
     Frame = 10,       ///< u32 viewId, the rest of the packet is the frame
     Ping = 11,        ///< u32 token
 
-    Welcome = 64,         ///< u32 clientId
-    LobbyJoined = 65,     ///< (nothing)
-    RoomList = 66,        ///< u16 count, count x (str name, u8 players, u8 maxPlayers, u8 open)
-    RoomEntered = 67,     ///< u8 created, str name, u8 maxPlayers, u8 open, u32 you, u32 master, u8 n, n x u32
-    Refused = 68,         ///< u8 request, u8 reason
-    RoomLeft = 69,        ///< (nothing)
-    PlayerEntered = 70,   ///< u32 actor
-    PlayerLeft = 71,      ///< u32 actor, u32 master
-    RoomOpen = 72,        ///< u8 open
-    CallOut = 73,         ///< u32 sender, u32 viewId, u8 target, str method, u8 argc, args
+    Welcome = 64,        ///< u32 clientId
+    LobbyJoined = 65,    ///< (nothing)
+    RoomList = 66,       ///< u16 count, count x (str name, u8 players, u8 maxPlayers, u8 open)
+    RoomEntered = 67,    ///< u8 created, str name, u8 maxPlayers, u8 open, u32 you, u32 master, u8 n, n x u32
+    Refused = 68,        ///< u8 request, u8 reason
+    RoomLeft = 69,       ///< (nothing)
+    PlayerEntered = 70,  ///< u32 actor
+    PlayerLeft = 71,     ///< u32 actor, u32 master
+    RoomOpen = 72,       ///< u8 open
+    CallOut = 73,        ///< u32 sender, u32 viewId, u8 target, str method, u8 argc, args
     InstantiateOut = 74,  ///< u32 owner, u32 viewId, str template, 3 f32, 4 f32
     DestroyOut = 75,      ///< u32 viewId
     FrameOut = 76,        ///< u32 sender, u32 viewId, the rest of the packet is the frame
@@ -99,7 +99,9 @@ struct Arg {
     std::vector<uint8_t> data;     ///< UTF-8 text or raw bytes
 
     /// A text argument.
-    static Arg Text(const std::string& s) { return {ArgKind::Text, std::vector<uint8_t>(s.begin(), s.end())}; }
+    static Arg Text(const std::string& s) {
+        return {ArgKind::Text, std::vector<uint8_t>(s.begin(), s.end())};
+    }
     /// A byte-array argument.
     static Arg Bytes(std::vector<uint8_t> b) { return {ArgKind::Bytes, std::move(b)}; }
     /// The data as text.

@@ -60,7 +60,9 @@ bool RoomServer::Start() {
     return true;
 }
 
-uint16_t RoomServer::Port() const { return host_ ? host_->address.port : 0; }
+uint16_t RoomServer::Port() const {
+    return host_ ? host_->address.port : 0;
+}
 
 size_t RoomServer::RoomCount() const {
     size_t n = 0;
@@ -180,7 +182,8 @@ void RoomServer::OnReceive(Client& c, const uint8_t* data, size_t size, uint8_t 
     const auto type = static_cast<Msg>(data[0]);
     if (!c.greeted && type != Msg::Hello) return Drop(c, ByeReason::Malformed, "message before hello");
     if (type == Msg::Frame) return Frame(c, data, size);
-    if (channel != wire::kChannelReliable) return Drop(c, ByeReason::Malformed, "message on the frame channel");
+    if (channel != wire::kChannelReliable)
+        return Drop(c, ByeReason::Malformed, "message on the frame channel");
     Reader r(data, size);
     r.U8();
     switch (type) {
@@ -307,7 +310,12 @@ void RoomServer::Enter(Client& c, Room& room, bool created) {
     room.realm->listDirty = true;
 
     Writer w(Msg::RoomEntered);
-    w.U8(created ? 1 : 0).Str(room.name).U8(room.maxPlayers).U8(room.open ? 1 : 0).U32(c.actor).U32(room.master);
+    w.U8(created ? 1 : 0)
+        .Str(room.name)
+        .U8(room.maxPlayers)
+        .U8(room.open ? 1 : 0)
+        .U32(c.actor)
+        .U32(room.master);
     w.U8(static_cast<uint8_t>(room.members.size()));
     for (const Client* m : room.members) w.U32(m->actor);
     Send(c, w);
@@ -468,7 +476,8 @@ void RoomServer::DestroyView(Client& c, Reader& r) {
 void RoomServer::Frame(Client& c, const uint8_t* data, size_t size) {
     if (size < 5) return Drop(c, ByeReason::Malformed, "bad frame");
     ++stats_.framesIn;
-    const uint32_t viewId = data[1] | (data[2] << 8) | (data[3] << 16) | (static_cast<uint32_t>(data[4]) << 24);
+    const uint32_t viewId =
+        data[1] | (data[2] << 8) | (data[3] << 16) | (static_cast<uint32_t>(data[4]) << 24);
     if (!c.room) {
         ++stats_.ignored;
         return;
@@ -503,7 +512,10 @@ void RoomServer::SendList(Client& c) {
     Writer w(Msg::RoomList);
     w.U16(static_cast<uint16_t>(rooms.size()));
     for (const Room* room : rooms)
-        w.Str(room->name).U8(static_cast<uint8_t>(room->members.size())).U8(room->maxPlayers).U8(room->open ? 1 : 0);
+        w.Str(room->name)
+            .U8(static_cast<uint8_t>(room->members.size()))
+            .U8(room->maxPlayers)
+            .U8(room->open ? 1 : 0);
     Send(c, w);
 }
 

@@ -21,12 +21,12 @@ namespace zv::rooms {
 
 /// What the server is allowed to take and for how long it waits.
 struct ServerOptions {
-    std::string host = "127.0.0.1";  ///< address to listen on
-    uint16_t port = 8471;            ///< UDP port (0: any free port, see RoomServer::Port)
-    size_t maxClients = 4000;        ///< connections served at once
-    uint32_t silenceMs = 10000;      ///< a peer that answers nothing for this long is dropped
-    double messagesPerSecond = 200;  ///< sustained messages per client
-    double messageBurst = 400;       ///< messages a client may send at once
+    std::string host = "127.0.0.1";      ///< address to listen on
+    uint16_t port = 8471;                ///< UDP port (0: any free port, see RoomServer::Port)
+    size_t maxClients = 4000;            ///< connections served at once
+    uint32_t silenceMs = 10000;          ///< a peer that answers nothing for this long is dropped
+    double messagesPerSecond = 200;      ///< sustained messages per client
+    double messageBurst = 400;           ///< messages a client may send at once
     double bytesPerSecond = 512 * 1024;  ///< sustained bytes per client
     double byteBurst = 1024 * 1024;      ///< bytes a client may send at once
     std::set<std::string> appIds;        ///< served app ids (empty: any)
