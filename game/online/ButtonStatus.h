@@ -10,9 +10,9 @@
 class ButtonStatus : public zv::ComponentT<ButtonStatus> {
   public:
     zv::Ref<zv::GameObject> myBackground, myText, myIcon;  ///< parts that change colour (text, icon optional)
-    glm::vec4 enableColorBackground{1.0f, 0.62f, 0.11f, 1.0f};   ///< background when enabled
+    glm::vec4 enableColorBackground{1.0f, 0.62f, 0.11f, 1.0f};    ///< background when enabled
     glm::vec4 disableColorBackground{0.35f, 0.37f, 0.45f, 1.0f};  ///< background when disabled
-    glm::vec4 enableColorText{1.0f, 1.0f, 1.0f, 1.0f};           ///< text and icon when enabled
+    glm::vec4 enableColorText{1.0f, 1.0f, 1.0f, 1.0f};            ///< text and icon when enabled
     glm::vec4 disableColorText{0.65f, 0.67f, 0.72f, 1.0f};        ///< text and icon when disabled
     /// Takes taps again, in the enabled colours.
     void Enable();

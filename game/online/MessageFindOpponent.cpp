@@ -13,7 +13,17 @@ NetworkMagnager* MessageFindOpponent::Manager() const {
     return o ? o->GetComponent<NetworkMagnager>() : nullptr;
 }
 
-void MessageFindOpponent::OnEnable() { CallStart(); }
+void MessageFindOpponent::OnEnable() {
+    CallStart();
+}
+
+void MessageFindOpponent::UpdateNames() {
+    UiHooks::SetText(gameObject().FindDeep("NameMine"), Modules.namePlayOnline);
+    std::string other;
+    for (const std::string& n : Modules.listNamePlayer)
+        if (n != Modules.namePlayOnline) other = n;
+    UiHooks::SetText(gameObject().FindDeep("NameEnemy"), other);
+}
 
 void MessageFindOpponent::CallStart() {
     NetworkMagnager* m = Manager();
@@ -30,6 +40,7 @@ void MessageFindOpponent::CallStart() {
     randomRoom = false;
     isClose = false;
     countTime = 3;
+    UpdateNames();
     CheckRooms();
 }
 
@@ -42,6 +53,7 @@ void MessageFindOpponent::CheckRooms() {
     NetworkMagnager* m = Manager();
     if (!m) return;
     zv::Rooms& rooms = m->Rooms();
+    UpdateNames();
     if (rooms.InRoom()) {
         if (rooms.PlayerCount() == 2) {
             m->SyncAvatar();
@@ -59,6 +71,7 @@ void MessageFindOpponent::CheckRooms() {
 
 void MessageFindOpponent::RunCountTime() {
     --countTime;
+    UpdateNames();
     UiHooks::SetText(numLoading.Get(), std::to_string(countTime));
     if (countTime > 0) {
         Invoke("RunCountTime", 1.0f, [this] { RunCountTime(); });
@@ -67,7 +80,8 @@ void MessageFindOpponent::RunCountTime() {
     CancelTimers();
     // The race starts only from a room that still holds both players.
     NetworkMagnager* m = Manager();
-    if (m && m->Rooms().InRoom() && m->Rooms().PlayerCount() == 2 && m->Rooms().IsMasterClient()) m->StartGame();
+    if (m && m->Rooms().InRoom() && m->Rooms().PlayerCount() == 2 && m->Rooms().IsMasterClient())
+        m->StartGame();
 }
 
 void MessageFindOpponent::UpdateAvatarEnemy() {

@@ -15,13 +15,15 @@ class MessageFindOpponent : public zv::ComponentT<MessageFindOpponent> {
     zv::Ref<zv::GameObject> iconLoading;            ///< searching indicator
     zv::Ref<zv::GameObject> numLoading;             ///< countdown text
     zv::Ref<zv::GameObject> networkManager;         ///< the object with NetworkMagnager
-    bool randomRoom = false;  ///< a random join was already asked for in this attempt
-    int countTime = 3;        ///< countdown value
-    bool isClose = false;     ///< the player closed the dialog
+    bool randomRoom = false;                        ///< a random join was already asked for in this attempt
+    int countTime = 3;                              ///< countdown value
+    bool isClose = false;                           ///< the player closed the dialog
 
     /// Runs each time the dialog is shown: CallStart.
     void OnEnable() override;
-    void VisitRefs(zv::RefVisitor& v) override { v(myAvatar)(enemyAvatar)(iconLoading)(numLoading)(networkManager); }
+    void VisitRefs(zv::RefVisitor& v) override {
+        v(myAvatar)(enemyAvatar)(iconLoading)(numLoading)(networkManager);
+    }
 
     /// Opening: connect, show the avatars, start checking for rooms.
     void CallStart();
@@ -40,4 +42,5 @@ class MessageFindOpponent : public zv::ComponentT<MessageFindOpponent> {
 
   private:
     NetworkMagnager* Manager() const;
+    void UpdateNames();
 };

@@ -16,7 +16,9 @@
 
 namespace {
 
-zv::TextInput* InputOf(zv::GameObject* o) { return o ? o->GetComponent<zv::TextInput>() : nullptr; }
+zv::TextInput* InputOf(zv::GameObject* o) {
+    return o ? o->GetComponent<zv::TextInput>() : nullptr;
+}
 
 // The colour shown by an input: its placeholder's (and its text's while flashing).
 void Tint(zv::GameObject* input, const glm::vec4& placeholder, const glm::vec4& text) {
@@ -48,7 +50,9 @@ bool MessageNetwork::NameIsSavable(const std::string& trimmed) {
     return true;
 }
 
-void MessageNetwork::OnEnable() { CallStart(); }
+void MessageNetwork::OnEnable() {
+    CallStart();
+}
 
 void MessageNetwork::CallStart() {
     if (auto* in = InputOf(inputNamePlay.Get())) in->SetText(Modules.namePlayOnline);
@@ -91,7 +95,8 @@ void MessageNetwork::UpdateRooms() {
         row->SetActive(true);
         if (auto* rt = row->GetComponent<zv::RectTransform>()) {
             const auto* t = item->GetComponent<zv::RectTransform>();
-            if (t) rt->anchoredPosition = t->anchoredPosition - glm::vec2(0.0f, 56.0f * static_cast<float>(i));
+            if (t)
+                rt->anchoredPosition = t->anchoredPosition - glm::vec2(0.0f, 56.0f * static_cast<float>(i));
         }
         UiHooks::SetText(row->FindChild("Member"),
                          std::to_string(r.playerCount) + "/" + std::to_string(r.maxPlayers));
@@ -140,8 +145,12 @@ bool MessageNetwork::CheckAndSaveRoom() {
     return true;
 }
 
-void MessageNetwork::ReturnColorPlay() { Tint(inputNamePlay.Get(), originColorPlay, glm::vec4(1.0f)); }
-void MessageNetwork::ReturnColorRoom() { Tint(inputNameRoom.Get(), originColorRoom, glm::vec4(1.0f)); }
+void MessageNetwork::ReturnColorPlay() {
+    Tint(inputNamePlay.Get(), originColorPlay, glm::vec4(1.0f));
+}
+void MessageNetwork::ReturnColorRoom() {
+    Tint(inputNameRoom.Get(), originColorRoom, glm::vec4(1.0f));
+}
 
 void MessageNetwork::ButtonCreateRoom() {
     DialogRoutines::PlayButtonSound();
@@ -187,4 +196,6 @@ void MessageNetwork::ShowQuickMessage(const std::string& text, float seconds) {
     Invoke("HideQuickMessage", seconds, [this] { HideQuickMessage(); });
 }
 
-void MessageNetwork::HideQuickMessage() { UiHooks::Show(quickMessageBox.Get(), false); }
+void MessageNetwork::HideQuickMessage() {
+    UiHooks::Show(quickMessageBox.Get(), false);
+}

@@ -16,18 +16,18 @@ class MessageNetwork : public zv::ComponentT<MessageNetwork> {
   public:
     /// Rooms listed at most.
     static constexpr int kMaxRooms = 10;
-    zv::Ref<zv::GameObject> contentFullA;      ///< the room list panel
-    zv::Ref<zv::GameObject> loadingTextA;      ///< "loading" text shown until connected
+    zv::Ref<zv::GameObject> contentFullA;                  ///< the room list panel
+    zv::Ref<zv::GameObject> loadingTextA;                  ///< "loading" text shown until connected
     zv::Ref<zv::GameObject> inputNamePlay, inputNameRoom;  ///< text inputs
-    zv::Ref<zv::GameObject> contentListRoom;   ///< parent of the room rows (child "Item" is the template)
+    zv::Ref<zv::GameObject> contentListRoom;  ///< parent of the room rows (child "Item" is the template)
     zv::Ref<zv::GameObject> quickMessageBox, textContentMessage;  ///< transient message strip
-    zv::Ref<zv::GameObject> networkManager;    ///< the object with NetworkMagnager
-    glm::vec4 originColorPlay{1.0f}, originColorRoom{1.0f};  ///< the inputs' placeholder colours
-    glm::vec4 flashColor{1.0f, 0.2f, 0.2f, 1.0f};            ///< placeholder colour of a refused name
+    zv::Ref<zv::GameObject> networkManager;                       ///< the object with NetworkMagnager
+    glm::vec4 originColorPlay{1.0f}, originColorRoom{1.0f};       ///< the inputs' placeholder colours
+    glm::vec4 flashColor{1.0f, 0.2f, 0.2f, 1.0f};                 ///< placeholder colour of a refused name
 
     void VisitRefs(zv::RefVisitor& v) override {
-        v(contentFullA)(loadingTextA)(inputNamePlay)(inputNameRoom)(contentListRoom)(quickMessageBox)(
-            textContentMessage)(networkManager);
+        v(contentFullA)(loadingTextA)(
+            inputNamePlay)(inputNameRoom)(contentListRoom)(quickMessageBox)(textContentMessage)(networkManager);
     }
     /// Runs each time the browser is shown: CallStart.
     void OnEnable() override;

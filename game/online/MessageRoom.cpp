@@ -14,7 +14,8 @@ NetworkMagnager* ManagerOf(const zv::Ref<zv::GameObject>& ref) {
 }
 
 void SetButtonOn(const zv::Ref<zv::GameObject>& button, bool on) {
-    if (auto* s = button.Get() ? button->GetComponent<ButtonStatus>() : nullptr) on ? s->Enable() : s->Disable();
+    if (auto* s = button.Get() ? button->GetComponent<ButtonStatus>() : nullptr)
+        on ? s->Enable() : s->Disable();
 }
 
 }  // namespace

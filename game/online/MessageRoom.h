@@ -7,12 +7,14 @@
 /// The room lobby component.
 class MessageRoom : public zv::ComponentT<MessageRoom> {
   public:
-    zv::Ref<zv::GameObject> textTitleMessage;  ///< room title
-    zv::Ref<zv::GameObject> nameCompetitor;    ///< the opponent's name
+    zv::Ref<zv::GameObject> textTitleMessage;   ///< room title
+    zv::Ref<zv::GameObject> nameCompetitor;     ///< the opponent's name
     zv::Ref<zv::GameObject> butKick, butStart;  ///< buttons with ButtonStatus
-    zv::Ref<zv::GameObject> networkManager;    ///< the object with NetworkMagnager
+    zv::Ref<zv::GameObject> networkManager;     ///< the object with NetworkMagnager
 
-    void VisitRefs(zv::RefVisitor& v) override { v(textTitleMessage)(nameCompetitor)(butKick)(butStart)(networkManager); }
+    void VisitRefs(zv::RefVisitor& v) override {
+        v(textTitleMessage)(nameCompetitor)(butKick)(butStart)(networkManager);
+    }
     /// Same as ResetDefault.
     void CallStart() { ResetDefault(); }
     /// Title "name (1/2)", "COMPETITOR", buttons disabled.

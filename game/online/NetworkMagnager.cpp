@@ -59,8 +59,8 @@ void NetworkMagnager::OnDestroy() {
 }
 
 void NetworkMagnager::VisitRefs(zv::RefVisitor& v) {
-    v(messageFindBox)(messageNetwork)(messageRoom)(tranSyncServer)(tranSyncClient)(imageShowLive)(cameraRender)(
-        syncWrite)(syncRead)(buttonPause);
+    v(messageFindBox)(messageNetwork)(
+        messageRoom)(tranSyncServer)(tranSyncClient)(imageShowLive)(cameraRender)(syncWrite)(syncRead)(buttonPause);
 }
 
 MessageFindOpponent* NetworkMagnager::FindDialog() const {
@@ -77,7 +77,9 @@ void NetworkMagnager::Connect() {
     if (!rooms_->IsConnected()) rooms_->Connect(OnlineService::kGameVersion);
 }
 
-void NetworkMagnager::DisconectNetwork() { rooms_->Disconnect(); }
+void NetworkMagnager::DisconectNetwork() {
+    rooms_->Disconnect();
+}
 
 void NetworkMagnager::CancelRoom() {
     if (rooms_->InRoom()) rooms_->LeaveRoom();
@@ -222,7 +224,8 @@ void NetworkMagnager::OnCreateRoomFailed(Refusal) {
     const RoomFlow flow = requestFlow;
     requestFlow = RoomFlow::none;
     if (flow == RoomFlow::browser)
-        if (MessageNetwork* b = Browser()) b->ShowQuickMessage("Room name already exists, please enter another name!", 1.0f);
+        if (MessageNetwork* b = Browser())
+            b->ShowQuickMessage("Room name already exists, please enter another name!", 1.0f);
 }
 
 void NetworkMagnager::OnJoinRoomFailed(Refusal) {
@@ -233,7 +236,9 @@ void NetworkMagnager::OnJoinRoomFailed(Refusal) {
             b->ShowQuickMessage("The race was started in this room, please choose another room!", 1.0f);
 }
 
-void NetworkMagnager::OnLeftRoom() { ResetRoom(); }
+void NetworkMagnager::OnLeftRoom() {
+    ResetRoom();
+}
 
 void NetworkMagnager::OnPlayerEnteredRoom(int) {}
 
@@ -284,7 +289,10 @@ void NetworkMagnager::OnNetworkDestroy(int viewId) {
 void NetworkMagnager::OnRoomCall(const zv::RoomCall& call) {
     if (!rooms_->InRoom()) return;
     if (call.viewId != kViewId) return;
-    auto text = [&call]() { return call.args.size() == 1 && call.args[0].kind == zv::wire::ArgKind::Text ? call.args[0].text() : std::string(); };
+    auto text = [&call]() {
+        return call.args.size() == 1 && call.args[0].kind == zv::wire::ArgKind::Text ? call.args[0].text()
+                                                                                     : std::string();
+    };
     const bool oneText = call.args.size() == 1 && call.args[0].kind == zv::wire::ArgKind::Text;
     const std::string& m = call.method;
     if (m == "AskJoinRoom" && oneText)
@@ -325,7 +333,8 @@ void NetworkMagnager::AskJoinRoom(int sender, const std::string& name) {
     if (!OnMasterOnly("AskJoinRoom") || sender == rooms_->LocalActor()) return;
     if (Modules.listNamePlayer.size() >= 2) return;  // a room holds two
     Modules.listNamePlayer.push_back(name);
-    rooms_->Call(kViewId, "SendJoinRoom", Target::Others, {Arg::Text(ImportDataArray(Modules.listNamePlayer, ";"))});
+    rooms_->Call(kViewId, "SendJoinRoom", Target::Others,
+                 {Arg::Text(ImportDataArray(Modules.listNamePlayer, ";"))});
     if (MessageRoom* lobby = Lobby(); lobby && UiHooks::Shown(messageRoom.Get())) lobby->UpdateStatus();
 }
 
@@ -353,7 +362,8 @@ void NetworkMagnager::SendSyncAvatar(int sender, const std::vector<uint8_t>& byt
     pic->rgba.resize(receiveImage.rgba.size());
     const size_t row = static_cast<size_t>(kAvatarSize) * 4;
     for (int y = 0; y < kAvatarSize; ++y)  // the renderer wants rows bottom-up
-        std::copy_n(&receiveImage.rgba[static_cast<size_t>(kAvatarSize - 1 - y) * row], row, &pic->rgba[y * row]);
+        std::copy_n(&receiveImage.rgba[static_cast<size_t>(kAvatarSize - 1 - y) * row], row,
+                    &pic->rgba[y * row]);
     pic->version = enemyPicture ? enemyPicture->version + 1 : 1;
     enemyPicture = pic;
     Modules.fbEnemyAvatar = "online-opponent";
@@ -393,13 +403,15 @@ void NetworkMagnager::SendStartGame(int sender) {
     if (startRun) startRun();
 }
 
-std::string NetworkMagnager::ImportDataArray(const std::vector<std::string>& list, const std::string& separator) {
+std::string NetworkMagnager::ImportDataArray(const std::vector<std::string>& list,
+                                             const std::string& separator) {
     std::string out;
     for (size_t i = 0; i < list.size(); ++i) out += (i ? separator : "") + list[i];
     return out;
 }
 
-std::vector<std::string> NetworkMagnager::ExportDataArray(const std::string& text, const std::string& separators) {
+std::vector<std::string> NetworkMagnager::ExportDataArray(const std::string& text,
+                                                          const std::string& separators) {
     std::vector<std::string> out;
     std::string cur;
     for (char c : text) {

@@ -37,16 +37,16 @@ class NetworkMagnager : public zv::ComponentT<NetworkMagnager>, public zv::Rooms
     /// Side of the avatar picture exchanged, in pixels.
     static constexpr int kAvatarSize = 128;
 
-    ObjRef messageFindBox;   ///< the find-opponent dialog
-    ObjRef messageNetwork;   ///< the room browser
-    ObjRef messageRoom;      ///< the room lobby
-    ObjRef tranSyncServer;   ///< template of the master's view-stream object
-    ObjRef tranSyncClient;   ///< template of the joiner's view-stream object
-    ObjRef imageShowLive;    ///< where the opponent's live view is drawn
-    ObjRef cameraRender;     ///< camera filming this player's view; off outside a race
-    ObjRef syncWrite;        ///< the stream object this client owns
-    ObjRef syncRead;         ///< the opponent's stream object
-    ObjRef buttonPause;      ///< the play screen's pause button (enabled again on leaving)
+    ObjRef messageFindBox;     ///< the find-opponent dialog
+    ObjRef messageNetwork;     ///< the room browser
+    ObjRef messageRoom;        ///< the room lobby
+    ObjRef tranSyncServer;     ///< template of the master's view-stream object
+    ObjRef tranSyncClient;     ///< template of the joiner's view-stream object
+    ObjRef imageShowLive;      ///< where the opponent's live view is drawn
+    ObjRef cameraRender;       ///< camera filming this player's view; off outside a race
+    ObjRef syncWrite;          ///< the stream object this client owns
+    ObjRef syncRead;           ///< the opponent's stream object
+    ObjRef buttonPause;        ///< the play screen's pause button (enabled again on leaving)
     zv::Picture receiveImage;  ///< decode buffer of the opponent's avatar, 128 x 128
     /// The opponent's avatar as shown (set when one arrived; Modules.fbEnemyAvatar then names it).
     std::shared_ptr<zv::UiPicture> enemyPicture;

@@ -24,4 +24,6 @@ zv::Rooms& OnlineService::Get(zv::Engine& engine) {
     return *chosen;
 }
 
-void OnlineService::Set(zv::Rooms* rooms) { chosen = rooms; }
+void OnlineService::Set(zv::Rooms* rooms) {
+    chosen = rooms;
+}
