@@ -69,7 +69,7 @@ std::function<void()> Call(C* component, void (C::*fn)()) {
     };
 }
 
-GameObject* BuildFindOpponent(zv::Engine& e, GameObject* layer, PageMainGame& page, GameObject* manager) {
+GameObject* BuildFindOpponent(zv::Engine& e, GameObject* layer, GameObject* browser, GameObject* manager) {
     GameObject* d = UiKit::Dialog(e, layer, "FindOpponentsBox", {420, 440},
                                   AllLanguages::menuFindOpponents[Modules.indexLanguage]);
     GameObject* w = d->FindChild("Window");
@@ -98,11 +98,11 @@ GameObject* BuildFindOpponent(zv::Engine& e, GameObject* layer, PageMainGame& pa
     count->gameObject().SetActive(false);
     // The room browser: the other way to meet someone.
     zv::Ref<MessageFindOpponent> fr = find;
-    zv::Ref<PageMainGame> pr = &page;
+    zv::Ref<GameObject> br = browser;
     GameObject* rooms = UiKit::Button(e, w, "ButtonRooms", kB, {0, 20}, {200, 56}, Palette::accentAlt,
-                                      "ROOMS", "TextButRooms", [fr, pr] {
+                                      "ROOMS", "TextButRooms", [fr, br] {
                                           if (MessageFindOpponent* f = fr.Get()) f->ButtonCloseBox();
-                                          if (PageMainGame* p = pr.Get()) UiHooks::Open(p->networkBox.Get());
+                                          UiHooks::Open(br.Get());
                                       });
     LocaliseButton(rooms, "TextButRooms", OnlineTexts::rooms);
     return d;
@@ -197,28 +197,38 @@ void OnlineLabel::OnEnable() {
     l->fontId = UiKit::FontFor(Modules.indexLanguage, bold);
 }
 
-void OnlineUiBuilder::Build(zv::Engine& e, PageMainGame& page, GameObject* layer) {
+OnlineParts OnlineUiBuilder::BuildParts(zv::Engine& e, GameObject* layer, GameObject* pauseButton,
+                                        std::function<void()> startRun) {
+    OnlineParts parts;
     GameObject* managerObject = e.CreateObject("NetworkManager");
     // The two stream templates of the race; only their names travel.
     GameObject* server = e.CreateObject("PreSyncServer", managerObject);
     GameObject* client = e.CreateObject("PreSyncClient", managerObject);
     server->SetActive(false);
     client->SetActive(false);
-
-    page.findOpponentsBox = BuildFindOpponent(e, layer, page, managerObject);
-    page.textFindOpponents = page.findOpponentsBox->FindDeep("TextTitle");
-    page.networkBox = BuildBrowser(e, layer, managerObject);
-    page.roomBox = BuildLobby(e, layer, managerObject);
+    parts.manager = managerObject;
+    parts.network = BuildBrowser(e, layer, managerObject);
+    parts.findOpponent = BuildFindOpponent(e, layer, parts.network, managerObject);
+    parts.room = BuildLobby(e, layer, managerObject);
 
     auto* m = managerObject->AddComponent<NetworkMagnager>();
-    m->messageFindBox = page.findOpponentsBox;
-    m->messageNetwork = page.networkBox;
-    m->messageRoom = page.roomBox;
+    m->messageFindBox = parts.findOpponent;
+    m->messageNetwork = parts.network;
+    m->messageRoom = parts.room;
     m->tranSyncServer = server;
     m->tranSyncClient = client;
-    m->buttonPause = page.buttonPause;
+    m->buttonPause = pauseButton;
+    m->startRun = std::move(startRun);
+    return parts;
+}
+
+void OnlineUiBuilder::Build(zv::Engine& e, PageMainGame& page, GameObject* layer) {
     zv::Ref<PageMainGame> pr = &page;
-    m->startRun = [pr] {
+    const OnlineParts parts = BuildParts(e, layer, page.buttonPause.Get(), [pr] {
         if (PageMainGame* p = pr.Get()) p->ClickPlayGame(false);
-    };
+    });
+    page.findOpponentsBox = parts.findOpponent;
+    page.textFindOpponents = parts.findOpponent->FindDeep("TextTitle");
+    page.networkBox = parts.network;
+    page.roomBox = parts.room;
 }

@@ -2,6 +2,8 @@
 // Builds the online dialogs (find opponent, room browser, room lobby) and the room manager into the
 // game scene, and a label component that shows an online label in the current language whenever it is
 // shown. Main thread only.
+#include <functional>
+
 #include "engine/scene/Component.h"
 #include "online/OnlineTexts.h"
 
@@ -19,9 +21,21 @@ class OnlineLabel : public zv::ComponentT<OnlineLabel> {
     void OnEnable() override;
 };
 
+/// What the builder made.
+struct OnlineParts {
+    zv::GameObject* findOpponent = nullptr;  ///< the find-opponent dialog
+    zv::GameObject* network = nullptr;       ///< the room browser
+    zv::GameObject* room = nullptr;          ///< the room lobby
+    zv::GameObject* manager = nullptr;       ///< the object with NetworkMagnager
+};
+
 /// Builder of the online part of the game scene.
 struct OnlineUiBuilder {
     OnlineUiBuilder() = delete;
+    /// Makes the dialogs under layer and the room manager; startRun starts a race's run, pauseButton is
+    /// enabled again when a room is left (may be null).
+    static OnlineParts BuildParts(zv::Engine& e, zv::GameObject* layer, zv::GameObject* pauseButton,
+                                  std::function<void()> startRun);
     /// Makes the three dialogs under layer, stores them in the page (findOpponentsBox, networkBox,
     /// roomBox, textFindOpponents) and creates the room manager wired to them.
     static void Build(zv::Engine& e, PageMainGame& page, zv::GameObject* layer);
