@@ -345,6 +345,12 @@ void EnetRooms::Poll() {
                     byeSeen_ = true;
                     ZV_WARN("rooms", "the room service ended the connection (reason %u)",
                             ev.packet->dataLength > 1 ? ev.packet->data[1] : 0);
+                    enet_packet_destroy(ev.packet);
+                    // Say goodbye back and end here; nothing more comes on this connection.
+                    enet_peer_disconnect_now(AsPeer(peer_), 0);
+                    peer_ = nullptr;
+                    Close(RoomsDisconnect::ServerRefused);
+                    return;
                 }
                 enet_packet_destroy(ev.packet);
                 break;

@@ -122,6 +122,17 @@ void RoomServer::Shutdown() {
     std::vector<Client*> all;
     for (auto& [id, c] : clients_) all.push_back(c.get());
     for (Client* c : all) Drop(*c, ByeReason::Shutdown, nullptr);
+    // Give the goodbyes a moment to be delivered and acknowledged (at most a third of a second).
+    const double until = NowSeconds() + 0.3;
+    ENetEvent ev;
+    while (NowSeconds() < until) {
+        bool anyConnected = false;
+        for (size_t i = 0; i < host_->peerCount; ++i)
+            anyConnected |= host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+        if (!anyConnected) break;
+        if (enet_host_service(host_, &ev, 10) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(ev.packet);
+    }
     enet_host_flush(host_);
 }
 

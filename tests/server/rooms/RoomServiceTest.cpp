@@ -295,7 +295,6 @@ TEST_F(RoomService, CallsReachTheirTargetsStampedWithTheSenderInOrder) {
     const std::vector<uint8_t> jpeg = {0xff, 0xd8, 0x00, 0xff, 0xd9};
     p.b.Send(CallMsg(Target::MasterClient, "AskJoinRoom", {Arg::Text("Play42")}));
     p.b.Send(CallMsg(Target::Others, "SendSyncAvatar", {Arg::Bytes(jpeg)}));
-    p.a.Send(CallMsg(Target::All, "SendStartGame"));
 
     auto read = [](const WireMessage* m) {
         EXPECT_NE(m, nullptr);
@@ -318,7 +317,8 @@ TEST_F(RoomService, CallsReachTheirTargetsStampedWithTheSenderInOrder) {
     ASSERT_EQ(c2.args.size(), 1u);
     EXPECT_EQ(c2.args[0].kind, ArgKind::Bytes);
     EXPECT_EQ(c2.args[0].data, jpeg);
-    // All includes the sender.
+    // All includes the sender. (Order holds per sender, so a speaks once b's calls are in.)
+    p.a.Send(CallMsg(Target::All, "SendStartGame"));
     auto c3 = read(p.a.WaitFor(Msg::CallOut));
     EXPECT_EQ(c3.method, "SendStartGame");
     EXPECT_EQ(c3.sender, 1u);
