@@ -5,6 +5,7 @@
 // CPU and memory per 1,000 clients. Loopback only; bounded in clients and seconds.
 //
 //   build/release/bench/bench_rooms_load --clients 2000 --seconds 20
+//   build/release/bench/bench_rooms_load --hold-rooms PORT COUNT SECONDS   (waiting rooms for screenshots)
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -27,7 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace zv::wire;
 
-double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+double Now() {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
 uint64_t NowNs() {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
@@ -69,7 +72,8 @@ int RunEcho(uint16_t port, int maxPeers) {
                 }
             } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                 auto* partner = static_cast<ENetPeer*>(ev.peer->data);
-                if (!partner || enet_peer_send(partner, ev.channelID, ev.packet) != 0) enet_packet_destroy(ev.packet);
+                if (!partner || enet_peer_send(partner, ev.channelID, ev.packet) != 0)
+                    enet_packet_destroy(ev.packet);
             } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
                 if (auto* partner = static_cast<ENetPeer*>(ev.peer->data)) partner->data = nullptr;
                 if (waiting == ev.peer) waiting = nullptr;
@@ -183,7 +187,8 @@ Result RunBots(const Options& o, uint16_t port, bool rooms, pid_t serverPid) {
     int connectedCount = 0;
 
     auto send = [](ENetPeer* p, const Writer& w, uint8_t channel) {
-        const uint32_t flags = channel == kChannelReliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        const uint32_t flags =
+            channel == kChannelReliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
         ENetPacket* pk = enet_packet_create(w.buf.data(), w.buf.size(), flags);
         if (enet_peer_send(p, channel, pk) != 0) enet_packet_destroy(pk);
     };
@@ -336,6 +341,71 @@ Result RunBots(const Options& o, uint16_t port, bool rooms, pid_t serverPid) {
     return res;
 }
 
+// ---- waiting rooms for screenshots: bots that create named rooms and greet whoever joins ----
+
+int HoldRooms(uint16_t port, int count, double seconds) {
+    static const char* names[] = {"Skyline",      "Neon Dash", "Rooftops", "Harbour", "Old Town",
+                                  "Canal Sprint", "Night Run", "Station",  "Bridges", "Market"};
+    ENetHost* host = enet_host_create(nullptr, static_cast<size_t>(count), kChannelCount, 0, 0);
+    ENetAddress a{};
+    enet_address_set_host_ip(&a, "127.0.0.1");
+    a.port = port;
+    std::vector<ENetPeer*> peers;
+    std::vector<bool> asked(static_cast<size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+        peers.push_back(enet_host_connect(host, &a, kChannelCount, static_cast<uint32_t>(i)));
+        peers.back()->data = reinterpret_cast<void*>(static_cast<intptr_t>(i));
+    }
+    auto send = [](ENetPeer* p, const Writer& w) {
+        enet_peer_send(p, kChannelReliable,
+                       enet_packet_create(w.buf.data(), w.buf.size(), ENET_PACKET_FLAG_RELIABLE));
+    };
+    const double end = Now() + seconds;
+    while (Now() < end) {
+        ENetEvent ev;
+        int got = enet_host_service(host, &ev, 10);
+        while (got > 0) {
+            const int i = static_cast<int>(reinterpret_cast<intptr_t>(ev.peer->data));
+            const std::string me = std::string("Bot") + std::to_string(i + 1);
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+                Writer w(Msg::Hello);
+                w.U16(kProtocolVersion).Str("zorvane").Str("v1.0");
+                send(ev.peer, w);
+            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                const auto type = static_cast<Msg>(ev.packet->data[0]);
+                if (type == Msg::LobbyJoined && !asked[static_cast<size_t>(i)]) {
+                    asked[static_cast<size_t>(i)] = true;
+                    Writer w(Msg::CreateRoom);
+                    w.Str(names[i % 10] + std::string(i >= 10 ? " " + std::to_string(i / 10 + 1) : "")).U8(2);
+                    send(ev.peer, w);
+                } else if (type == Msg::CallOut) {
+                    Reader r(ev.packet->data, ev.packet->dataLength);
+                    r.U8();
+                    r.U32();
+                    r.U32();
+                    r.U8();
+                    const std::string method = r.Str(kMaxName);
+                    const std::vector<Arg> args = r.Args();
+                    if (method == "AskJoinRoom" && args.size() == 1) {
+                        Writer w(Msg::Call);
+                        w.U32(1).U8(0).Str("SendJoinRoom").Args({Arg::Text(me + ";" + args[0].text())});
+                        send(ev.peer, w);
+                        Writer n(Msg::Call);
+                        n.U32(1).U8(0).Str("SendNullAvatar").Args({});
+                        send(ev.peer, n);
+                    }
+                }
+                enet_packet_destroy(ev.packet);
+            }
+            got = enet_host_check_events(host, &ev);
+        }
+        enet_host_flush(host);
+    }
+    for (ENetPeer* p : peers) enet_peer_disconnect_now(p, 0);
+    enet_host_destroy(host);
+    return 0;
+}
+
 std::string SelfDir() {
     char self[4096] = {0};
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -352,6 +422,12 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : "0"; };
         if (a == "--echo-server") return RunEcho(static_cast<uint16_t>(std::atoi(next())), 4095);
+        if (a == "--hold-rooms" && i + 3 < argc) {  // --hold-rooms PORT COUNT SECONDS
+            enet_initialize();
+            const auto port = static_cast<uint16_t>(std::atoi(argv[i + 1]));
+            return HoldRooms(port, std::clamp(std::atoi(argv[i + 2]), 1, 50),
+                             std::clamp(std::atof(argv[i + 3]), 1.0, 600.0));
+        }
         if (a == "--clients")
             o.clients = std::clamp(std::atoi(next()), 2, 4000) & ~1;
         else if (a == "--seconds")
@@ -373,7 +449,8 @@ int main(int argc, char** argv) {
     std::printf("rooms load: %d clients in %d rooms, %d frames/s of %d bytes each, 1 call/s each, %.0f s\n",
                 o.clients, o.clients / 2, o.fps, o.frameBytes, o.seconds);
 
-    Child server = Spawn({o.server, "--listen", "127.0.0.1:0", "--max-clients", std::to_string(o.clients + 16)});
+    Child server =
+        Spawn({o.server, "--listen", "127.0.0.1:0", "--max-clients", std::to_string(o.clients + 16)});
     if (!server.port) {
         std::fprintf(stderr, "bench_rooms_load: %s did not start\n", o.server.c_str());
         return 1;
@@ -392,16 +469,18 @@ int main(int argc, char** argv) {
     Stop(echo);
 
     const double offered = static_cast<double>(o.clients) * o.fps;
-    std::printf("zorvane-rooms: ready %d/%d, frames forwarded %.0f/s (offered %.0f/s), calls %.0f/s, "
-                "latency p50 %.2f ms p99 %.2f ms, cpu %.0f%% of a core, rss %ld KB (idle %ld KB)\n",
-                r.ready, o.clients, r.framesPerSecond, offered, r.callsPerSecond, r.p50Ms, r.p99Ms,
-                100 * r.serverCpu, r.rssKb, idleKb);
-    std::printf("raw ENet relay: ready %d/%d, frames forwarded %.0f/s, latency p50 %.2f ms p99 %.2f ms, "
-                "cpu %.0f%% of a core\n",
-                e.ready, o.clients, e.framesPerSecond, e.p50Ms, e.p99Ms, 100 * e.serverCpu);
+    std::printf(
+        "zorvane-rooms: ready %d/%d, frames forwarded %.0f/s (offered %.0f/s), calls %.0f/s, "
+        "latency p50 %.2f ms p99 %.2f ms, cpu %.0f%% of a core, rss %ld KB (idle %ld KB)\n",
+        r.ready, o.clients, r.framesPerSecond, offered, r.callsPerSecond, r.p50Ms, r.p99Ms, 100 * r.serverCpu,
+        r.rssKb, idleKb);
+    std::printf(
+        "raw ENet relay: ready %d/%d, frames forwarded %.0f/s, latency p50 %.2f ms p99 %.2f ms, "
+        "cpu %.0f%% of a core\n",
+        e.ready, o.clients, e.framesPerSecond, e.p50Ms, e.p99Ms, 100 * e.serverCpu);
     const double per1000 = 1000.0 / o.clients;
     std::printf("ratio (rooms / raw relay) %.3f; per 1,000 clients: cpu %.1f%% of a core, memory %.0f KB\n",
-                e.framesPerSecond > 0 ? r.framesPerSecond / e.framesPerSecond : 0.0, 100 * r.serverCpu * per1000,
-                static_cast<double>(r.rssKb - idleKb) * per1000);
+                e.framesPerSecond > 0 ? r.framesPerSecond / e.framesPerSecond : 0.0,
+                100 * r.serverCpu * per1000, static_cast<double>(r.rssKb - idleKb) * per1000);
     return 0;
 }

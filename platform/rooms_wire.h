@@ -112,7 +112,10 @@ struct Arg {
 class Writer {
   public:
     /// A message of the given type.
-    explicit Writer(Msg type) { buf.push_back(static_cast<uint8_t>(type)); }
+    explicit Writer(Msg type) {
+        buf.reserve(64);
+        buf.push_back(static_cast<uint8_t>(type));
+    }
     /// The bytes written so far.
     std::vector<uint8_t> buf;
 

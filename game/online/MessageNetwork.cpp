@@ -96,7 +96,7 @@ void MessageNetwork::UpdateRooms() {
         if (auto* rt = row->GetComponent<zv::RectTransform>()) {
             const auto* t = item->GetComponent<zv::RectTransform>();
             if (t)
-                rt->anchoredPosition = t->anchoredPosition - glm::vec2(0.0f, 56.0f * static_cast<float>(i));
+                rt->anchoredPosition = t->anchoredPosition - glm::vec2(0.0f, 40.0f * static_cast<float>(i));
         }
         UiHooks::SetText(row->FindChild("Member"),
                          std::to_string(r.playerCount) + "/" + std::to_string(r.maxPlayers));

@@ -70,7 +70,7 @@ std::function<void()> Call(C* component, void (C::*fn)()) {
 }
 
 GameObject* BuildFindOpponent(zv::Engine& e, GameObject* layer, GameObject* browser, GameObject* manager) {
-    GameObject* d = UiKit::Dialog(e, layer, "FindOpponentsBox", {420, 440},
+    GameObject* d = UiKit::Dialog(e, layer, "FindOpponentsBox", {440, 440},
                                   AllLanguages::menuFindOpponents[Modules.indexLanguage]);
     GameObject* w = d->FindChild("Window");
     auto* find = d->AddComponent<MessageFindOpponent>();
