@@ -184,8 +184,8 @@ TEST_F(Matchmaking, CallsForgedByTheJoinerAreIgnored) {
         {"SendJoinRoom", {Arg::Text("Mallory;Eve;Trent")}},
         {"SendSyncServer", {}},
         {"SendStartGame", {}},
-        {"SendSyncClient", {}},                  // no handshake is running
-        {"AskJoinRoom", {Arg::Text("Third")}},   // the room holds two already
+        {"SendSyncClient", {}},                          // no handshake is running
+        {"AskJoinRoom", {Arg::Text("Third")}},           // the room holds two already
         {"SendSyncAvatar", {Arg::Bytes({1, 2, 3, 4})}},  // not a picture
         {"SendSyncAvatar", {Arg::Text("x")}},            // wrong argument kind
         {"NoSuchCall", {}},
@@ -275,8 +275,9 @@ TEST_F(Matchmaking, TheNameCheckKeepsOnlyNamesTheSaveStoreCanHold) {
         const char* typed;
         const char* saved;  // nullptr: refused
     };
-    const Case cases[] = {{"  Play42 ", "Play42"}, {"a-b.c,d/e", "a-b.c,d/e"}, {"", nullptr},   {"   ", nullptr},
-                          {"Ann;Bob", nullptr},    {"Ann Lee", nullptr},       {"Zo\xc3\xab", nullptr}, {"<b>", nullptr}};
+    const Case cases[] = {
+        {"  Play42 ", "Play42"}, {"a-b.c,d/e", "a-b.c,d/e"}, {"", nullptr},           {"   ", nullptr},
+        {"Ann;Bob", nullptr},    {"Ann Lee", nullptr},       {"Zo\xc3\xab", nullptr}, {"<b>", nullptr}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.typed);
         Modules.namePlayOnline = "Ann";
@@ -319,7 +320,8 @@ TEST_F(Matchmaking, TheBrowserListsAtMostTenRoomsAndReportsRefusals) {
     Browser().ButtonCreateRoom();
     Run(0.2f);
     EXPECT_TRUE(UiHooks::Shown(Browser().quickMessageBox.Get()));
-    EXPECT_EQ(UiHooks::Text(Browser().textContentMessage.Get()), "Room name already exists, please enter another name!");
+    EXPECT_EQ(UiHooks::Text(Browser().textContentMessage.Get()),
+              "Room name already exists, please enter another name!");
     EXPECT_TRUE(UiHooks::Shown(parts.network));
     Run(1.2f);
     EXPECT_FALSE(UiHooks::Shown(Browser().quickMessageBox.Get()));
