@@ -121,7 +121,7 @@ TEST_F(Matchmaking, ARoomAskedForByTheBrowserIsKeptWhenItComesLate) {
     UiHooks::Open(parts.network);
     Run(0.2f);
     auto* roomInput = Browser().inputNameRoom->GetComponent<zv::TextInput>();
-    roomInput->SetText("Arena");
+    roomInput->SetText("  Arena ");  // the room keeps the spaces, the saved name does not
     hub.HoldAnswers(true);
     Browser().ButtonCreateRoom();
     Find().isClose = true;  // a find-opponent dialog closed meanwhile has no say over it
@@ -129,9 +129,10 @@ TEST_F(Matchmaking, ARoomAskedForByTheBrowserIsKeptWhenItComesLate) {
     ASSERT_TRUE(Until([&] { return mine.InRoom(); }, 2.0f));
     Run(0.5f);
     EXPECT_TRUE(mine.InRoom());
-    EXPECT_EQ(mine.RoomName(), "Arena");
+    EXPECT_EQ(mine.RoomName(), "  Arena ");
+    EXPECT_EQ(Modules.nameRoomOnline, "Arena");
     EXPECT_TRUE(UiHooks::Shown(parts.room));
-    EXPECT_EQ(UiHooks::Text(parts.room->FindDeep("TextTitleMessage")), "Arena (1/2)");
+    EXPECT_EQ(UiHooks::Text(parts.room->FindDeep("TextTitleMessage")), "  Arena  (1/2)");
 }
 
 TEST_F(Matchmaking, LeavingDuringTheCountdownCancelsItsTimers) {

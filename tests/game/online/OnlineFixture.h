@@ -100,7 +100,7 @@ struct OnlineFixture : ::testing::Test {
     bool Until(const std::function<bool()>& done, float seconds, bool realTime = false) {
         for (int i = 0; i < static_cast<int>(seconds / 0.05f) && !done(); ++i) {
             Frame();
-            if (realTime) usleep(2000);
+            if (realTime) usleep(5000);
         }
         return done();
     }
