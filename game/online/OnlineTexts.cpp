@@ -7,8 +7,6 @@ const OnlineText OnlineTexts::create = {"CREATE", "СОЗДАТЬ", "CRÉER",  "
 const OnlineText OnlineTexts::random = {"RANDOM",    "СЛУЧАЙНО",  "AU HASARD", "ZUFÄLLIG",
                                         "ALEATORIO", "ALEATÓRIO", "عشوائي",    "ランダム",
                                         "랜덤",      "随机",      "NGẪU NHIÊN"};
-const OnlineText OnlineTexts::join = {"JOIN",   "ВОЙТИ", "ENTRER", "BEITRETEN", "UNIRSE", "ENTRAR",
-                                      "انضمام", "参加",  "참가",   "加入",      "VÀO"};
 const OnlineText OnlineTexts::yourName = {"Your name", "Ваше имя", "Votre nom",  "Dein Name",
                                           "Tu nombre", "Seu nome", "اسمك",       "あなたの名前",
                                           "이름",      "你的名字", "Tên của bạn"};

@@ -13,7 +13,6 @@ struct OnlineTexts {
     static const OnlineText rooms;      ///< "ROOMS": opens the room browser
     static const OnlineText create;     ///< "CREATE": creates a named room
     static const OnlineText random;     ///< "RANDOM": joins any open room
-    static const OnlineText join;       ///< "JOIN": on a room row
     static const OnlineText yourName;   ///< placeholder of the player-name input
     static const OnlineText roomName;   ///< placeholder of the room-name input
     static const OnlineText kick;       ///< "KICK"
