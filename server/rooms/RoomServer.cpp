@@ -154,7 +154,10 @@ void RoomServer::OnGone(Client& c) {
     RemoveFromRoom(c, false);
     if (Realm* realm = c.realm) {
         realm->lobby.erase(&c);
-        if (realm->lobby.empty() && realm->rooms.empty()) realms_.erase(realm->key);
+        if (realm->lobby.empty() && realm->rooms.empty()) {
+            const std::string key = realm->key;
+            realms_.erase(key);
+        }
     }
     c.peer->data = nullptr;
     clients_.erase(c.id);
@@ -365,7 +368,8 @@ void RoomServer::RemoveFromRoom(Client& c, bool tellClient) {
     Realm& realm = *room->realm;
     realm.listDirty = true;
     if (room->members.empty()) {
-        realm.rooms.erase(room->name);  // room is freed here
+        const std::string name = room->name;
+        realm.rooms.erase(name);  // room is freed here
     } else {
         if (room->master == actor) {
             uint32_t next = room->members.front()->actor;

@@ -79,6 +79,9 @@ struct OnlineFixture : ::testing::Test {
         engine.Step(0.0f);
     }
     void TearDown() override {
+        // The manager listens to the game's client, which the test owns: it goes first.
+        if (parts.manager) engine.Destroy(parts.manager);
+        parts = {};
         OnlineService::Set(nullptr);
         SaveLoadData::SetStore(nullptr);
         Modules = {};
