@@ -254,18 +254,20 @@ TEST_F(GamePlay, NoSwipeSequenceLeavesTheWorld) {
     EXPECT_GE(codes.size(), 12u) << "the swipes met most kinds of segment";
 }
 
-TEST_F(GamePlay, ACrashInTheAirResumesOnTheGround) {
-    Modules.bonusFirst = 1;
+TEST_F(GamePlay, ARunLeftInTheAirResumesOnTheGround) {
     Play();
     Key(zv::Key::Up, 0.25f);
     HeroController* hero = Hero();
     ASSERT_GT(hero->transform().Position().y, 1.0f);
-    hero->ColliderWithBarrier(TypeFalling::front);
-    zv::GameObject* offer = Modules.mesSaveMeBox.Get();
-    ASSERT_TRUE(RunUntil([&] { return UiHooks::Shown(offer); }, 3.0f));
-    offer->GetComponent<MessageSaveMe>()->PanelOutsideClick();
-    Run(0.2f);
+    Key(zv::Key::Escape, 0.1f);  // pause in mid-air, then home: the run ends there
+    zv::GameObject* pause = Page()->mesPauseGame.Get();
+    ASSERT_TRUE(UiHooks::Shown(pause));
+    ASSERT_GT(hero->transform().Position().y, 1.0f);
+    ASSERT_TRUE(UiHooks::Click(pause->FindDeep("ButtonHome")));
+    Run(0.3f);
     EXPECT_NEAR(Modules.pointHeroTerrain, 0.0f, 0.05f);
+    EXPECT_EQ(Modules.statusGame, StatusGame::menu);
+    EXPECT_LT(Modules.mainCharacter->transform.Position().y, 0.5f);  // the menu stands him on the ground
 }
 
 TEST_F(GamePlay, TheChaserAnnouncesItsDropBackAfterARevival) {
@@ -293,6 +295,29 @@ TEST_F(GamePlay, TheMultiplierTextFollowsThePickUpAndItsPlusOneFades) {
     EXPECT_EQ(Modules.xPointPlayer, 2);
     EXPECT_EQ(UiHooks::Text(Modules.textXPointPlay.Get()), "x2");
     EXPECT_EQ(floating->ChildCount(), 0u);  // "+1" lives 0.3 s
+}
+
+TEST_F(GamePlay, AScoreBoosterFromTheRunStartButtonShowsInTheText) {
+    Modules.totalScoreBooster = 1;
+    Modules.totalHeadStart = 0;
+    Play();
+    zv::GameObject* buttons = Modules.containButtonBuy.Get();
+    zv::GameObject* booster = nullptr;
+    for (size_t i = 0; i < buttons->ChildCount(); ++i)
+        if (const auto* icon = buttons->Child(i)->FindChild("Icon")->GetComponent<zv::Image>();
+            icon->spriteId == Modules.iconScoreBooster)
+            booster = buttons->Child(i);
+    ASSERT_TRUE(UiHooks::Click(booster));
+    EXPECT_EQ(Modules.totalScoreBooster, 0);
+    EXPECT_EQ(Modules.xPointPlayer, 2) << "at once";
+    Run(0.5f);
+    EXPECT_EQ(Modules.xPointPlayer, 2);
+    EXPECT_EQ(UiHooks::Text(Modules.textXPointPlay.Get()), "x2");
+    HeroController* hero = Hero();
+    hero->RunFunctionItem(TypeItems::xpoint, hero->transform().Position().x, false);
+    Run(0.5f);
+    EXPECT_EQ(Modules.xPointPlayer, 4);
+    EXPECT_EQ(UiHooks::Text(Modules.textXPointPlay.Get()), "x4");
 }
 
 TEST_F(GamePlay, PassingTheBestScorePopsUpHighScore) {
