@@ -306,7 +306,7 @@ template <class Cooldown>
 GameObject* CooldownBox(zv::Engine& e, GameObject* layer, const std::string& name, const std::string& icon,
                         GameObject* menuCounter) {
     zv::Ref<Cooldown> cd;
-    GameObject* box = UiKit::Dialog(e, layer, name, {400, 420}, " ", [] {});  // its title is localised
+    GameObject* box = UiKit::Dialog(e, layer, name, {400, 460}, " ", [] {});  // its title is localised
     auto* cooldown = box->AddComponent<Cooldown>();
     cd = cooldown;
     box->GetComponent<zv::Button>()->RemoveAllListeners();
@@ -317,7 +317,12 @@ GameObject* CooldownBox(zv::Engine& e, GameObject* layer, const std::string& nam
     cooldown->messageBox = box;
     cooldown->textNumMenu = menuCounter;
     cooldown->textTitle = w->FindChild("TextTitle");
-    cooldown->textInfo = &UiKit::Text(e, w, "TextInfo", kT, {0, -70}, {360, 80}, "", 22,
+    if (GameObject* title = cooldown->textTitle.Get()) {  // kept clear of the close button
+        title->GetComponent<zv::Label>()->fontSize = 28.0f;
+        title->GetComponent<zv::RectTransform>()->SetSize(
+            {280, 70});  // two lines where a language needs them
+    }
+    cooldown->textInfo = &UiKit::Text(e, w, "TextInfo", kT, {0, -92}, {360, 80}, "", 22,
                                       TextAlign::MiddleCenter, Palette::text, false)
                               ->gameObject();
     auto* ring = UiKit::Icon(e, w, "RunProgress", kC, {0, 0}, {120, 120}, "rounded:60", Palette::accentAlt);

@@ -22,6 +22,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroItems.h"
 #include "hero/ItemAddHero.h"
+#include "hero/MagnetController.h"
 #include "hero/PanelShowUseItem.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
@@ -118,6 +119,9 @@ TEST_F(GamePlay, TheSelectedBoardIsCarriedAndRidden) {
     ASSERT_NE(board->GetComponent<SkisController>(), nullptr);
     EXPECT_EQ(board->GetComponent<SkisController>()->idSkis, "003");
     EXPECT_EQ(items->skisNow.Get(), board);
+    const auto* field = board->GetComponentInChildren<MagnetController>(true);
+    ASSERT_NE(field, nullptr);  // the board's narrow coin field rides with it
+    EXPECT_EQ(field->typeMagnet, TypeMagnet::hoverboard);
     EXPECT_FALSE(spare->activeSelf());
     EXPECT_EQ(Modules.totalSkis, 1);
 }
