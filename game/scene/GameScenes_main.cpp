@@ -61,8 +61,7 @@ void BuildResources(zv::Engine& e) {
         list->listFontLangA[static_cast<size_t>(i)] = UiKit::FontFor(i, true);
         list->listFontLangB[static_cast<size_t>(i)] = UiKit::FontFor(i, false);
     }
-    // Timer icons by power-up: 0 hoverboard, 1 super sneakers, 2 magnet, 3 jetpack, 4 multiplier, 5
-    // hoverbike.
+    // Timer icons by power-up index: hoverboard, sneakers, magnet, jetpack, multiplier, hoverbike.
     list->listIconItem = {"hoverboard", "sneakers", "magnet", "jetpack", "multiplier", "hoverbike"};
     list->listIconBonus = {"coin", "key", "hoverboard", "head_start", "score_booster"};
     list->iconHeadStart = "head_start";

@@ -317,10 +317,10 @@ GameObject* CooldownBox(zv::Engine& e, GameObject* layer, const std::string& nam
     cooldown->messageBox = box;
     cooldown->textNumMenu = menuCounter;
     cooldown->textTitle = w->FindChild("TextTitle");
-    if (GameObject* title = cooldown->textTitle.Get()) {  // kept clear of the close button
+    // The title keeps clear of the close button and takes two lines where a language needs them.
+    if (GameObject* title = cooldown->textTitle.Get()) {
         title->GetComponent<zv::Label>()->fontSize = 28.0f;
-        title->GetComponent<zv::RectTransform>()->SetSize(
-            {280, 70});  // two lines where a language needs them
+        title->GetComponent<zv::RectTransform>()->SetSize({280, 70});
     }
     cooldown->textInfo = &UiKit::Text(e, w, "TextInfo", kT, {0, -92}, {360, 80}, "", 22,
                                       TextAlign::MiddleCenter, Palette::text, false)
