@@ -91,7 +91,9 @@ TEST(WorldHooks, ClearAroundTheRevivedHeroTakesWhatItsCollidersReach) {
     Modules.hooks.clearAroundHero(radius);
     for (zv::GameObject* o : near) {
         EXPECT_FALSE(o->activeSelf()) << o->name;
-        if (auto* bc = o->GetComponent<BarrierController>()) EXPECT_FALSE(bc->startNow) << o->name;
+        if (auto* bc = o->GetComponent<BarrierController>()) {
+            EXPECT_FALSE(bc->startNow) << o->name;
+        }
     }
     for (zv::GameObject* o : kept) EXPECT_TRUE(o->activeSelf()) << o->name;
     for (zv::GameObject* o : markers) EXPECT_TRUE(o->activeSelf()) << o->name << " (a tunnel or gate marker)";
