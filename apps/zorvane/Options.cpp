@@ -8,7 +8,8 @@
 namespace {
 
 // The screens the pilot can stage for a picture.
-const char* const kPoses[] = {"loading", "menu", "tutorial", "run", "powerups", "saveme", "pause"};
+const char* const kPoses[] = {"loading", "menu",  "tutorial", "run",  "powerups",
+                              "saveme",  "pause", "online",   "rooms"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -96,7 +97,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             opt.content = v;
         } else if (a == "--pose") {
             const std::string v = value();
-            if (!KnownPose(v)) return refuse(v, "loading, menu, tutorial, run, powerups, saveme or pause");
+            if (!KnownPose(v))
+                return refuse(v, "loading, menu, tutorial, run, powerups, saveme, pause, online or rooms");
             opt.pose = v;
         } else if (a == "--lang") {
             const std::string v = value();
@@ -133,7 +135,8 @@ void PrintUsage(std::FILE* out) {
         "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
         "  --content DIR   content folder (models, icons)\n"
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
-        "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause\n"
+        "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
+        "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
