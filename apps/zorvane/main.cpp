@@ -26,6 +26,8 @@
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "http.h"
+#include "online/OnlineService.h"
+#include "rooms.h"
 #include "scene/GameScenes.h"
 
 int main(int argc, char** argv) {
@@ -48,9 +50,10 @@ int main(int argc, char** argv) {
     const zv::Settings settings = zv::Settings::Load();
     zv::DesktopDevice device(settings);
     zv::CurlHttp http;
+    zv::EnetRooms rooms(OnlineService::Address(settings), OnlineService::kAppId);
     zv::Engine engine;
     engine.SeedRandom(opt.seed);
-    GameServices::Use(engine, GameServices{&settings, &device, &http});
+    GameServices::Use(engine, GameServices{&settings, &device, &http, &rooms});
 
     if (opt.headless && opt.shot.empty()) {
         if (opt.autoplay) {

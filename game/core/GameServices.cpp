@@ -30,6 +30,7 @@ void GameServices::Use(zv::Engine& engine, const GameServices& services) {
     Modules.settings = services.settings;
     Modules.device = services.device;
     Modules.http = services.http;
+    Modules.rooms = services.rooms;
     if (services.settings) ApplySettings(*services.settings);
     engine.System<zv::HttpPump>().http = services.http;
 }

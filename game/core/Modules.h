@@ -25,6 +25,7 @@ class Engine;
 class GameObject;
 class AudioSource;
 class Http;
+class Rooms;
 class Settings;
 }  // namespace zv
 
@@ -36,6 +37,7 @@ struct ModulesRecord : RunState {
     const zv::Settings* settings = nullptr;  ///< settings of the outside services; program
     zv::Device* device = nullptr;            ///< device services (id, language, clock, location); program
     zv::Http* http = nullptr;                ///< web requests; program
+    zv::Rooms* rooms = nullptr;              ///< room service client; program (see OnlineService)
     GameHooks hooks;                         ///< calls into other parts' components; their owners
 
     // ---- Wallet and inventory (saved by the profile writers) ----
