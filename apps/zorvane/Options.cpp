@@ -108,6 +108,14 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             const std::string v = value();
             if (!ParseInteger(v, 1, 1000000, n)) return refuse(v, "a frame number from 1 to 1000000");
             opt.shotFrame = static_cast<long>(n);
+        } else if (a == "--notify") {
+            const std::string v = value();
+            if (!ParseInteger(v, 1, 1000000, n)) return refuse(v, "a reminder number from 1 to 1000000");
+            opt.notifyId = static_cast<int>(n);
+        } else if (a == "--record") {
+            const std::string v = value();
+            if (v.empty()) return refuse(v, "a file name");
+            opt.record = v;
         } else if (a == "--width" || a == "--height") {
             const std::string v = value();
             if (!ParseInteger(v, 64, 16384, n)) return refuse(v, "a size from 64 to 16384 pixels");
@@ -125,7 +133,7 @@ void PrintUsage(std::FILE* out) {
         out,
         "usage: zorvane [--headless] [--autoplay] [--seconds N] [--seed S] [--shot FILE [--shot-frame N]]\n"
         "               [--width W --height H] [--fullscreen] [--content DIR] [--lang N] [--pose NAME]\n"
-        "               [--frame-times]\n"
+        "               [--frame-times] [--record FILE] [--notify ID]\n"
         "  --headless      run without a window, GL or sound device\n"
         "  --autoplay      let the built-in pilot play\n"
         "  --seconds N     stop after N seconds of game time (N above 0)\n"
@@ -139,5 +147,7 @@ void PrintUsage(std::FILE* out) {
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
+        "  --record FILE   record the run into an MP4 file (with --autoplay --seconds N: offscreen)\n"
+        "  --notify ID     show come-back reminder ID now (run by the reminder's timer) and stop\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
 }

@@ -19,6 +19,8 @@ struct Options {
     int language = -1;              ///< language index, -1 = the profile's
     std::string pose;               ///< screen staged before the shot, "" = none
     bool frameTimes = false;        ///< print frame-time figures at the end
+    int notifyId = 0;               ///< post reminder N and stop, 0 = play
+    std::string record;             ///< MP4 to record the run into, "" = none
 };
 
 /// Outcome of reading the command line.

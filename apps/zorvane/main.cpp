@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "http.h"
+#include "notifications.h"
 #include "online/OnlineService.h"
 #include "rooms.h"
 #include "scene/GameScenes.h"
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
         case ParseOutcome::run:
             break;
     }
+    if (opt.notifyId > 0) return zv::RunNotifyCommand(opt.notifyId, std::time(nullptr));
     opt.content = zv::ContentDir::Use(opt.content);
     // The outside services, built here and handed to the game; declared before the engine so they
     // outlive every component that may still use them.
@@ -51,9 +54,15 @@ int main(int argc, char** argv) {
     zv::DesktopDevice device(settings);
     zv::CurlHttp http;
     zv::EnetRooms rooms(OnlineService::Address(settings), OnlineService::kAppId);
+    // Reminders are scheduled only by a game a player plays, never by headless runs or screenshots.
+    std::unique_ptr<zv::DesktopNotifications> notifications;
+    if (!opt.headless && opt.shot.empty() && opt.record.empty())
+        notifications = std::make_unique<zv::DesktopNotifications>(zv::ReminderPaths::ForUser());
     zv::Engine engine;
     engine.SeedRandom(opt.seed);
-    GameServices::Use(engine, GameServices{&settings, &device, &http, &rooms});
+    GameServices services{&settings, &device, &http, &rooms};
+    services.notifications = notifications.get();
+    GameServices::Use(engine, services);
 
     if (opt.headless && opt.shot.empty()) {
         if (opt.autoplay) {

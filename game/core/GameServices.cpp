@@ -21,6 +21,9 @@ void ApplySettings(const zv::Settings& settings) {
               &Modules.linkGetMissions, &Modules.linkGetChallenge})
             if (link->find("://") == std::string::npos) *link = prefix + *link;
     }
+    // The project page the rating prompt opens: linkChange + linkStoreGame.
+    if (auto page = settings.Find("links.change")) Modules.linkChange = *page;
+    if (auto store = settings.Find("links.store")) Modules.linkStoreGame = *store;
 }
 
 }  // namespace
@@ -31,6 +34,9 @@ void GameServices::Use(zv::Engine& engine, const GameServices& services) {
     Modules.device = services.device;
     Modules.http = services.http;
     Modules.rooms = services.rooms;
+    Modules.notifications = services.notifications;
+    Modules.ads = services.ads;
+    Modules.recorder = services.recorder;
     if (services.settings) ApplySettings(*services.settings);
     engine.System<zv::HttpPump>().http = services.http;
 }

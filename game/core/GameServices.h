@@ -10,14 +10,20 @@ class Engine;
 class Http;
 class Rooms;
 class Settings;
+class Notifications;
+class Ads;
+class VideoRecorder;
 }  // namespace zv
 
 /// The services handed to the game; any of them may be missing (tests).
 struct GameServices {
-    const zv::Settings* settings = nullptr;  ///< settings of the outside services
-    zv::Device* device = nullptr;            ///< identifier, language, clock, location
-    zv::Http* http = nullptr;                ///< web requests
-    zv::Rooms* rooms = nullptr;              ///< the room service client
+    const zv::Settings* settings = nullptr;      ///< settings of the outside services
+    zv::Device* device = nullptr;                ///< identifier, language, clock, location
+    zv::Http* http = nullptr;                    ///< web requests
+    zv::Rooms* rooms = nullptr;                  ///< the room service client
+    zv::Notifications* notifications = nullptr;  ///< come-back reminders
+    zv::Ads* ads = nullptr;                      ///< house adverts
+    zv::VideoRecorder* recorder = nullptr;       ///< run video recorder
 
     /// Hands the services to the game running on engine: the record points at them, the save key and
     /// the score service addresses take their settings, and the engine polls the web client each frame.

@@ -27,18 +27,24 @@ class AudioSource;
 class Http;
 class Rooms;
 class Settings;
+class Notifications;
+class Ads;
+class VideoRecorder;
 }  // namespace zv
 
 /// The global game state (one instance: Modules).
 struct ModulesRecord : RunState {
     // ---- Services (built by the program and handed in with GameServices::Use, or set by tests; not
     // owned, not saved; each may be missing) ----
-    zv::Engine* engine = nullptr;            ///< the engine the game runs in; program, else data loader
-    const zv::Settings* settings = nullptr;  ///< settings of the outside services; program
-    zv::Device* device = nullptr;            ///< device services (id, language, clock, location); program
-    zv::Http* http = nullptr;                ///< web requests; program
-    zv::Rooms* rooms = nullptr;              ///< room service client; program (see OnlineService)
-    GameHooks hooks;                         ///< calls into other parts' components; their owners
+    zv::Engine* engine = nullptr;                ///< the engine the game runs in; program, else data loader
+    const zv::Settings* settings = nullptr;      ///< settings of the outside services; program
+    zv::Device* device = nullptr;                ///< device services (id, language, clock, location); program
+    zv::Http* http = nullptr;                    ///< web requests; program
+    zv::Rooms* rooms = nullptr;                  ///< room service client; program (see OnlineService)
+    zv::Notifications* notifications = nullptr;  ///< come-back reminders; program
+    zv::Ads* ads = nullptr;                      ///< house adverts; program
+    zv::VideoRecorder* recorder = nullptr;       ///< run video recorder; program
+    GameHooks hooks;                             ///< calls into other parts' components; their owners
 
     // ---- Wallet and inventory (saved by the profile writers) ----
     int totalKey = 10;                ///< keys owned; pick-ups, rewards, save-me; saved "SaveKey"

@@ -19,6 +19,7 @@
 #include "hero/PanelShowUseItem.h"
 #include "hero/SkisController.h"
 #include "hud/HudRoutines.h"
+#include "reminders/MessageRate.h"
 #include "world/EnemyController.h"
 #include "world/TerrainController.h"
 
@@ -154,6 +155,8 @@ void PageMainGame::ResetGame() {
     if (Modules.autoTapPlay) {
         Modules.autoTapPlay = false;
         ClickPlayGame(false);
+    } else if (zv::GameObject* box = rateBox.Get()) {
+        if (auto* rate = box->GetComponent<MessageRate>()) rate->CheckTapNow();
     }
 }
 

@@ -31,6 +31,7 @@
 #include "hero/HeroInput.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
+#include "reminders/CallNotifications.h"
 #include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
@@ -293,6 +294,7 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     page->parReborn->transform.SetLocalPosition({0.0f, 1.2f, 0.0f});
     page->parSkisCollider->transform.SetLocalPosition({0.0f, 0.6f, 0.0f});
 
+    e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
     GameObject* curved = e.CreateObject("CurvedWorld");
     curved->AddComponent<CurvedController>();
     cam->SetActive(true);

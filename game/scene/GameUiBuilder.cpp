@@ -25,6 +25,7 @@
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
 #include "online/OnlineUiBuilder.h"
+#include "reminders/MessageRate.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
 
@@ -493,7 +494,7 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.missionsBox = SimpleDialog(e, layer, "MissionsBox", AllLanguages::menuTitleMissions);
     page.challengeBox = SimpleDialog(e, layer, "ChallengeBox", AllLanguages::menuTitleChallenge);
     page.listLanguageBox = SimpleDialog(e, layer, "ListLanguageBox", AllLanguages::menuSetting);
-    page.rateBox = SimpleDialog(e, layer, "RateBox", AllLanguages::menuRate);
+    page.rateBox = MessageRate::Build(e, layer, page);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
     page.inviteFBBox = SimpleDialog(e, layer, "InviteFBBox", AllLanguages::menuTitleInvite);
     OnlineUiBuilder::Build(e, page, layer);  // find opponent, room browser, room lobby, room manager
