@@ -24,11 +24,13 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "http.h"
 #include "notifications.h"
 #include "online/OnlineService.h"
+#include "recorder.h"
 #include "rooms.h"
 #include "scene/GameScenes.h"
 
@@ -62,8 +64,19 @@ int main(int argc, char** argv) {
     engine.SeedRandom(opt.seed);
     GameServices services{&settings, &device, &http, &rooms};
     services.notifications = notifications.get();
+    // Headless runs draw nothing, so their recorder is the never-ready one.
+    std::unique_ptr<zv::VideoRecorder> recorder;
+    if (opt.headless)
+        recorder = std::make_unique<zv::NullRecorder>();
+    else
+        recorder = std::make_unique<zv::FfmpegRecorder>();
+    services.recorder = recorder.get();
     GameServices::Use(engine, services);
 
+    if (opt.headless && !opt.record.empty()) {
+        std::fprintf(stderr, "zorvane: recording is not ready in a headless run (nothing is drawn)\n");
+        return 1;
+    }
     if (opt.headless && opt.shot.empty()) {
         if (opt.autoplay) {
             AutopilotRunOptions run;
@@ -91,8 +104,8 @@ int main(int argc, char** argv) {
         pilot->language = opt.language;
         pilot->pose = opt.pose;
     }
-    if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
-        !std::getenv("WAYLAND_DISPLAY")) {
+    if (opt.shot.empty() && opt.record.empty() && !std::getenv("SDL_VIDEODRIVER") &&
+        !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fprintf(
             stderr,
             "zorvane: no display found (DISPLAY and WAYLAND_DISPLAY are not set), so no window can open.\n"
@@ -107,8 +120,8 @@ int main(int argc, char** argv) {
     app.window.fullscreen = opt.fullscreen;
     app.contentDir = opt.content;
     app.seconds = opt.seconds;
-    if (!opt.shot.empty()) {
-        // Screenshots render offscreen: no window is shown and no display is needed.
+    if (!opt.shot.empty() || !opt.record.empty()) {
+        // Screenshots and recorded runs render offscreen: no window is shown and no display is needed.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         app.window.hidden = true;
         if (opt.pose.empty()) {  // a staged pose saves its own picture once it is on screen
@@ -117,7 +130,7 @@ int main(int argc, char** argv) {
             app.quitAfterShot = true;
         }
     }
-    if (opt.shot.empty()) {
+    if (opt.shot.empty() && opt.record.empty()) {
         // No display to show a window on: say how to play without one instead of running unseen.
         auto set = [](const char* name) {
             const char* v = std::getenv(name);
@@ -132,6 +145,24 @@ int main(int argc, char** argv) {
         }
         engine.System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
     }
+    // Frames reach the recorder through a read-back after drawing; its cost per frame is kept for
+    // the figures printed at the end of a recorded run.
+    zv::FrameCapture capture;
+    auto captureMs = std::make_shared<std::vector<double>>();
+    zv::VideoRecorder* rec = recorder.get();
+    zv::Engine* eng = &engine;
+    app.afterDraw = [&capture, captureMs, rec, eng](int width, int height) {
+        if (rec->State() != zv::RecordState::recording || !rec->WantsFrame(eng->time.unscaledTime)) return;
+        // The drawing itself is finished first (the swap would wait for it anyway), so the figure is
+        // what recording adds to a frame: the read-back and the copy handed to the encoder.
+        glFinish();
+        const auto start = std::chrono::steady_clock::now();
+        capture.Capture(width, height, [rec, eng](const uint8_t* rgba, int w, int h) {
+            rec->PushFrame(rgba, w, h, eng->time.unscaledTime);
+        });
+        captureMs->push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
     zv::App window(engine);
     if (!window.Open(app)) {
         std::fprintf(
@@ -140,6 +171,24 @@ int main(int argc, char** argv) {
             "  zorvane --headless --autoplay --seconds 120\n"
             "which lets the built-in pilot play and prints its figures.\n");
         return 1;
+    }
+    if (!opt.record.empty()) {
+        // A recorded run: fixed 60 Hz frames for the asked seconds (default 20), then the file is closed.
+        if (!recorder->Start(opt.record)) {
+            std::fprintf(stderr, "zorvane: recording is not ready (no H.264 encoder or no file)\n");
+            return 1;
+        }
+        const double seconds = opt.seconds > 0 ? opt.seconds : 20.0;
+        while (engine.time.unscaledTime < seconds && !window.QuitRequested()) window.Frame(1.0f / 60.0f);
+        recorder->Stop();
+        if (captureMs->size() > 10) {
+            std::vector<double> t = *captureMs;
+            std::sort(t.begin(), t.end());
+            std::printf("record: file=%s frames=%zu capture_ms median=%.3f p99=%.3f max=%.3f\n",
+                        opt.record.c_str(), t.size(), t[t.size() / 2],
+                        t[std::min(t.size() - 1, t.size() * 99 / 100)], t.back());
+        }
+        return 0;
     }
     if (pilot && !opt.pose.empty() && !opt.shot.empty()) {
         // Stage the pose on fixed 60 Hz frames and save the picture once it is on screen.

@@ -65,6 +65,7 @@ void App::Draw() {
     if (!renderer_) return;
     renderer_->RenderFrame(engine_, window_.Width(), window_.Height());
     ++frame_;
+    if (options_.afterDraw) options_.afterDraw(window_.Width(), window_.Height());
     if (!options_.shotFile.empty() && !shotTaken_ && frame_ >= options_.shotFrame) {
         shotTaken_ = true;
         shotFailed_ = !SaveScreenshot(options_.shotFile);

@@ -2,6 +2,7 @@
 // The windowed game loop: window, renderer, platform events, a frame limiter and screenshots. The frame
 // order is the engine's (Engine::Step): the event hook pumps SDL events at step 1, the render hook draws
 // at step 7; the real frame time is clamped by the engine, which caps the fixed-step catch-up.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,8 @@ struct AppOptions {
     double seconds = 0.0;        ///< stop after this much game time (0 = until closed)
     bool letterbox = true;       ///< keep the canvas's shape, black bars around it
     float sceneScale = 1.0f;     ///< 3D resolution against the window, 0.25..1 (the UI stays sharp)
+    /// Called after each frame is drawn, before the swap, with the drawable size (frame capture).
+    std::function<void(int width, int height)> afterDraw;
 };
 
 /// Runs an engine in a window. Main thread only.

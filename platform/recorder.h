@@ -1,0 +1,98 @@
+#pragma once
+// Recording a run to an MP4 file: the program hands it each drawn frame (RGBA, bottom row first, as GL
+// reads it); the recorder keeps 30 frames a second, scales them to at most 720 pixels high and encodes
+// H.264 on a thread of its own, so a frame costs the game only a copy. FfmpegRecorder is the real one
+// (FFmpeg's libraries), NullRecorder the never-ready one of headless runs, fakes/FakeRecorder.h serves
+// tests. Start/Stop/Pause/Resume and PushFrame are main-thread calls.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device.h"
+
+namespace zv {
+
+/// What the recorder is doing.
+enum class RecordState { idle, recording, paused };
+
+/// The run video recorder.
+class VideoRecorder {
+  public:
+    virtual ~VideoRecorder() = default;
+    /// True when this device can record (an H.264 encoder and a picture source exist).
+    virtual bool Ready() const = 0;
+    /// Starts recording into file (MP4); false when not ready or the file cannot be made.
+    virtual bool Start(const std::string& file) = 0;
+    /// Finishes the file; false when nothing was being recorded.
+    virtual bool Stop() = 0;
+    /// Pauses (frames are skipped and the video does not show the gap); false unless recording.
+    virtual bool Pause() = 0;
+    /// Resumes; false unless paused.
+    virtual bool Resume() = 0;
+    /// Current state.
+    virtual RecordState State() const = 0;
+    /// True when a frame at game time t (seconds) is due for the 30 frames a second.
+    virtual bool WantsFrame(double t) const = 0;
+    /// Hands in one drawn frame (rgba rows, bottom row first) taken at time t.
+    virtual void PushFrame(const uint8_t* rgba, int width, int height, double t) = 0;
+    /// Asks for a thumbnail of the next frame pushed.
+    virtual void TakeThumbnail() = 0;
+    /// The last thumbnail taken (top row first); empty picture when none.
+    virtual Picture Thumbnail() const = 0;
+    /// The file of the last recording finished, "" when none.
+    virtual std::string LastFile() const = 0;
+};
+
+/// Never ready: every call answers false (headless runs, machines without an encoder).
+class NullRecorder : public VideoRecorder {
+  public:
+    bool Ready() const override { return false; }
+    bool Start(const std::string&) override { return false; }
+    bool Stop() override { return false; }
+    bool Pause() override { return false; }
+    bool Resume() override { return false; }
+    RecordState State() const override { return RecordState::idle; }
+    bool WantsFrame(double) const override { return false; }
+    void PushFrame(const uint8_t*, int, int, double) override {}
+    void TakeThumbnail() override {}
+    Picture Thumbnail() const override { return {}; }
+    std::string LastFile() const override { return {}; }
+};
+
+/// H.264 in MP4 through libavcodec/libavformat/libswscale, encoded on a worker thread.
+class FfmpegRecorder : public VideoRecorder {
+  public:
+    /// Frames a second of the video.
+    static constexpr int kFps = 30;
+    /// Highest video height (pixels).
+    static constexpr int kMaxHeight = 720;
+    FfmpegRecorder();
+    ~FfmpegRecorder() override;
+    bool Ready() const override;
+    bool Start(const std::string& file) override;
+    bool Stop() override;
+    bool Pause() override;
+    bool Resume() override;
+    RecordState State() const override;
+    bool WantsFrame(double t) const override;
+    void PushFrame(const uint8_t* rgba, int width, int height, double t) override;
+    void TakeThumbnail() override;
+    Picture Thumbnail() const override;
+    std::string LastFile() const override;
+    /// Name of the H.264 encoder in use ("libx264", ...), "" when none.
+    std::string EncoderName() const;
+    /// Frames dropped because the encoder fell behind (since Start).
+    long DroppedFrames() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Video size for a window: the same shape at most kMaxHeight high, even sides.
+void VideoSizeFor(int width, int height, int& outWidth, int& outHeight);
+/// The videos folder: XDG_VIDEOS_DIR from the environment or user-dirs.dirs, else ~/Videos.
+std::string VideosFolder();
+
+}  // namespace zv
