@@ -16,6 +16,7 @@
 
 #include "Options.h"
 #include "Settings.h"
+#include "ads.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/GameServices.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
     else
         recorder = std::make_unique<zv::FfmpegRecorder>();
     services.recorder = recorder.get();
+    zv::HouseAds ads;  // the game's own offers: no network, no tracking
+    services.ads = &ads;
     GameServices::Use(engine, services);
 
     if (opt.headless && !opt.record.empty()) {

@@ -164,6 +164,14 @@ Texts AllLanguages::otherTapContinue{"otherTapContinue"};
 Texts AllLanguages::otherTapOpen{"otherTapOpen"};
 Texts AllLanguages::notifiTitle{"notifiTitle"};
 Texts AllLanguages::notifiContent{"notifiContent"};
+Texts AllLanguages::adsUpgradeMagnet{"adsUpgradeMagnet"};
+Texts AllLanguages::adsUpgradeJetpack{"adsUpgradeJetpack"};
+Texts AllLanguages::adsGetHoverboards{"adsGetHoverboards"};
+Texts AllLanguages::adsGetKeys{"adsGetKeys"};
+Texts AllLanguages::adsUpgradeMultiplier{"adsUpgradeMultiplier"};
+Texts AllLanguages::adsRewardNote{"adsRewardNote"};
+Texts AllLanguages::adsLabel{"adsLabel"};
+Texts AllLanguages::adsPlayNow{"adsPlayNow"};
 TextsList AllLanguages::heroInfoHero{"heroInfoHero", 7};
 TextsList AllLanguages::heroInfoHoverboard{"heroInfoHoverboard", 10};
 TextsList AllLanguages::otherNameItemBonus{"otherNameItemBonus", 5};
@@ -300,6 +308,14 @@ const std::vector<Texts*>& AllLanguages::SimpleEntries() {
         &otherTapOpen,
         &notifiTitle,
         &notifiContent,
+        &adsUpgradeMagnet,
+        &adsUpgradeJetpack,
+        &adsGetHoverboards,
+        &adsGetKeys,
+        &adsUpgradeMultiplier,
+        &adsRewardNote,
+        &adsLabel,
+        &adsPlayNow,
     };
     return entries;
 }

@@ -187,6 +187,15 @@ struct AllLanguages {
     // Reminders.
     static Texts notifiTitle;    // "Zorvane"
     static Texts notifiContent;  // "You can be the best! Hurry back and put your skills at test!"
+    // House adverts.
+    static Texts adsUpgradeMagnet;
+    static Texts adsUpgradeJetpack;
+    static Texts adsGetHoverboards;
+    static Texts adsGetKeys;
+    static Texts adsUpgradeMultiplier;
+    static Texts adsRewardNote;
+    static Texts adsLabel;
+    static Texts adsPlayNow;
     // Nested messages, addressed by an item index first.
     static TextsList heroInfoHero;        // per character's noteHero (7 items)
     static TextsList heroInfoHoverboard;  // per hoverboard's noteSkis (10 items)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdsManager.h"
 #include "camera/CameraController.h"
 #include "camera/CurvedController.h"
 #include "core/ListResourcesGame.h"
@@ -295,6 +296,7 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     page->parSkisCollider->transform.SetLocalPosition({0.0f, 0.6f, 0.0f});
 
     e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
+    AdsManager::Build(e);
     GameObject* curved = e.CreateObject("CurvedWorld");
     curved->AddComponent<CurvedController>();
     cam->SetActive(true);

@@ -1,5 +1,6 @@
 #include "scene/GameUiBuilder.h"
 
+#include "ads/AdsManager.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
@@ -343,12 +344,19 @@ GameObject* CooldownBox(zv::Engine& e, GameObject* layer, const std::string& nam
             Cooldown* c = cd.Get();
             if (!c) return;
             const bool ready = c->allowClick;
+            AdsManager* ads = AdsManager::Instance();
+            // With adverts but no video loaded yet the button does nothing, and the wait is kept.
+            if (ready && ads && Modules.ads && !ads->IsVideoRewardAvailable()) return;
             c->ButtonViewAdsClick();
-            // No video service in this build: a finished wait grants the reward at once.
-            if (ready) {
-                c->CallReward(true);
-                c->UpdateTime();
-            }
+            if (!ready) return;
+            // The reward follows a rewarded video watched to its end; without adverts it comes at once.
+            auto pay = [cd] {
+                if (Cooldown* d = cd.Get()) {
+                    d->CallReward(true);
+                    d->UpdateTime();
+                }
+            };
+            if (!ads || !Modules.ads || !ads->ShowVideoReward(pay)) pay();
         },
         "play");
     UiKit::Button(

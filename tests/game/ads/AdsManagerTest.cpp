@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "ads.h"
+#include "ads/AdsManager.h"
+#include "core/Modules.h"
+#include "core/UiHooks.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UiSystem.h"
+#include "fakes/FakeAds.h"
+
+namespace {
+
+struct AdsFixture : ::testing::Test {
+    zv::Engine engine;
+    zv::FakeAds fake;
+    AdsManager* ads = nullptr;
+    void SetUp() override {
+        Modules = {};
+        Modules.engine = &engine;
+        Modules.ads = &fake;
+        engine.System<zv::UiSystem>();
+        ads = AdsManager::Build(engine);
+        engine.Step(1.0f / 60.0f);  // start: three loads asked for
+        engine.Step(1.0f / 60.0f);  // answers arrive on a later frame
+    }
+    void TearDown() override { Modules = {}; }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) engine.Step(1.0f / 60.0f);
+    }
+};
+
+}  // namespace
+
+TEST_F(AdsFixture, BannerShowsOnceLoadedAndInterstitialCloseComesAfterThreeSeconds) {
+    EXPECT_EQ(fake.loads.size(), 3u);
+    EXPECT_TRUE(UiHooks::Shown(ads->banner.Get()));
+    ads->ShowInterstitial();
+    ASSERT_TRUE(UiHooks::Shown(ads->interstitial.Get()));
+    Run(1.0f);
+    EXPECT_FALSE(UiHooks::Shown(ads->interClose.Get()));
+    ads->CloseInterstitial();  // too early
+    EXPECT_TRUE(UiHooks::Shown(ads->interstitial.Get()));
+    Run(2.2f);
+    EXPECT_TRUE(UiHooks::Shown(ads->interClose.Get()));
+    ads->CloseInterstitial();
+    EXPECT_FALSE(UiHooks::Shown(ads->interstitial.Get()));
+    Run(0.1f);  // closed: the next one is asked for at once
+    EXPECT_EQ(fake.loads.back().first, zv::AdKind::interstitial);
+    // A game over before it loaded shows nothing and asks again.
+    fake.loaded[1] = false;
+    const size_t before = fake.loads.size();
+    Modules.hooks.showInterstitial();
+    EXPECT_FALSE(UiHooks::Shown(ads->interstitial.Get()));
+    EXPECT_EQ(fake.loads.size(), before + 1);
+}
+
+TEST_F(AdsFixture, RewardedPaysOnlyWhenWatchedToTheEnd) {
+    ads->rewardSeconds = 2.0f;
+    int paid = 0;
+    ASSERT_TRUE(ads->ShowVideoReward([&] { ++paid; }));
+    Run(1.0f);
+    ads->CloseRewarded();
+    EXPECT_EQ(paid, 0);
+    Run(0.1f);
+    ASSERT_TRUE(fake.IsLoaded(zv::AdKind::rewarded));  // closing asked for the next video
+    ASSERT_TRUE(ads->ShowVideoReward([&] { ++paid; }));
+    EXPECT_FALSE(ads->ShowVideoReward([&] { ++paid; }));  // one at a time
+    Run(2.2f);
+    EXPECT_EQ(paid, 1);
+    EXPECT_FALSE(UiHooks::Shown(ads->rewarded.Get()));
+    EXPECT_EQ(fake.closes.back(), std::make_pair(zv::AdKind::rewarded, true));
+}
+
+TEST(AdsManagerMissing, NoFacilityNeverCrashesAGameOver) {
+    zv::Engine engine;
+    Modules = {};
+    Modules.engine = &engine;
+    engine.System<zv::UiSystem>();
+    AdsManager* ads = AdsManager::Build(engine);
+    engine.Step(1.0f / 60.0f);
+    Modules.hooks.showInterstitial();
+    EXPECT_FALSE(ads->ShowVideoReward([] {}));
+    EXPECT_FALSE(UiHooks::Shown(ads->interstitial.Get()));
+    Modules = {};
+}
+
+TEST(HouseAds, AnswersOnALaterPollAndRefusesMalformedUnits) {
+    zv::HouseAds house;
+    house.Initialize("zorvane");
+    std::vector<std::pair<zv::AdKind, zv::AdEvent>> seen;
+    auto handler = [&](zv::AdKind k, zv::AdEvent e, const std::string&, double) { seen.emplace_back(k, e); };
+    house.Load(zv::AdKind::banner, "zorvane/1");
+    house.Load(zv::AdKind::interstitial, "no-slash");
+    house.Poll(handler);  // the frame of the request: nothing yet
+    EXPECT_TRUE(seen.empty());
+    house.Poll(handler);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second, zv::AdEvent::loaded);
+    EXPECT_EQ(seen[1].second, zv::AdEvent::failedToLoad);
+    EXPECT_TRUE(house.IsLoaded(zv::AdKind::banner));
+    EXPECT_FALSE(house.Creative(zv::AdKind::banner).textKey.empty());
+    EXPECT_FALSE(house.Show(zv::AdKind::interstitial));
+    EXPECT_TRUE(house.Show(zv::AdKind::banner));
+}
