@@ -170,11 +170,18 @@ void FfmpegRecorder::Impl::Encode(const Frame& f) {
         p.width = encoder->width;
         p.height = encoder->height;
         p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
+        // Rows turned top first by hand: packed-to-packed scaling does not take a negative stride.
+        const size_t row = static_cast<size_t>(f.width) * 4;
+        std::vector<uint8_t> upright(f.rgba.size());
+        for (int y = 0; y < f.height; ++y)
+            std::memcpy(upright.data() + row * y, f.rgba.data() + row * (f.height - 1 - y), row);
         SwsContext* down = sws_getContext(f.width, f.height, AV_PIX_FMT_RGBA, p.width, p.height,
                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        const uint8_t* upSrc[1] = {upright.data()};
+        const int upStride[1] = {static_cast<int>(row)};
         uint8_t* dst[1] = {p.rgba.data()};
         const int dstStride[1] = {p.width * 4};
-        if (down) sws_scale(down, src, stride, 0, f.height, dst, dstStride);
+        if (down) sws_scale(down, upSrc, upStride, 0, f.height, dst, dstStride);
         sws_freeContext(down);
         std::lock_guard lock(mutex);
         thumbnail = std::move(p);

@@ -8,8 +8,8 @@
 namespace {
 
 // The screens the pilot can stage for a picture.
-const char* const kPoses[] = {"loading", "menu",  "tutorial", "run",  "powerups",
-                              "saveme",  "pause", "online",   "rooms"};
+const char* const kPoses[] = {"loading", "menu",  "tutorial", "run",          "powerups", "saveme", "pause",
+                              "online",  "rooms", "rate",     "interstitial", "rewarded", "video"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -98,7 +98,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
         } else if (a == "--pose") {
             const std::string v = value();
             if (!KnownPose(v))
-                return refuse(v, "loading, menu, tutorial, run, powerups, saveme, pause, online or rooms");
+                return refuse(v,
+                              "loading, menu, tutorial, run, powerups, saveme, pause, online, rooms, rate, "
+                              "interstitial, rewarded or video");
             opt.pose = v;
         } else if (a == "--lang") {
             const std::string v = value();
@@ -144,7 +146,8 @@ void PrintUsage(std::FILE* out) {
         "  --content DIR   content folder (models, icons)\n"
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
-        "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
+        "                  online|rooms (these two want zorvane-rooms running, see scripts/play)|\n"
+        "                  rate|interstitial|rewarded|video\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "  --record FILE   record the run into an MP4 file (with --autoplay --seconds N: offscreen)\n"

@@ -212,10 +212,14 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     }
     zv::Ref<AdsManager> ref = ads;
 
-    // Banner: a strip at the top right, under the counters' height.
+    // Banner: a strip at the top right, under the counters' height, on a canvas below the dialogs.
+    zv::GameObject* strip = e.CreateObject("AdsBanner");
+    auto* stripCanvas = strip->AddComponent<zv::Canvas>();
+    stripCanvas->sortOrder = 8;
+    stripCanvas->matchWidthOrHeight = 0.5f;
     zv::GameObject* banner =
-        UiKit::Panel(e, root, "Banner", kTR, {-8, -132}, {250, 56}, Palette::panelLight, 12);
-    UiKit::Icon(e, banner, "AdIcon", kL, {30, 0}, {44, 44}, "magnet");
+        UiKit::Panel(e, strip, "Banner", kTR, {-8, -124}, {250, 48}, Palette::panelLight, 12);
+    UiKit::Icon(e, banner, "AdIcon", kL, {28, 0}, {40, 40}, "magnet");
     UiKit::Text(e, banner, "AdText", kC, {22, 0}, {180, 48}, "", 16, TextAlign::MiddleLeft, Palette::text);
     UiKit::Text(e, banner, "AdLabel", kTR, {-4, -2}, {60, 14}, "", 10, TextAlign::UpperRight, Palette::gold);
     for (auto* img : banner->GetComponentsInChildren<zv::Image>()) img->raycastTarget = false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ads/ServicePose.h"
 #include "core/LoadController.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
@@ -62,6 +63,7 @@ float Autopilot::CurrentRunSeconds() const {
 void Autopilot::Update() {
     if (!pose.empty()) StagePose();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
+    if (ServicePose::Handles(pose) && !ServicePose::PilotPlays(pose)) return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -131,10 +133,15 @@ void Autopilot::StagePose() {
         Modules.gameGuide = pose == "tutorial" ? "YES" : "NO";
         if (pose == "powerups") Modules.totalHeadStart = 2, Modules.totalScoreBooster = 1;
         if (pose == "saveme") Modules.totalKey = 7, Modules.timeSaveMe = 0;
+        ServicePose::Prepare(pose);
         if (pose == "loading")
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
                     poseReady_ = true;
+        return;
+    }
+    if (ServicePose::Handles(pose)) {  // adverts, the rating prompt, the run video's share panel
+        poseReady_ = ServicePose::Step(engine(), pose, now);
         return;
     }
     if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser

@@ -164,6 +164,10 @@ Texts AllLanguages::otherTapContinue{"otherTapContinue"};
 Texts AllLanguages::otherTapOpen{"otherTapOpen"};
 Texts AllLanguages::notifiTitle{"notifiTitle"};
 Texts AllLanguages::notifiContent{"notifiContent"};
+Texts AllLanguages::videoSave{"videoSave"};
+Texts AllLanguages::videoOpenFolder{"videoOpenFolder"};
+Texts AllLanguages::videoSaved{"videoSaved"};
+Texts AllLanguages::videoNotSaved{"videoNotSaved"};
 Texts AllLanguages::adsUpgradeMagnet{"adsUpgradeMagnet"};
 Texts AllLanguages::adsUpgradeJetpack{"adsUpgradeJetpack"};
 Texts AllLanguages::adsGetHoverboards{"adsGetHoverboards"};
@@ -308,6 +312,10 @@ const std::vector<Texts*>& AllLanguages::SimpleEntries() {
         &otherTapOpen,
         &notifiTitle,
         &notifiContent,
+        &videoSave,
+        &videoOpenFolder,
+        &videoSaved,
+        &videoNotSaved,
         &adsUpgradeMagnet,
         &adsUpgradeJetpack,
         &adsGetHoverboards,

@@ -187,6 +187,11 @@ struct AllLanguages {
     // Reminders.
     static Texts notifiTitle;    // "Zorvane"
     static Texts notifiContent;  // "You can be the best! Hurry back and put your skills at test!"
+    // Run videos.
+    static Texts videoSave;
+    static Texts videoOpenFolder;
+    static Texts videoSaved;
+    static Texts videoNotSaved;
     // House adverts.
     static Texts adsUpgradeMagnet;
     static Texts adsUpgradeJetpack;

@@ -37,6 +37,7 @@
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
 #include "scene/UiKit.h"
+#include "video/RunVideo.h"
 #include "web/GetCountryPlayer.h"
 #include "world/EnemyController.h"
 #include "world/SegmentFactory.h"
@@ -297,6 +298,7 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
 
     e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
     AdsManager::Build(e);
+    RunVideo::Build(e, *page, e.Find("Dialogs"));
     GameObject* curved = e.CreateObject("CurvedWorld");
     curved->AddComponent<CurvedController>();
     cam->SetActive(true);

@@ -1,0 +1,186 @@
+#include "video/RunVideo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/Modules.h"
+#include "core/PageMainGame.h"
+#include "core/UiHooks.h"
+#include "dialogs/DialogRoutines.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "locale/AllLanguages.h"
+#include "recorder.h"
+#include "scene/UiKit.h"
+
+namespace {
+
+std::string WorkFile() {
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string dir = cache && *cache == '/'
+                                ? std::string(cache) + "/zorvane"
+                                : std::string(home && *home ? home : "/tmp") + "/.cache/zorvane";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir + "/last-run.mp4";
+}
+
+}  // namespace
+
+void RunVideo::VisitRefs(zv::RefVisitor& v) {
+    v(buttonRecord)(buttonStop)(
+        buttonShare)(imgRecordIcon)(panelShare)(thumbnail)(textTitle)(textInfo)(textStatus);
+}
+
+void RunVideo::Start() {
+    recorder.Attach(Modules.recorder, WorkFile());
+    Tint();
+    ShowButtons();
+}
+
+void RunVideo::Update() {
+    // A recording never runs on past the run: save-me, game over, a reset or a stopped game end it.
+    if (recorder.statusRecord != 0 && Modules.statusGame != StatusGame::play) ButtonStopRecord();
+    ShowButtons();
+}
+
+void RunVideo::ShowButtons() {
+    UiHooks::Show(buttonRecord.Get(), recorder.isEnable);
+    UiHooks::Show(buttonStop.Get(), recorder.isEnable && recorder.statusRecord != 0);
+    UiHooks::Show(buttonShare.Get(),
+                  recorder.isEnable && recorder.statusRecord == 0 && recorder.isAvailableVideo);
+}
+
+void RunVideo::Tint() {
+    if (zv::GameObject* icon = imgRecordIcon.Get())
+        if (auto* img = icon->GetComponent<zv::Image>())
+            img->color = recorder.statusRecord == 1 ? colorRecordStart : colorRecordStop;
+}
+
+void RunVideo::ButtonRecord() {
+    const int before = recorder.statusRecord;
+    recorder.ButtonRecord();
+    if (before == 0 && recorder.statusRecord == 1) recorder.TakeThumbnail();
+    Tint();
+}
+
+void RunVideo::ButtonStopRecord() {
+    recorder.ButtonStopRecord();
+    Tint();
+}
+
+void RunVideo::ButtonUploadVideo() {
+    DialogRoutines::PlayButtonSound();
+    if (!recorder.ButtonUploadVideo()) {
+        if (zv::GameObject* b = buttonShare.Get())
+            if (auto* button = b->GetComponent<zv::Button>()) button->interactable = false;
+        return;
+    }
+    Tint();
+    UiHooks::SetLocalised(textTitle.Get(), AllLanguages::menuUpVideo);
+    const double best = Modules.scorePlayer > Modules.totalScore ? Modules.scorePlayer : Modules.totalScore;
+    UiHooks::SetText(textInfo.Get(), AllLanguages::notifiTitle[Modules.indexLanguage] + "  " +
+                                         std::to_string(std::llround(best)));
+    UiHooks::SetText(textStatus.Get(), "");
+    // The thumbnail taken when recording started.
+    if (Modules.recorder) {
+        zv::Picture p = Modules.recorder->Thumbnail();
+        if (p.width > 0 && p.height > 0) {
+            auto pic = std::make_shared<zv::UiPicture>();
+            pic->width = p.width;
+            pic->height = p.height;
+            // Pictures are top row first, the renderer's pictures bottom row first.
+            const size_t row = static_cast<size_t>(p.width) * 4;
+            pic->rgba.resize(p.rgba.size());
+            for (int y = 0; y < p.height; ++y)
+                std::copy_n(p.rgba.data() + row * (p.height - 1 - y), row, pic->rgba.data() + row * y);
+            pic->version = picture_ ? picture_->version + 1 : 1;
+            picture_ = pic;
+            if (zv::GameObject* t = thumbnail.Get())
+                if (auto* img = t->GetComponent<zv::Image>()) img->picture = picture_;
+        }
+    }
+    if (Modules.statusGame == StatusGame::play) {
+        heldScale_ = engine().time.timeScale;
+        engine().time.timeScale = 0.0f;
+    }
+    UiHooks::Open(panelShare.Get());
+}
+
+void RunVideo::ButtonSave() {
+    DialogRoutines::PlayButtonSound();
+    const zv::LocalDateTime now = Modules.device ? Modules.device->Now() : zv::LocalNow();
+    const double best = Modules.scorePlayer > Modules.totalScore ? Modules.scorePlayer : Modules.totalScore;
+    const long long score = std::llround(best);
+    const std::string saved = recorder.SaveRecord(zv::VideosFolder(), now, score);
+    UiHooks::SetLocalised(textStatus.Get(),
+                          saved.empty() ? AllLanguages::videoNotSaved : AllLanguages::videoSaved, true);
+    if (!saved.empty()) recorder.ShareDone();
+}
+
+void RunVideo::ButtonOpenFolder() {
+    DialogRoutines::PlayButtonSound();
+    recorder.OpenFolder(zv::VideosFolder());
+}
+
+void RunVideo::ButtonClose() {
+    DialogRoutines::PlayButtonSound();
+    UiHooks::Close(panelShare.Get());
+    if (heldScale_ >= 0.0f) engine().time.timeScale = heldScale_;
+    heldScale_ = -1.0f;
+}
+
+RunVideo* RunVideo::Build(zv::Engine& e, PageMainGame& page, zv::GameObject* dialogs) {
+    const glm::vec2 kTL{0, 1}, kTR{1, 1}, kC{0.5f, 0.5f}, kB{0.5f, 0.0f}, kT{0.5f, 1.0f};
+    zv::GameObject* play = page.containUIPlay.Get();
+    zv::GameObject* holder = e.CreateObject("RunVideo");
+    auto* video = holder->AddComponent<RunVideo>();
+    zv::Ref<RunVideo> ref = video;
+    auto call = [ref](void (RunVideo::*fn)()) {
+        return [ref, fn] {
+            if (RunVideo* v = ref.Get()) (v->*fn)();
+        };
+    };
+    if (play) {
+        video->buttonRecord = UiKit::Button(e, play, "ButtonRecord", kTL, {16, -104}, {64, 64},
+                                            Palette::panel, "", "", call(&RunVideo::ButtonRecord), "record");
+        video->imgRecordIcon = video->buttonRecord->FindChild("Icon");
+        video->buttonStop = UiKit::Button(e, play, "ButtonStopRecord", kTL, {88, -104}, {64, 64},
+                                          Palette::panel, "", "", call(&RunVideo::ButtonStopRecord), "stop");
+        video->buttonShare =
+            UiKit::Button(e, play, "ButtonShareVideo", kTL, {88, -104}, {64, 64}, Palette::accentAlt, "", "",
+                          call(&RunVideo::ButtonUploadVideo), "share");
+    }
+    zv::GameObject* panel = UiKit::Dialog(e, dialogs, "PanelShareVideo", {420, 560}, " ");
+    zv::GameObject* w = panel->FindChild("Window");
+    video->panelShare = panel;
+    video->textTitle = w->FindChild("TextTitle");
+    zv::GameObject* frame =
+        UiKit::Panel(e, w, "ThumbFrame", kT, {0, -74}, {196, 300}, Palette::panelLight, 12);
+    auto* thumb = UiKit::Icon(e, frame, "Thumbnail", kC, {0, 0}, {180, 284}, "record", glm::vec4(1.0f));
+    if (auto* rt = thumb->gameObject().GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
+    thumb->preserveAspect = true;
+    video->thumbnail = &thumb->gameObject();
+    video->textInfo = &UiKit::Text(e, w, "TextInfo", kB, {0, 170}, {380, 36}, "", 24,
+                                   zv::TextAlign::MiddleCenter, Palette::gold)
+                           ->gameObject();
+    video->textStatus = &UiKit::Text(e, w, "TextStatus", kB, {0, 132}, {380, 32}, "", 18,
+                                     zv::TextAlign::MiddleCenter, Palette::textSoft, false)
+                             ->gameObject();
+    zv::GameObject* save = UiKit::Button(e, w, "ButtonSave", kB, {-100, 40}, {180, 72}, Palette::accent, " ",
+                                         "TextSave", call(&RunVideo::ButtonSave), "save", 22);
+    zv::GameObject* open =
+        UiKit::Button(e, w, "ButtonOpenFolder", kB, {100, 40}, {180, 72}, Palette::accentAlt, " ", "TextOpen",
+                      call(&RunVideo::ButtonOpenFolder), "folder", 20);
+    UiHooks::SetLocalised(save->FindChild("TextSave"), AllLanguages::videoSave);
+    UiHooks::SetLocalised(open->FindChild("TextOpen"), AllLanguages::videoOpenFolder);
+    UiKit::Button(e, w, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
+                  call(&RunVideo::ButtonClose), "close");
+    return video;
+}
