@@ -1,11 +1,13 @@
 #include "core/Modules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
+#include "engine/util/Numbers.h"
 
 ModulesRecord Modules;
 
@@ -46,24 +48,7 @@ float ModulesRecord::GameTime() const {
 }
 
 void ModulesRecord::ResetGame() {
-    statusGame = StatusGame::menu;
-    startBonusRoad = false;
-    speedGame = 0.78f;
-    speedAddMoreUse = 1.0f;
-    coinPlayer = 0;
-    scorePlayer = 0.0f;
-    xPointPlayer = 1;
-    numberXpoint = 1;
-    useSkis = usePower = useMagnet = useRocket = useJumper = useXPoint = useCable = useBonus = false;
-    allowUseHoverbike = true;
-    distanceEnemy = 1;
-    timeSaveMe = 0;
-    totalMysteryBox = 0;
-    pitchCoin = 0.95f;
-    oldTime = 0.0f;
-    showScorePlay = false;
-    runGameOverEffect = false;
-    getPointFirst = false;
+    static_cast<RunState&>(*this) = RunState{};
 
     CallHook(hooks.resetMissions);
     CallHook(hooks.resetChallenge);
@@ -90,18 +75,14 @@ void ModulesRecord::ResetGame() {
     DestroyChildren(containMesItems);
     SetTextIfPresent(textXPointPlay, "x" + std::to_string(xPointPlayer));
     CallHook(hooks.resetPickUps);
-    startViewOnline = false;
 }
 
 void ModulesRecord::RebornGame() {
+    static_cast<SaveMeState&>(*this) = SaveMeState{};
     statusGame = StatusGame::play;
-    speedAddMoreUse = 1.0f;
-    useSkis = usePower = useMagnet = useRocket = useJumper = useXPoint = useCable = useBonus = false;
     distanceEnemy = 2;
     timeSaveMe += 1;
     HideIfPresent(panelCrackGlass);
-    runGameOverEffect = false;
-    getPointFirst = false;
 }
 
 int64_t ModulesRecord::SaveMeCost() const {
@@ -125,6 +106,22 @@ bool ModulesRecord::HandleReborn() {
     CallHook(hooks.restartChaser);
     CallHook(hooks.setHeroRun);
     return true;
+}
+
+void ModulesRecord::RewardKeysSkis() {
+    auto draw = [this](const glm::vec2& range) {
+        const int lo = zv::RoundToEven(range.x), hi = zv::RoundToEven(range.y);
+        return engine ? engine->random.RangeInt(lo, hi) : lo;
+    };
+    if (itemBonusViewAds == "Skis") {
+        totalSkis = std::min(totalSkis + draw(numberSkisBonus), maxHoverboard);
+        SaveSkis();
+    } else if (itemBonusViewAds == "Key") {
+        const int n = draw(numberKeyBonus);
+        totalKey =
+            totalKey > std::numeric_limits<int>::max() - n ? std::numeric_limits<int>::max() : totalKey + n;
+        SaveKey();
+    }
 }
 
 void ModulesRecord::HandleGameOver() {
