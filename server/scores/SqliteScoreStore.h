@@ -1,0 +1,34 @@
+#pragma once
+// The score store in one SQLite file: WAL journal, a connection per busy worker, writers queue on
+// SQLite's own lock (busy timeout). A post answered as stored is in the file even if the process is
+// killed right after.
+#include <memory>
+#include <string>
+
+#include "ConnectionPool.h"
+#include "ScoreStore.h"
+
+namespace zvs {
+
+/// SQLite-backed store.
+class SqliteScoreStore : public ScoreStore {
+  public:
+    /// A store on the file at path (created when missing).
+    explicit SqliteScoreStore(std::string path);
+    ~SqliteScoreStore() override;
+
+    bool CreateSchema(std::string& error) override;
+    bool Post(const PlayerRecord& record) override;
+    bool TopWorld(int limit, std::vector<BoardRow>& rows) override;
+    bool TopCountry(const std::string& country, int limit, std::vector<BoardRow>& rows) override;
+    bool TopOnline(int limit, std::vector<BoardRow>& rows) override;
+    std::string Kind() const override { return "sqlite"; }
+
+  private:
+    struct Conn;
+    bool Query(int which, const std::string* country, int limit, std::vector<BoardRow>& rows);
+    std::string path_;
+    std::unique_ptr<ConnectionPool<Conn>> pool_;
+};
+
+}  // namespace zvs
