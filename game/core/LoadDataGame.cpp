@@ -28,8 +28,8 @@ DesktopServices& Services() {
 
 void ApplySettings(const zv::Settings& settings) {
     if (auto key = settings.Find("save.default_key")) SaveLoadData::SetDefaultKey(*key);
-    if (auto base = settings.Find("scores.address")) {
-        std::string prefix = *base;
+    {
+        std::string prefix = settings.GetString("scores.address", "http://127.0.0.1:8470/");
         if (!prefix.empty() && prefix.back() != '/') prefix += '/';
         for (std::string* link :
              {&Modules.linkPost, &Modules.linkGet, &Modules.linkGetCountry, &Modules.linkGetDataMultiplayer,

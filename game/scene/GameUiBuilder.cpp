@@ -22,6 +22,8 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
 
@@ -501,8 +503,10 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     BuildDialogs(e, page, dialogs, dialogTemplates);
     page.containHeroConstruct =
         BuildPage(e, page, "ContainHeroConstruct", AllLanguages::heroCharacters, false);
-    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, true);
+    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, false);
+    PageAchievement::BuildInto(e, *page.containAchievement.Get());
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
-    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, true);
+    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, false);
+    PageHighScore::BuildInto(e, *page.containHighScore.Get());
     page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, true);
 }
