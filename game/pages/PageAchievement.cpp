@@ -1,5 +1,6 @@
 #include "pages/PageAchievement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Modules.h"
@@ -49,6 +50,38 @@ GameObject* RowTemplate(zv::Engine& e, GameObject* content) {
                 false);
     UiKit::Text(e, item, "Score", kR, {-12, 0}, {120, 40}, "", 22, TextAlign::MiddleRight, Palette::gold);
     return item;
+}
+
+// Width of a text in font-size units, roughly: wide for CJK, narrow for Arabic, between for Latin capitals.
+float TextUnits(const std::string& text, size_t from, size_t to) {
+    float units = 0.0f;
+    for (size_t i = from; i < to;) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        units += n == 1 ? (c == ' ' ? 0.3f : 0.62f) : n == 2 ? 0.5f : 1.0f;
+        i += n;
+    }
+    return units;
+}
+
+// A tab title on at most two lines of its button: the font shrinks until the longest word fits.
+void FitTabLabel(GameObject* o, float width) {
+    auto* label = o ? o->GetComponent<zv::Label>() : nullptr;
+    if (!label) return;
+    const std::string& t = label->text;
+    float longest = 0.0f;
+    for (size_t start = 0; start <= t.size();) {
+        size_t space = t.find(' ', start);
+        if (space == std::string::npos) space = t.size();
+        longest = std::max(longest, TextUnits(t, start, space));
+        start = space + 1;
+    }
+    const float total = TextUnits(t, 0, t.size());
+    float size = 15.0f;
+    if (longest > 0.0f) size = std::min(size, width / longest);
+    if (total > 0.0f) size = std::min(size, 1.8f * width / total);
+    label->fontSize = std::max(size, 9.0f);
+    label->wrap = true;
 }
 
 void SetColour(GameObject* o, const glm::vec4& c) {
@@ -190,6 +223,7 @@ void PageAchievement::SetLabels() {
     UiHooks::SetLanguageFont(textNoteBonus.Get());
     for (int i = 0; i < 4; ++i) {
         UiHooks::SetLocalised(textTab[i].Get(), *TabTitle(i));
+        FitTabLabel(textTab[i].Get(), 94.0f);
         if (GameObject* l = panelLoading[i].Get())
             UiHooks::SetLocalised(l->FindChild("TextLoading"), AllLanguages::topLoading);
     }

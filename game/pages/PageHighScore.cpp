@@ -48,6 +48,9 @@ PageHighScore* PageHighScore::BuildInto(zv::Engine& e, GameObject& root) {
             });
         }
         page->textTapToContinue = play->FindChild("TextPlay");
+        if (auto* label =
+                page->textTapToContinue.Get() ? page->textTapToContinue->GetComponent<zv::Label>() : nullptr)
+            label->fontSize = 26.0f;
     }
     return page;
 }

@@ -65,11 +65,15 @@ std::string FormatBoard(const std::vector<BoardRow>& rows) {
 ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
     : store_(store), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
     icon_ = DrawIconPng(256);
-    int threads = options_.threads > 0 ? options_.threads
-                                       : std::max(8, static_cast<int>(std::thread::hardware_concurrency()));
+    // A worker serves one connection at a time, idle keep-alive ones included: keep plenty of workers and
+    // let idle connections go after two seconds so waiting players do not starve the pool.
+    int threads = options_.threads > 0
+                      ? options_.threads
+                      : std::max(32, 4 * static_cast<int>(std::thread::hardware_concurrency()));
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     server_->set_payload_max_length(options_.bodyLimit);
     server_->set_keep_alive_max_count(100000);
+    server_->set_keep_alive_timeout(2);
     server_->set_tcp_nodelay(true);  // an answer is one small write: never hold it back for an ACK
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);

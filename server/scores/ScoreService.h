@@ -20,7 +20,7 @@ namespace zvs {
 struct ScoreServiceOptions {
     std::string host = "127.0.0.1";                            ///< address to listen on
     int port = 8470;                                           ///< port (0 = any free one)
-    int threads = 0;                                           ///< workers (0 = max(8, cores))
+    int threads = 0;                                           ///< workers (0 = max(32, 4 x cores))
     size_t bodyLimit = 16 * 1024;                              ///< largest request body, bytes
     std::string projectPage = "https://zorvane.example.org/";  ///< where the store link leads
     bool logRequests = true;                                   ///< one stderr line per request
