@@ -1,5 +1,6 @@
 #include "SqliteScoreStore.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include <sqlite3.h>
@@ -37,6 +38,9 @@ const char* const kLists[] = {
     "SELECT name, avatar, score FROM players WHERE country = ?2 ORDER BY score DESC, id LIMIT ?1",
     "SELECT name, avatar, win FROM players WHERE win + lose + fail > 0 ORDER BY win DESC, lose, id LIMIT ?1",
 };
+
+// Log length (pages) past which the log is copied back and restarted.
+constexpr int kRestartFrames = 4096;
 
 }  // namespace
 
@@ -76,8 +80,8 @@ sqlite3* OpenDb(const std::string& path, std::string& error) {
     // WAL keeps readers off the writer's back; NORMAL sync keeps every committed post through a killed
     // process (the WAL is written before the commit returns), only a power cut may lose the last ones.
     char* msg = nullptr;
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &msg) !=
-        SQLITE_OK) {
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;",
+                     nullptr, nullptr, &msg) != SQLITE_OK) {
         error = msg ? msg : "cannot set WAL";
         sqlite3_free(msg);
         sqlite3_close(db);
@@ -102,7 +106,40 @@ SqliteScoreStore::SqliteScoreStore(std::string path) : path_(std::move(path)) {
     });
 }
 
-SqliteScoreStore::~SqliteScoreStore() = default;
+SqliteScoreStore::~SqliteScoreStore() {
+    {
+        std::lock_guard<std::mutex> lock(stopMutex_);
+        stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void SqliteScoreStore::Checkpoints() {
+    std::string error;
+    sqlite3* db = OpenDb(path_, error);
+    if (!db) {
+        std::fprintf(stderr, "[scores] sqlite: no checkpoints: %s\n", error.c_str());
+        return;
+    }
+    std::unique_lock<std::mutex> lock(stopMutex_);
+    while (!stopping_) {
+        stopSignal_.wait_for(lock, std::chrono::milliseconds(200));
+        lock.unlock();
+        // Passive: copies what it can without holding up readers or the writer. Under steady writes the
+        // log never empties that way, so once it is long the writers pause for a short final copy that
+        // starts it again from the beginning (most of it is in the file by then).
+        int logFrames = 0, copied = 0;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+        if (logFrames > kRestartFrames) {
+            std::lock_guard<std::mutex> writers(writeMutex_);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        }
+        lock.lock();
+    }
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(db);
+}
 
 bool SqliteScoreStore::CreateSchema(std::string& error) {
     sqlite3* db = OpenDb(path_, error);
@@ -112,6 +149,7 @@ bool SqliteScoreStore::CreateSchema(std::string& error) {
     if (!ok) error = msg ? msg : "schema failed";
     sqlite3_free(msg);
     sqlite3_close(db);
+    if (ok && !checkpointer_.joinable()) checkpointer_ = std::thread([this] { Checkpoints(); });
     return ok;
 }
 
@@ -127,7 +165,11 @@ bool SqliteScoreStore::Post(const PlayerRecord& r) {
     sqlite3_bind_int(s, 6, r.win);
     sqlite3_bind_int(s, 7, r.lose);
     sqlite3_bind_int(s, 8, r.fail);
-    int rc = sqlite3_step(s);
+    int rc;
+    {
+        std::lock_guard<std::mutex> lock(writeMutex_);
+        rc = sqlite3_step(s);
+    }
     bool ok = rc == SQLITE_DONE;
     if (!ok) std::fprintf(stderr, "[scores] sqlite: post failed: %s\n", sqlite3_errmsg(c->db));
     sqlite3_reset(s);

@@ -1,9 +1,13 @@
 #pragma once
-// The score store in one SQLite file: WAL journal, a connection per busy worker, writers queue on
-// SQLite's own lock (busy timeout). A post answered as stored is in the file even if the process is
-// killed right after.
+// The score store in one SQLite file: WAL journal, a connection per busy worker, writers take turns on a
+// lock of the service (SQLite's busy timeout only covers other processes). A post answered as stored is in
+// the file even if the process is killed right after.
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "ConnectionPool.h"
 #include "ScoreStore.h"
@@ -29,6 +33,13 @@ class SqliteScoreStore : public ScoreStore {
     bool Query(int which, const std::string* country, int limit, std::vector<BoardRow>& rows);
     std::string path_;
     std::unique_ptr<ConnectionPool<Conn>> pool_;
+    std::mutex writeMutex_;  // one writer at a time, instead of SQLite's sleeping retries
+    // The WAL is copied back into the file by a thread of its own, so no post waits for that disk work.
+    void Checkpoints();
+    std::thread checkpointer_;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopping_ = false;
 };
 
 }  // namespace zvs
