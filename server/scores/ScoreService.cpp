@@ -109,8 +109,9 @@ void ScoreService::Routes() {
     });
 
     // The three lists share the checks: the score table, and a size clamped to 1..30.
-    auto list = [this](const char* which) {
-        return [this, which](const httplib::Request& req, httplib::Response& res) {
+    enum class Board { world, country, online };
+    auto list = [this](Board board) {
+        return [this, board](const httplib::Request& req, httplib::Response& res) {
             FormFields form;
             if (!ParseFormBody(req.body, form)) return Fail(res, "unreadable form");
             if (!IsScoreTable(form)) return Fail(res, "unknown table");
@@ -118,23 +119,28 @@ void ScoreService::Routes() {
             if (auto it = form.find("limit"); it != form.end() && !ParseLimit(it->second, limit))
                 return Fail(res, "bad limit");
             std::vector<BoardRow> rows;
-            bool ok;
-            if (which[0] == 'w') {
-                ok = store_.TopWorld(limit, rows);
-            } else if (which[0] == 'c') {
-                auto it = form.find("country");
-                if (it == form.end()) return Fail(res, "missing country");
-                ok = store_.TopCountry(CleanCountry(it->second), limit, rows);
-            } else {
-                ok = store_.TopOnline(limit, rows);
+            bool ok = false;
+            switch (board) {
+                case Board::world:
+                    ok = store_.TopWorld(limit, rows);
+                    break;
+                case Board::country: {
+                    auto it = form.find("country");
+                    if (it == form.end()) return Fail(res, "missing country");
+                    ok = store_.TopCountry(CleanCountry(it->second), limit, rows);
+                    break;
+                }
+                case Board::online:
+                    ok = store_.TopOnline(limit, rows);
+                    break;
             }
             if (!ok) return Fail(res, "store failed", 503);
             Answer(res, FormatBoard(rows));
         };
     };
-    s.Post("/GetScoreZV.php", list("world"));
-    s.Post("/GetScoreCountryZV.php", list("country"));
-    s.Post("/GetDataMultiplayerZV.php", list("online"));
+    s.Post("/GetScoreZV.php", list(Board::world));
+    s.Post("/GetScoreCountryZV.php", list(Board::country));
+    s.Post("/GetDataMultiplayerZV.php", list(Board::online));
 
     s.Get("/Others/ChangeLink.php", [this](const httplib::Request&, httplib::Response& res) {
         res.set_redirect(options_.projectPage, 302);
