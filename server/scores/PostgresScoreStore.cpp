@@ -114,6 +114,8 @@ bool PostgresScoreStore::Post(const PlayerRecord& r) {
                 fail = std::to_string(r.fail);
     const char* values[8] = {r.idUser.c_str(),  r.name.c_str(), r.avatar.c_str(), score.c_str(),
                              r.country.c_str(), win.c_str(),    lose.c_str(),     fail.c_str()};
+    // Not retried: on a broken connection the outcome is unknown, and a second try could add the same
+    // online results twice. The game posts again later.
     PGresult* res = PQexecPrepared(c->pg, "upsert", 8, values, nullptr, nullptr, 0);
     bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     if (!ok) std::fprintf(stderr, "[scores] postgresql: post failed: %s", PQerrorMessage(c->pg));
@@ -124,6 +126,18 @@ bool PostgresScoreStore::Post(const PlayerRecord& r) {
 
 bool PostgresScoreStore::Query(const char* statement, const std::string* country, int limit,
                                std::vector<BoardRow>& rows) {
+    // A list changes nothing, so a connection found broken (the database restarted) is replaced and
+    // the query asked once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool broken = false;
+        if (QueryOnce(statement, country, limit, rows, broken)) return true;
+        if (!broken) return false;
+    }
+    return false;
+}
+
+bool PostgresScoreStore::QueryOnce(const char* statement, const std::string* country, int limit,
+                                   std::vector<BoardRow>& rows, bool& broken) {
     rows.clear();
     auto c = pool_->Take();
     if (!c) return false;
@@ -141,7 +155,8 @@ bool PostgresScoreStore::Query(const char* statement, const std::string* country
         std::fprintf(stderr, "[scores] postgresql: list failed: %s", PQerrorMessage(c->pg));
     }
     PQclear(res);
-    if (PQstatus(c->pg) == CONNECTION_OK) pool_->Give(std::move(c));
+    broken = PQstatus(c->pg) != CONNECTION_OK;
+    if (!broken) pool_->Give(std::move(c));
     return ok;
 }
 

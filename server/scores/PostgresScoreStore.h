@@ -27,6 +27,8 @@ class PostgresScoreStore : public ScoreStore {
   private:
     struct Conn;
     bool Query(const char* statement, const std::string* country, int limit, std::vector<BoardRow>& rows);
+    bool QueryOnce(const char* statement, const std::string* country, int limit, std::vector<BoardRow>& rows,
+                   bool& broken);
     std::string conninfo_;
     std::unique_ptr<ConnectionPool<Conn>> pool_;
 };

@@ -170,3 +170,34 @@ TEST(ScoreServiceProgram, ReportsItsVersionAndRefusesABadStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The database going away answers failures, not a crash; once it is back the service serves again.
+TEST(ScoreServicePostgres, OutlivesADatabaseRestart) {
+    PgCluster& cluster = SharedCluster();
+    if (cluster.url().empty()) GTEST_SKIP() << "no PostgreSQL: " << cluster.why();
+    TempDir dir;
+    std::string db = cluster.NewDatabase("restart" + std::to_string(getpid()));
+    ScoresProcess server(db, (dir.path / "service.log").string());
+    ASSERT_NE(server.port(), 0);
+    auto c = server.Client();
+    auto post = [&](const std::string& id) {
+        return PostRaw(*c, "/PostScoreZV.php", FormBody(RecordFields(id, "P", 10))).body;
+    };
+    const std::string world = "table=useZorvaneRun&limit=30";
+    ASSERT_EQ(post("before"), "Done");
+    // Restarted between two requests: the pooled connection is dead, and a read gets a new one at once.
+    cluster.Stop();
+    ASSERT_TRUE(cluster.Start());
+    EXPECT_EQ(PostRaw(*c, "/GetScoreZV.php", world).body, "P;Null;10");
+    cluster.Stop();
+    EXPECT_EQ(post("while-down"), "Error");
+    EXPECT_EQ(PostRaw(*c, "/GetScoreZV.php", world).body, "Error");
+    ASSERT_TRUE(cluster.Start());
+    std::string answer;
+    for (int i = 0; i < 3 && answer != "Done"; ++i) answer = post("after");
+    EXPECT_EQ(answer, "Done");
+}
+
+}  // namespace

@@ -167,27 +167,34 @@ class PgCluster {
             asUser_ = {"runuser", "-u", "nobody", "--"};
         }
         std::string data = (dir_.path / "data").string(), log = (dir_.path / "setup.log").string();
-        std::string serverLog = (dir_.path / "server.log").string();
         if (RunCommand(Cmd({bin_ + "/initdb", "-D", data, "-U", "zorvane", "--auth=trust", "-E", "UTF8",
                             "--no-locale", "--no-sync"}),
                        log) != 0) {
             why_ = "initdb failed (see " + log + ")";
             return;
         }
-        std::string opts = "-p " + std::to_string(port_) + " -k " + dir_.path.string() +
-                           " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
-        if (RunCommand(Cmd({bin_ + "/pg_ctl", "-D", data, "-o", opts, "-l", serverLog, "-w", "start"}),
-                       log) != 0) {
+        if (!Start()) {
             why_ = "PostgreSQL did not start";
             return;
         }
-        started_ = true;
         url_ = "postgresql://zorvane@127.0.0.1:" + std::to_string(port_) + "/postgres";
     }
-    ~PgCluster() {
+    ~PgCluster() { Stop(); }
+    /// Starts the database server (again); false when it does not come up.
+    bool Start() {
+        std::string opts = "-p " + std::to_string(port_) + " -k " + dir_.path.string() +
+                           " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+        started_ = RunCommand(Cmd({bin_ + "/pg_ctl", "-D", (dir_.path / "data").string(), "-o", opts, "-l",
+                                   (dir_.path / "server.log").string(), "-w", "start"}),
+                              (dir_.path / "setup.log").string()) == 0;
+        return started_;
+    }
+    /// Stops the database server at once.
+    void Stop() {
         if (started_)
             RunCommand(Cmd(
                 {bin_ + "/pg_ctl", "-D", (dir_.path / "data").string(), "-m", "immediate", "-w", "stop"}));
+        started_ = false;
     }
     /// The database address for --db.
     const std::string& url() const { return url_; }
