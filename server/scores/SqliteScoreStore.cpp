@@ -40,7 +40,7 @@ const char* const kLists[] = {
 };
 
 // Log length (pages) past which the log is copied back and restarted.
-constexpr int kRestartFrames = 4096;
+constexpr int kRestartFrames = 16384;
 
 }  // namespace
 
@@ -133,7 +133,7 @@ void SqliteScoreStore::Checkpoints() {
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
         if (logFrames > kRestartFrames) {
             std::lock_guard<std::mutex> writers(writeMutex_);
-            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         }
         lock.lock();
     }
