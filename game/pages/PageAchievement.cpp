@@ -214,6 +214,8 @@ void PageAchievement::OnDisable() {
 }
 
 void PageAchievement::SetLabels() {
+    UiHooks::SetLocalised(gameObject().FindDeep("TextTitle"), AllLanguages::menuTopRun);
+    UiHooks::SetLocalised(gameObject().FindDeep("TextPlay"), AllLanguages::menuPlay);
     UiHooks::SetLocalised(textScore.Get(), AllLanguages::topScore);
     UiHooks::SetLocalised(textDoubleCoin.Get(), AllLanguages::topDoubleCoin);
     UiHooks::SetLocalised(textLoginFB.Get(), AllLanguages::topLoginFacebook);

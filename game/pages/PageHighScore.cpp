@@ -60,6 +60,7 @@ void PageHighScore::OnEnable() {
 }
 
 void PageHighScore::CallStart() {
+    UiHooks::SetLocalised(gameObject().FindDeep("TextTitle"), AllLanguages::playHighScore);
     UiHooks::SetLocalised(textTitleHighScore.Get(), AllLanguages::otherNewHighScore);
     UiHooks::SetLocalised(textTapToContinue.Get(), AllLanguages::otherTapContinue);
     if (GameObject* label = textHighScore.Get()) {
