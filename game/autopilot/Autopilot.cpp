@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
 #include "locale/AllLanguages.h"
+#include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
@@ -61,7 +62,7 @@ float Autopilot::CurrentRunSeconds() const {
 
 void Autopilot::Update() {
     if (!pose.empty()) StagePose();
-    if (pose == "loading" || pose == "menu") return;
+    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -135,6 +136,10 @@ void Autopilot::StagePose() {
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
                     poseReady_ = true;
+        return;
+    }
+    if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser
+        poseReady_ = OnlinePose::Step(engine(), pose, now);
         return;
     }
     if (pose == "menu") {

@@ -24,6 +24,7 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "online/OnlineUiBuilder.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "scene/RunSummary.h"
@@ -497,10 +498,7 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.rateBox = SimpleDialog(e, layer, "RateBox", AllLanguages::menuRate);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
     page.inviteFBBox = SimpleDialog(e, layer, "InviteFBBox", AllLanguages::menuTitleInvite);
-    page.networkBox = SimpleDialog(e, layer, "NetworkBox", AllLanguages::menuOnline);
-    page.roomBox = SimpleDialog(e, layer, "RoomBox", AllLanguages::menuOnline);
-    page.findOpponentsBox = SimpleDialog(e, layer, "FindOpponentsBox", AllLanguages::menuFindOpponents);
-    page.textFindOpponents = page.findOpponentsBox->FindDeep("TextTitle");
+    OnlineUiBuilder::Build(e, page, layer);  // find opponent, room browser, room lobby, room manager
     page.resultOnlineBox = SimpleDialog(e, layer, "ResultOnlineBox", AllLanguages::playYouWin);
 }
 
