@@ -8,8 +8,9 @@
 namespace {
 
 // The screens the pilot can stage for a picture.
-const char* const kPoses[] = {"loading", "menu",  "tutorial", "run",  "powerups",
-                              "saveme",  "pause", "online",   "rooms"};
+// Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
+const char* const kPoses[] = {"loading", "menu",   "tutorial", "run",     "powerups",  "saveme",
+                              "pause",   "online", "rooms",    "results", "newrecord", "leaderboard"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -51,6 +52,12 @@ bool KnownPose(const std::string& name) {
     return false;
 }
 
+std::string PoseList() {
+    std::string out;
+    for (const char* p : kPoses) out += (out.empty() ? "" : ", ") + std::string(p);
+    return out;
+}
+
 }  // namespace
 
 ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::string& error) {
@@ -63,7 +70,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             missing = true;
             return "";
         };
-        auto refuse = [&](const std::string& v, const char* wants) {
+        auto refuse = [&](const std::string& v, const std::string& wants) {
             error = missing ? a + " needs a value (" + wants + ")"
                             : a + " " + (v.empty() ? "\"\"" : v) + ": expected " + wants;
             return ParseOutcome::refused;
@@ -97,8 +104,7 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             opt.content = v;
         } else if (a == "--pose") {
             const std::string v = value();
-            if (!KnownPose(v))
-                return refuse(v, "loading, menu, tutorial, run, powerups, saveme, pause, online or rooms");
+            if (!KnownPose(v)) return refuse(v, "one of " + PoseList());
             opt.pose = v;
         } else if (a == "--lang") {
             const std::string v = value();
@@ -137,6 +143,7 @@ void PrintUsage(std::FILE* out) {
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
+        "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
