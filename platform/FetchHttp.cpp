@@ -57,18 +57,7 @@ FetchHttp::FetchHttp(long timeoutSeconds)
 FetchHttp::~FetchHttp() = default;
 
 std::string FetchHttp::Escape(const std::string& text) {
-    std::string out;
-    static const char* kHex = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return CurlHttp::Escape(text);
 }
 
 HttpRequestPtr FetchHttp::Get(const std::string& url) {
