@@ -44,6 +44,7 @@ struct Options {
     int language = -1;
     std::string pose;
     bool frameTimes = false;
+    float pilotSkill = 1.0f;  // 0..1
 };
 
 void Usage() {
@@ -54,6 +55,7 @@ void Usage() {
         "  --autoplay      let the built-in pilot play\n"
         "  --seconds N     stop after N seconds of game time\n"
         "  --seed S        seed of the random source\n"
+        "  --pilot-skill S with --autoplay: how well the pilot plays, 0 to 1 (default 1, the best)\n"
         "  --shot FILE     render offscreen and save frame N (--shot-frame, default 1) as a PNG, then stop\n"
         "  --width/--height  window size in pixels (default 540x960, portrait)\n"
         "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
@@ -64,6 +66,14 @@ void Usage() {
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
+}
+
+bool ParseUnit(const char* s, float& out) {
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    if (!s[0] || *end || !(v >= 0.0 && v <= 1.0)) return false;
+    out = static_cast<float>(v);
+    return true;
 }
 
 bool ParseLong(const char* s, long lo, long hi, long& out) {
@@ -102,6 +112,8 @@ int main(int argc, char** argv) {
             opt.pose = next();
         else if (a == "--frame-times")
             opt.frameTimes = true;
+        else if (a == "--pilot-skill" && ParseUnit(next(), opt.pilotSkill)) {
+        }  // taken
         else if (a == "--lang" && ParseLong(next(), 0, 10, v))
             opt.language = static_cast<int>(v);
         else if (a == "--shot-frame" && ParseLong(next(), 1, 1000000, v))
@@ -133,6 +145,7 @@ int main(int argc, char** argv) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
+            run.skill = opt.pilotSkill;
             return AutopilotRun::Play(engine, run);
         }
         if (!opt.demo) StartGame(engine, opt.content);
@@ -155,6 +168,7 @@ int main(int argc, char** argv) {
             pilot = AutopilotRun::Attach(engine);
             pilot->language = opt.language;
             pilot->pose = opt.pose;
+            pilot->skill = opt.pilotSkill;
         }
     }
     if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&

@@ -76,6 +76,38 @@ TEST(Transform, ReparentKeepsWorldPlacement) {
     EXPECT_TRUE(Near(b->transform.Position(), {4, 3, 2}));
 }
 
+TEST(Transform, StaleMarksReachEveryReadDescendant) {
+    // Marking stops at stale objects; a grandchild read between moves, or a clean tree put under a stale
+    // parent, must still follow every move, and the version shows each change of the world matrix.
+    Engine e;
+    GameObject* seg = e.CreateObject("segment");
+    GameObject* mid = e.CreateObject("mid", seg);
+    GameObject* leaf = e.CreateObject("leaf", mid);
+    GameObject* other = e.CreateObject("other");
+    leaf->transform.SetLocalPosition({0, 1, 0});
+    for (int step = 1; step <= 3; ++step) {
+        seg->transform.SetLocalPosition({0, 0, -1.0f * step});  // the parent moves, the middle stays stale
+        seg->transform.SetLocalPosition({0, 0, -2.0f * step});
+        const uint64_t before = leaf->transform.Version();
+        EXPECT_TRUE(Near(leaf->transform.Position(), {0, 1, -2.0f * step})) << step;
+        EXPECT_EQ(leaf->transform.Version(), before) << "reading twice changes nothing";
+        seg->transform.SetLocalPosition({0, 0, -2.0f * step - 0.5f});
+        EXPECT_NE(leaf->transform.Version(), before);
+        seg->transform.SetLocalPosition({0, 0, -2.0f * step});
+    }
+    other->transform.SetLocalPosition({5, 0, 0});
+    (void)other->transform.Position();            // clean
+    seg->transform.SetLocalPosition({0, 0, 10});  // stale, not read
+    other->SetParent(mid, false);
+    EXPECT_TRUE(Near(other->transform.Position(), {5, 0, 10}));
+    // Stamps below a top change when anything between moves, not when the top itself does.
+    const uint64_t below = leaf->transform.StampBelow(&seg->transform);
+    seg->transform.SetLocalPosition({0, 0, 20});
+    EXPECT_EQ(leaf->transform.StampBelow(&seg->transform), below);
+    mid->transform.SetLocalPosition({1, 0, 0});
+    EXPECT_NE(leaf->transform.StampBelow(&seg->transform), below);
+}
+
 TEST(Hierarchy, FindChildDirectPathAndDeep) {
     Engine e;
     GameObject* root = e.CreateObject("Root");

@@ -208,7 +208,7 @@ void PhysicsWorld::RemeasureProxy(int idx) {
     glm::vec3 dir = glm::mat3(rel) * glm::vec3(0, 0, 1);
     float len = glm::length(dir);
     p.rampDir = len > 0.0f ? dir / len : glm::vec3(0, 0, 1);
-    p.key = p.tf->Version() - g.anchor->transform.Version();
+    p.key = p.tf->StampBelow(&g.anchor->transform);
     if (p.scanSlot >= 0 && p.scanSlot < static_cast<int>(g.scanProxy.size()) &&
         g.scanProxy[p.scanSlot] == idx)
         g.scanKey[p.scanSlot] = p.key;
@@ -288,7 +288,8 @@ void PhysicsWorld::RefreshGroups() {
     for (Ref<GameObject>& r : regroupUnder_) {
         GameObject* o = r.Get();
         if (!o) continue;  // destroyed with its colliders
-        for (Collider* c : o->GetComponentsInChildren<Collider>(true)) {
+        o->GetComponentsInChildrenNonAlloc(regroupScratch_, true);
+        for (Collider* c : regroupScratch_) {
             if (c->world_ != this || c->proxy_ < 0) continue;
             DetachFromGroup(c->proxy_);
             AttachToGroup(c->proxy_);
@@ -303,7 +304,8 @@ void PhysicsWorld::RefreshGroups() {
         if (a == g.anchor && !a->IsDestroyed()) continue;
         g.alive = false;
         if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(gi)) groupOf_.erase(g.anchor);
-        std::vector<int> orphans;
+        std::vector<int>& orphans = orphanScratch_;
+        orphans.clear();
         for (int m : g.members)
             if (proxies_[m].alive && proxies_[m].group == static_cast<int>(gi)) orphans.push_back(m);
         g.members.clear();
@@ -324,18 +326,18 @@ void PhysicsWorld::RefreshGroups() {
         }
         g.maxLocalMove = 0.0f;
         const auto anchor = g.anchor;
-        const uint32_t av = anchor->transform.Version();
+        const Transform* top = &anchor->transform;
         const bool packed = !g.dirty;  // the packed arrays list exactly the members while nothing changed
         const size_t count = packed ? g.scanTf.size() : g.members.size();
         // Regrouping a member below may add a group and move groups_: index it again rather than hold g.
         for (size_t k = 0; k < count; ++k) {
             Group& cur = groups_[gi];
             if (!packed && k >= cur.members.size()) break;
-            if (packed && cur.scanTf[k]->Version() - av == cur.scanKey[k]) continue;
+            if (packed && cur.scanTf[k]->StampBelow(top) == cur.scanKey[k]) continue;
             int m = packed ? cur.scanProxy[k] : cur.members[k];
             Proxy& p = proxies_[m];
             if (!p.alive || p.group != static_cast<int>(gi)) continue;
-            if (!p.stale && p.tf->Version() - av == p.key) continue;
+            if (!p.stale && p.tf->StampBelow(top) == p.key) continue;
             Rigidbody* body = nullptr;
             if (FindAnchor(p.collider, &body) != anchor) {
                 DetachFromGroup(m);

@@ -104,6 +104,12 @@ class GameObject : public Object {
         CollectInChildren<T>(out, includeInactive);
         return out;
     }
+    /// Like GetComponentsInChildren, into a caller's list (cleared first) so a warm caller allocates nothing.
+    template <class T>
+    void GetComponentsInChildrenNonAlloc(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
+    }
     /// First component of type T on this object or its parents.
     template <class T>
     T* GetComponentInParent() const {

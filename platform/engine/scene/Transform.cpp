@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,10 +14,26 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
-    ++version_;
+    localStamp_ = ++stampCounter_;
+    MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+    if (dirty_) return;  // the subtree is stale already
     dirty_ = true;
     const size_t n = owner_->ChildCount();
-    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkDirty();
+    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkWorldStale();
+}
+
+uint64_t Transform::Version() const {
+    LocalToWorld();
+    return worldStamp_;
+}
+
+uint64_t Transform::StampBelow(const Transform* top) const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t && t != top; t = t->Parent()) stamp = std::max(stamp, t->localStamp_);
+    return stamp;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -37,11 +54,15 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+        // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local;
+        for (int c = 0; c < 3; ++c) local[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
+        local[3] = glm::vec4(localPosition_, 1.0f);
         Transform* parent = Parent();
         world_ = parent ? parent->LocalToWorld() * local : local;
         dirty_ = false;
+        worldStamp_ = ++stampCounter_;
     }
     return world_;
 }
