@@ -149,12 +149,22 @@ void PhysicsWorld::AttachToGroup(int idx) {
             groups_.emplace_back();
         }
         Group& g = groups_[gi];
-        g = Group{};
+        // A fresh group in a recycled slot keeps the slot's list buffers, so a track piece shown again
+        // takes nothing from the heap.
+        Group fresh;
+        for (auto lists : {&Group::members, &Group::small, &Group::big, &Group::scanProxy}) {
+            (g.*lists).clear();
+            (fresh.*lists).swap(g.*lists);
+        }
+        g.sortedMin.clear(), fresh.sortedMin.swap(g.sortedMin);
+        g.scanTf.clear(), fresh.scanTf.swap(g.scanTf);
+        g.scanKey.clear(), fresh.scanKey.swap(g.scanKey);
+        g = std::move(fresh);
         g.anchor = anchor;
         g.anchorRef = Ref<GameObject>(anchor);
         g.alive = true;
         RefreshGroupMatrix(g, false);  // no previous pose yet: the first step does not sweep it
-        groupOf_[anchor] = gi;
+        SetGroupOf(anchor, gi);
     }
     Group& g = groups_[gi];
     g.body = body;
@@ -163,6 +173,28 @@ void PhysicsWorld::AttachToGroup(int idx) {
     g.membersChanged = true;
     p.group = gi;
     p.stale = true;
+}
+
+void PhysicsWorld::SetGroupOf(const GameObject* anchor, int gi) {
+    if (auto it = groupOf_.find(anchor); it != groupOf_.end()) {
+        it->second = gi;
+        return;
+    }
+    if (spareGroupNodes_.empty()) {
+        groupOf_.emplace(anchor, gi);
+        return;
+    }
+    auto node = std::move(spareGroupNodes_.back());
+    spareGroupNodes_.pop_back();
+    node.key() = anchor;
+    node.mapped() = gi;
+    groupOf_.insert(std::move(node));
+}
+
+void PhysicsWorld::ForgetGroupOf(const GameObject* anchor, int gi) {
+    auto it = groupOf_.find(anchor);
+    if (it == groupOf_.end() || it->second != gi) return;
+    spareGroupNodes_.push_back(groupOf_.extract(it));  // its node serves the next group
 }
 
 void PhysicsWorld::DetachFromGroup(int idx) {
@@ -303,7 +335,7 @@ void PhysicsWorld::RefreshGroups() {
         GameObject* a = g.anchorRef.Get();
         if (a == g.anchor && !a->IsDestroyed()) continue;
         g.alive = false;
-        if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(gi)) groupOf_.erase(g.anchor);
+        ForgetGroupOf(g.anchor, static_cast<int>(gi));
         std::vector<int>& orphans = orphanScratch_;
         orphans.clear();
         for (int m : g.members)
@@ -356,8 +388,7 @@ void PhysicsWorld::RefreshGroups() {
         if (g.dirty) RebuildGroup(g);
         if (g.members.empty()) {
             g.alive = false;
-            if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(&g - groups_.data()))
-                groupOf_.erase(g.anchor);
+            ForgetGroupOf(g.anchor, static_cast<int>(&g - groups_.data()));
             freeGroups_.push_back(static_cast<int>(&g - groups_.data()));
             continue;
         }

@@ -213,6 +213,9 @@ class PhysicsWorld : public EngineSystem {
     std::vector<Group> groups_;
     std::vector<int> freeGroups_;
     std::unordered_map<const GameObject*, int> groupOf_;
+    std::vector<std::unordered_map<const GameObject*, int>::node_type> spareGroupNodes_;
+    void SetGroupOf(const GameObject* anchor, int gi);
+    void ForgetGroupOf(const GameObject* anchor, int gi);
     std::vector<Rigidbody*> bodies_;
     std::vector<Ref<GameObject>> regroupUnder_;  ///< objects whose colliders changed body since the last step
     uint32_t ignore_[32] = {};

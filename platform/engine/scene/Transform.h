@@ -56,8 +56,8 @@ class Transform {
 
     /// Matrix from local space to world space.
     const glm::mat4& LocalToWorld() const;
-    /// Matrix from world space to local space.
-    glm::mat4 WorldToLocal() const;
+    /// Matrix from world space to local space (kept until the world matrix changes).
+    const glm::mat4& WorldToLocal() const;
     /// A local point in world space.
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     /// A world point in local space.
@@ -99,6 +99,8 @@ class Transform {
     void MarkWorldStale();
     static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};  // of world_, when inverseFresh_
+    mutable bool inverseFresh_ = false;
     // A stale transform's whole subtree is stale too, so marking stops at the first stale object: a
     // moved segment re-marks only what was read since its last move.
     mutable bool dirty_ = true;
