@@ -26,8 +26,6 @@ namespace {
 
 constexpr float kLaneHalf = 1.3f;  // half width of a lane as the hero fills it
 constexpr float kHeroHalfDepth = 0.5f;
-constexpr float kScanNear = -3.0f, kScanFar = 90.0f;  // depth window of the obstacles read, world units
-constexpr float kScanSlack = 1.0f;  // rounding room when a segment is passed over by its extent
 
 bool HasBarrier(const zv::GameObject* o) {
     for (int i = 0; o && i < 4; ++i, o = o->Parent())
@@ -339,21 +337,6 @@ TerrainController* Autopilot::Track() {
     return track_.Get();
 }
 
-bool Autopilot::SegmentUnchanged(const SegmentColliders& seg, const zv::GameObject& segment) const {
-    if (!seg.measured || seg.seen.size() != seg.colliders.size() ||
-        glm::mat3(segment.transform.LocalToWorld()) != seg.basis)
-        return false;
-    for (size_t k = 0; k < seg.colliders.size(); ++k) {
-        const zv::Collider* c = seg.colliders[k].Get();
-        if (!c) continue;
-        const SegmentColliders::Seen& was = seg.seen[k];
-        if (c->transform().StampBelow(&segment.transform) != was.stamp || c->center() != was.center ||
-            c->size() != was.size)
-            return false;
-    }
-    return true;
-}
-
 void Autopilot::ScanTrack() {
     boxes_.clear();
     pickUps_.clear();
@@ -365,32 +348,16 @@ void Autopilot::ScanTrack() {
         const uint64_t key = (static_cast<uint64_t>(s->HandleIndex()) << 32) | s->HandleGeneration();
         auto cached = segmentColliders_.find(key);
         if (cached == segmentColliders_.end()) {
-            SegmentColliders list;
-            CollectColliders(*s, list.colliders);
+            std::vector<zv::Ref<zv::Collider>> list;
+            CollectColliders(*s, list);
             cached = segmentColliders_.emplace(key, std::move(list)).first;
         }
-        SegmentColliders& cache = cached->second;
-        const glm::mat4& m = s->transform.LocalToWorld();
-        const float segZ = m[3].z;
-        if (SegmentUnchanged(cache, *s) &&
-            (segZ + cache.maxZ + kScanSlack < kScanNear || segZ + cache.minZ - kScanSlack > kScanFar)) {
-            // Every collider of it lies outside the window: measuring them would drop them all.
-        } else {
-            cache.seen.resize(cache.colliders.size());
-            cache.basis = glm::mat3(m);
-            cache.minZ = 1e30f, cache.maxZ = -1e30f;
-            for (size_t k = 0; k < cache.colliders.size(); ++k) {
-                zv::Collider* c = cache.colliders[k].Get();
-                if (!c) continue;
-                const zv::Bounds b = c->bounds();
-                cache.seen[k] = {c->transform().StampBelow(&s->transform), c->center(), c->size()};
-                cache.minZ = std::min(cache.minZ, b.min.z - segZ);
-                cache.maxZ = std::max(cache.maxZ, b.max.z - segZ);
-                if (!c->isActiveAndEnabled()) continue;
-                if (b.max.z < kScanNear || b.min.z > kScanFar) continue;
-                boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
-            }
-            cache.measured = true;
+        for (const auto& ref : cached->second) {
+            zv::Collider* c = ref.Get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            const zv::Bounds b = c->bounds();
+            if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
+            boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
         }
         auto items = segmentItems_.find(key);
         if (items == segmentItems_.end()) {

@@ -83,8 +83,6 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     void Swipe(int direction);  // 0 left, 1 right, 2 up, 3 down
     void DoubleTap();
     void ScanTrack();
-    struct SegmentColliders;
-    bool SegmentUnchanged(const SegmentColliders& seg, const zv::GameObject& segment) const;
     Threat LaneThreat(float laneX, float heroY, float ground) const;
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
@@ -114,20 +112,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
         bool ramp;
     };
     std::vector<Box> boxes_;
-    // The obstacle colliders of a segment, with what lets a scan pass over a segment lying wholly outside
-    // the window it reads without measuring each collider.
-    struct SegmentColliders {
-        std::vector<zv::Ref<zv::Collider>> colliders;
-        struct Seen {
-            uint64_t stamp;  // the collider's change stamp below the segment
-            glm::vec3 center, size;
-        };
-        std::vector<Seen> seen;    // as last measured
-        glm::mat3 basis{1.0f};     // the segment's turn and scale then
-        float minZ = 0, maxZ = 0;  // the colliders' depth extent then, relative to the segment
-        bool measured = false;
-    };
-    std::unordered_map<uint64_t, SegmentColliders> segmentColliders_;  // by segment id
+    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::Collider>>> segmentColliders_;  // by segment id
     std::unordered_map<uint64_t, std::vector<zv::Ref<zv::GameObject>>>
         segmentItems_;                // pick-ups, by segment id
     std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
