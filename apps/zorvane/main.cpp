@@ -21,12 +21,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "scene/GameScenes.h"
-
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
 
 namespace {
 
@@ -40,7 +37,7 @@ struct Options {
     std::string shot;
     long shotFrame = 1;
     int width = 540, height = 960;
-    std::string content = ZV_CONTENT_DIR_DEFAULT;
+    std::string content;  // "" until --content is given
     int language = -1;
     std::string pose;
     bool frameTimes = false;
@@ -131,6 +128,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    opt.content = zv::ContentDir::Use(opt.content);
     zv::Engine engine;
     engine.SeedRandom(opt.seed);
     // Until the game scene lands, a window shows the renderer's demo road.

@@ -10,11 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
-
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
 
 using nlohmann::json;
 namespace fs = std::filesystem;
@@ -474,5 +471,5 @@ TrackContent TrackContentLoader::LoadOrFallback(const std::string& dir, int bonu
 }
 
 std::string TrackContentLoader::DefaultDir() {
-    return std::string(ZV_CONTENT_DIR_DEFAULT) + "/track";
+    return zv::ContentDir::Get() + "/track";
 }
