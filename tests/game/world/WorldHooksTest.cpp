@@ -42,7 +42,7 @@ TEST(WorldHooks, ClearAroundTheRevivedHeroSparesWhatNeverGoes) {
     ASSERT_EQ(w.Shown(0)->codeTerrain, "RY05");
     const float radius = 40.0f;
     Modules.hooks.clearAroundHero(radius);
-    int keptTunnel = 0;
+    int keptTunnel = 0, clearedBarriers = 0, clearedItems = 0;
     for (size_t i = 0; i < w.track->listShowTerrain.size(); ++i) {
         auto* seg = w.Shown(i);
         for (auto* record : seg->gameObject().GetComponentsInChildren<BarrierInformation>(true)) {
@@ -53,15 +53,19 @@ TEST(WorldHooks, ClearAroundTheRevivedHeroSparesWhatNeverGoes) {
                 continue;
             }
             if (d <= radius) {
+                ++clearedBarriers;
                 EXPECT_FALSE(root->activeSelf()) << root->name << " at " << d;
                 EXPECT_FALSE(root->GetComponent<BarrierController>()->startNow);
             }
         }
         for (auto* item : seg->gameObject().GetComponentsInChildren<ItemInformation>(true)) {
             if (glm::distance(item->transform().Position(), glm::vec3(0.0f)) <= radius) {
+                ++clearedItems;
                 EXPECT_FALSE(item->gameObject().activeSelf());
             }
         }
     }
     EXPECT_GT(keptTunnel, 0);
+    EXPECT_GT(clearedBarriers, 0) << "the radius must hold obstacles for the clear-up to be seen";
+    EXPECT_GT(clearedItems, 0) << "the radius must hold pick-ups for the clear-up to be seen";
 }
