@@ -121,7 +121,7 @@ GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
         top = o;
         for (const auto& comp : o->Components()) {
             if (comp->IsDestroyed()) continue;
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) {
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->world_ == this) {
                 *body = rb;
                 return o;
             }
