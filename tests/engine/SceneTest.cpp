@@ -24,6 +24,14 @@ struct Recorder : ComponentT<Recorder> {
     void OnDestroy() override { Put("OnDestroy"); }
 };
 
+// A family of classes for the class test: a plain base, ComponentT on it, ComponentT on a ComponentT
+// class, and a class derived without ComponentT.
+struct Shape : Component {};
+struct Box : ComponentT<Box, Shape> {};
+struct Crate : ComponentT<Crate, Box> {};
+struct Barrel : Box {};
+struct Lamp : ComponentT<Lamp> {};
+
 bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
     return glm::all(glm::epsilonEqual(a, b, eps));
 }
@@ -187,6 +195,25 @@ TEST(Components, GetAddRemoveAndRefsReadEmptyAfterDestroy) {
     // A new object must not revive the old handle even if it reuses the slot.
     GameObject* n = e.CreateObject("n");
     EXPECT_NE(gref.Get(), n);
+}
+
+TEST(Components, LookUpFindsAClassItsBasesAndWhatDerivesFromIt) {
+    Engine e;
+    GameObject* g = e.CreateObject("g");
+    Lamp* lamp = g->AddComponent<Lamp>();
+    Crate* crate = g->AddComponent<Crate>();
+    Barrel* barrel = g->AddComponent<Barrel>();
+    EXPECT_EQ(g->GetComponent<Lamp>(), lamp);
+    EXPECT_EQ(g->GetComponent<Crate>(), crate);
+    EXPECT_EQ(g->GetComponent<Box>(), crate) << "a Crate is a Box";
+    EXPECT_EQ(g->GetComponent<Shape>(), crate) << "and a Shape";
+    EXPECT_EQ(g->GetComponent<Barrel>(), barrel) << "derived without ComponentT";
+    EXPECT_EQ(g->GetComponent<Component>(), lamp);
+    EXPECT_EQ(g->GetComponents<Box>(), (std::vector<Box*>{crate, barrel}));
+    EXPECT_EQ(g->GetComponents<Lamp>(), (std::vector<Lamp*>{lamp}));
+    e.Destroy(crate);
+    EXPECT_EQ(g->GetComponent<Box>(), barrel);
+    EXPECT_EQ(g->GetComponent<Crate>(), nullptr);
 }
 
 TEST(Layers, NamesAndMasks) {
