@@ -23,6 +23,7 @@
 #include <stb/stb_image_write.h>
 
 // The page's language ("ja-JP"), or "" when the browser tells none.
+// clang-format off
 EM_JS(char*, zv_navigator_language, (), {
     var lang = (typeof navigator != "undefined" && navigator.language) ? navigator.language : "";
     var size = lengthBytesUTF8(lang) + 1;
@@ -30,12 +31,15 @@ EM_JS(char*, zv_navigator_language, (), {
     stringToUTF8(lang, out, size);
     return out;
 });
+// clang-format on
 
 // Opens a web address in a new tab, cut off from this page.
+// clang-format off
 EM_JS(int, zv_open_address, (const char* address), {
     var w = window.open(UTF8ToString(address), "_blank", "noopener,noreferrer");
-    return w == = null ? 0 : 1;
+    return w ? 1 : 0;
 });
+// clang-format on
 
 namespace zv {
 

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/GameServices.h"
+#include "core/Modules.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr const char* kDataDir = "/home/web_user/.local/share/zorvane";
 
 // The page address's query as command-line words: "a=1&b" -> "--a", "1", "--b".
+// clang-format off
 EM_JS(char*, zv_page_query, (), {
     var q = (typeof location != "undefined" && location.search) ? location.search.substring(1) : "";
     var size = lengthBytesUTF8(q) + 1;
@@ -39,8 +42,10 @@ EM_JS(char*, zv_page_query, (), {
     stringToUTF8(q, out, size);
     return out;
 });
+// clang-format on
 
 // Mounts the stored profile folder and loads it from IndexedDB; Module.zvStoreReady turns 1 when done.
+// clang-format off
 EM_JS(void, zv_mount_store, (const char* dir), {
     var path = UTF8ToString(dir);
     FS.mkdirTree(path);
@@ -54,14 +59,19 @@ EM_JS(void, zv_mount_store, (const char* dir), {
     // Written back when the page is hidden or closed, so a closed tab keeps the last run.
     var save = function() { if (!Module.zvSyncing) { Module.zvSyncing = true; FS.syncfs(false, function() { Module.zvSyncing = false; }); } };
     Module.zvSave = save;
-    document.addEventListener("visibilitychange", function() { if (document.visibilityState === "hidden") save(); });
+    document.addEventListener("visibilitychange", function() { if (document.visibilityState == "hidden") save(); });
     window.addEventListener("pagehide", save);
 });
+// clang-format on
 
 EM_JS(int, zv_store_ready, (), { return Module.zvStoreReady | 0; });
-EM_JS(void, zv_store_save, (), { if (Module.zvSave) Module.zvSave(); });
+EM_JS(void, zv_store_save, (), {
+    if (Module.zvSave) Module.zvSave();
+});
 // Tells the page the game has drawn its first frame (the page hides its loading text then).
-EM_JS(void, zv_first_frame, (), { if (Module.onFirstFrame) Module.onFirstFrame(); });
+EM_JS(void, zv_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
 
 std::vector<std::string> QueryWords() {
     char* raw = zv_page_query();
@@ -97,7 +107,9 @@ struct Game {
     double lastSaveMs = 0.0;
     bool started = false;
     bool reported = false;
+    bool profileShown = false;
     long frames = 0;
+    std::vector<float> frameMs;  // main-thread time of each frame after start-up (ms)
 };
 
 bool Start(Game& g) {
@@ -146,6 +158,9 @@ void Tick(void* arg) {
     g.lastMs = now;
     if (g.frames == 0 || dt <= 0.0f) dt = 1.0f / 60.0f;
     g.app->Frame(dt);
+    // The page's own frame counter: the time the game's frame took on the main thread.
+    if (g.frames > 60 && g.frameMs.size() < 100000)
+        g.frameMs.push_back(static_cast<float>(emscripten_get_now() - now));
     if (++g.frames == 1) zv_first_frame();
     // The profile folder goes back to IndexedDB every few seconds (SQLite has finished its writes
     // between frames).
@@ -153,10 +168,24 @@ void Tick(void* arg) {
         g.lastSaveMs = now;
         zv_store_save();
     }
+    // What the stored profile held when the game started (the page's own check reads it after a reload).
+    if (!g.profileShown && g.engine->time.time >= 3.0) {
+        g.profileShown = true;
+        std::printf("profile: coins=%d launches=%d\n", Modules.totalCoin, Modules.totalUseGame);
+        std::fflush(stdout);
+    }
     if (g.pilot && g.opt.seconds > 0 && !g.reported && g.engine->time.time >= g.opt.seconds) {
         g.reported = true;
         const double wall = now / 1000.0;
-        std::printf("%s\n", AutopilotRun::Summary(*g.pilot, wall > 0 ? g.engine->time.time / wall : 0).c_str());
+        std::printf("%s\n",
+                    AutopilotRun::Summary(*g.pilot, wall > 0 ? g.engine->time.time / wall : 0).c_str());
+        if (g.frameMs.size() > 10) {
+            std::vector<float> t = g.frameMs;
+            std::sort(t.begin(), t.end());
+            std::printf("frame_ms: frames=%zu median=%.2f p99=%.2f\n", t.size(), t[t.size() / 2],
+                        t[std::min(t.size() - 1, t.size() * 99 / 100)]);
+        }
+        std::printf("profile: coins=%d launches=%d (after play)\n", Modules.totalCoin, Modules.totalUseGame);
         std::fflush(stdout);
         zv_store_save();
     }
