@@ -21,6 +21,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/util/Log.h"
 #include "scene/GameScenes.h"
 
@@ -120,6 +121,14 @@ int main(int argc, char** argv) {
         }
     }
     zv::Engine engine;
+    if (engine.prefs().GetState() == zv::Prefs::State::InUse) {
+        // One copy of the game per profile: a second one would overwrite the first one's progress.
+        const char* msg = "Zorvane is already running with this profile. Close the other copy first.";
+        std::fprintf(stderr, "zorvane: %s\n", msg);
+        if (!opt.headless && opt.shot.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zorvane", msg, nullptr);
+        return 3;
+    }
     engine.SeedRandom(opt.seed);
     // Until the game scene lands, a window shows the renderer's demo road.
     if (opt.demo || (!opt.headless && opt.shot.empty())) {
