@@ -116,9 +116,13 @@ Prefs::Prefs(std::string path) : path_(std::move(path)), clock_(SteadySeconds) {
 
 Prefs::~Prefs() {
     std::string why;
-    if (dirty_ && state_ == State::Writable && !Write(why))
-        ZV_ERROR("prefs", "settings store %s: the last changes could not be written before closing",
-                 path_.c_str());
+    if (dirty_ && state_ == State::Writable) {
+        if (!Write(why))
+            ZV_ERROR("prefs", "settings store %s: the last changes could not be written before closing (%s)",
+                     path_.c_str(), why.c_str());
+        else if (failing_)
+            ZV_LOG("prefs", "settings store %s is written again; nothing was lost", path_.c_str());
+    }
     CloseDb();
     if (lockFd_ >= 0) close(lockFd_);
 }
