@@ -351,7 +351,7 @@ std::string Mutate(const fs::path& file, int kind, std::mt19937& rng) {
 // huge numbers, wrong types, deep nesting, oversized): the game must start, play and end with status 0,
 // with clear log lines and no crash or sanitizer report.
 TEST_F(Reliability, BrokenContentEndsWithCleanMessages) {
-    const int rounds = EnvInt("ZV_MUTATION_ROUNDS", 18);
+    const int rounds = EnvInt("ZV_MUTATION_ROUNDS", 30);
     const fs::path shipped = ZV_CONTENT_DIR;
     const fs::path content = dir / "content";
     int withErrors = 0;
