@@ -546,7 +546,10 @@ TrackContent TrackContentLoader::LoadOrFallback(const std::string& dir, int bonu
     TrackContent c;
     std::vector<std::string> errors;
     if (Load(dir, c, errors, bonusWindow)) return c;
-    for (const auto& e : errors) ZV_ERROR("track", "%s", e.c_str());
+    // The first problems say what is wrong; a file broken a thousand times over does not flood the log.
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < errors.size() && i < kShown; ++i) ZV_ERROR("track", "%s", errors[i].c_str());
+    if (errors.size() > kShown) ZV_ERROR("track", "... and %zu more problems", errors.size() - kShown);
     ZV_ERROR("track", "the track content in %s is broken (%zu problems); using the plain built-in track",
              dir.c_str(), errors.size());
     return TrackContent::Fallback();

@@ -121,6 +121,19 @@ TEST_F(TrackBounds, ListsAboveTheirCapAreRefused) {
     for (int i = 0; i < 300; ++i) segs["segments"][0]["content"].push_back({{"coins", 1}});
     Write("segments_a.json", segs);
     EXPECT_TRUE(Has(Errors(), "segments_a.json: segment A: too many content entries (301, at most 256)"));
+
+    // Many problems within the caps are all returned, but the log shows the first ones and a count.
+    Fresh();
+    segs = Read("segments_a.json");
+    for (int i = 0; i < 500; ++i) segs["segments"].push_back(segs["segments"][0]);
+    Write("segments_a.json", segs);
+    EXPECT_EQ(Errors().size(), 500u);
+    std::vector<std::string> log;
+    zv::Log::SetSink([&log](zv::LogLevel, const std::string& l) { log.push_back(l); });
+    TrackContentLoader::LoadOrFallback(dir.string());
+    zv::Log::SetSink(nullptr);
+    EXPECT_LE(log.size(), 25u);
+    EXPECT_TRUE(Has(log, "... and 480 more problems"));
 }
 
 TEST_F(TrackBounds, OversizedOrSpecialFilesAreNotRead) {
