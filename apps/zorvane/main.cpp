@@ -22,12 +22,9 @@
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "scene/GameScenes.h"
-
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
 
 namespace {
 
@@ -41,7 +38,7 @@ struct Options {
     std::string shot;
     long shotFrame = 1;
     int width = 540, height = 960;
-    std::string content = ZV_CONTENT_DIR_DEFAULT;
+    std::string content;  // "" until --content is given
     int language = -1;
     std::string pose;
     bool frameTimes = false;
@@ -120,6 +117,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    opt.content = zv::ContentDir::Use(opt.content);
     zv::Engine engine;
     if (engine.prefs().GetState() == zv::Prefs::State::InUse) {
         // One copy of the game per profile: a second one would overwrite the first one's progress.

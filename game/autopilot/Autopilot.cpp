@@ -15,7 +15,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
-#include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
@@ -164,10 +163,13 @@ void Autopilot::StagePose() {
     PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr;
     zv::GameObject* h = Modules.mainCharacter.Get();
     HeroController* hero = h ? h->GetComponent<HeroController>() : nullptr;
-    if (pose == "powerups") {
-        HudRoutines::SetPanelShowItem(TypeItems::magnet, "magnet");
-        HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers");
-        HudRoutines::SetPanelShowItem(TypeItems::xpoint, "multiplier");
+    if (pose == "powerups" && hero) {
+        // Picked up and called as in play: the timer panels come from the hero's own routines.
+        const float x = hero->transform().Position().x;
+        for (TypeItems kind : {TypeItems::magnet, TypeItems::sneaker, TypeItems::xpoint})
+            hero->RunFunctionItem(kind, x, false);
+        if (Modules.totalSkis < 1) hero->RunFunctionItem(TypeItems::hoverboard, x, false);
+        if (hero->links.CallSkis) hero->links.CallSkis();
     } else if (pose == "saveme" && hero) {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
     } else if (pose == "pause" && page) {
