@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,24 @@ struct RunResult {
 };
 
 // Runs the game with the arguments (already quoted for the shell), stdout and stderr together.
+// Each run gets a profile folder of its own: one copy of the game per profile may run at a time.
 RunResult RunGame(const std::string& args) {
     RunResult r;
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" +
+    char home[] = "/tmp/zv-options-XXXXXX";
+    if (!mkdtemp(home)) return r;
+    const std::string cmd = "XDG_DATA_HOME='" + std::string(home) +
+                            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" +
                             std::string(ZV_GAME_BINARY) + "' " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-    const int raw = pclose(pipe);
-    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    if (pipe) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+        const int raw = pclose(pipe);
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
     return r;
 }
 
