@@ -41,7 +41,7 @@ GameObject* CanvasRoot(zv::Engine& e, GameObject* parent, const std::string& nam
     GameObject* o = e.CreateObject(name, parent);
     auto* canvas = o->AddComponent<zv::Canvas>();
     canvas->sortOrder = sortOrder;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->fitReference = true;  // the whole 480x800 layout fits any window; the rest is extra room
     return o;
 }
 
@@ -488,6 +488,8 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     templates->SetActive(false);
     GameObject* menu = UiKit::Fill(e, canvas, "ContainUIMenu");
     GameObject* play = UiKit::Fill(e, canvas, "ContainUIPlay");
+    menu->GetComponent<zv::RectTransform>()->insideSafeArea = true;
+    play->GetComponent<zv::RectTransform>()->insideSafeArea = true;
     page.containUIMenu = menu;
     page.containUIPlay = play;
     BuildMenu(e, page, menu);

@@ -453,7 +453,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         if (!LayerInMask(it.layer, cam.cullingMask)) continue;
         glm::vec3 vc = glm::vec3(view * glm::vec4(it.center, 1.0f));
         if (bend) vc = BendPoint(vc, bendU);
-        if (!SphereVisible(planes, vc, it.radius)) {
+        if (!SphereVisible(planes, vc, it.radius) || cam.HidesNearPart(-vc.z, it.radius)) {
             ++stats.meshesCulled;
             continue;
         }

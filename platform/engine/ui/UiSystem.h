@@ -52,6 +52,9 @@ class UiSystem : public EngineSystem {
 
     /// Distance in pixels a pointer moves before a press becomes a drag.
     float dragThreshold = 10.0f;
+    /// Screen edges the platform keeps for itself (notches, rounded corners, system bars), pixels:
+    /// left, bottom, right, top. Rects marked as safe-area rects stay inside them.
+    glm::vec4 safeInsets{0.0f};
 
     /// Runs after scripts and animation: routes this frame's pointers and typing.
     void OnUpdate(float dt) override;
