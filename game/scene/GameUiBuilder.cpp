@@ -205,9 +205,9 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     page.panelChallenge = challenge;
     // The guide sits under the top bar: clear of the hero below and of the banners in the middle.
     GameObject* guide =
-        UiKit::Panel(e, layer, "PanelGameGuide", kT, {0, -124}, {232, 156}, Palette::panel, 24);
+        UiKit::Panel(e, layer, "PanelGameGuide", kT, {0, -124}, {236, 170}, Palette::panel, 24);
     auto* guideText =
-        UiKit::Text(e, guide, "TextGuide", kT, {0, -8}, {216, 84}, "", 28, TextAlign::MiddleCenter);
+        UiKit::Text(e, guide, "TextGuide", kT, {0, -6}, {220, 100}, "", 28, TextAlign::MiddleCenter);
     (void)guideText;
     auto* arrow = UiKit::Icon(e, guide, "ArrowGuide", kB, {0, 8}, {60, 60}, "back", Palette::gold);
     arrow->gameObject().GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
