@@ -100,6 +100,7 @@ void BuildLight(zv::Engine& e) {
     rs.skyBottom = {0.86f, 0.92f, 1.0f};
     rs.fogStart = 70.0f;
     rs.fogEnd = 230.0f;
+    rs.skyDome = true;  // sun or moon, clouds, and distant ground out to the horizon
     rs.bend = {};
 }
 

@@ -130,6 +130,52 @@ void main() {
 }
 )";
 
+// The sky as a dome: one triangle over the viewport, each corner carrying its world direction; the
+// fragment shader works out height above the horizon, clouds and the sun per pixel. It is drawn after the
+// opaque meshes, so only the pixels nothing covers pay for it.
+const char* kDomeVs = R"(
+uniform vec3 uRight;    // camera right, scaled by the tangent of half the horizontal view
+uniform vec3 uUp;       // camera up, scaled by the tangent of half the vertical view
+uniform vec3 uForward;  // where the camera looks
+out vec3 vDir;
+void main() {
+    vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vDir = uForward + ndc.x * uRight + ndc.y * uUp;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* kDomeFs = R"(
+precision highp float;  // the disc's edge lies within a thousandth of a cosine
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec4 uSky;  // cos of the disc radius, cloud cover, time (s), glow strength
+in vec3 vDir;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float e = d.y;
+    vec3 sky = mix(uBottom, uTop, smoothstep(0.02, 0.9, e));
+    // Clouds: soft puffs on a plane overhead, thinning towards the horizon, drifting sideways.
+    vec2 p = d.xz / max(e + 0.15, 0.05) * 3.0;
+    p.x += uSky.z * 0.04;
+    float n = sin(p.x * 1.1 + 1.7 * sin(p.y * 0.7)) * sin(p.y * 1.3 + 1.2 * sin(p.x * 0.5 + 0.8));
+    float puff = smoothstep(1.0 - uSky.y * 1.2, 1.05 - uSky.y * 0.9, n * 0.5 + 0.5);
+    vec3 cloud = mix(uBottom, vec3(1.0), 0.65);
+    sky = mix(sky, cloud, puff * smoothstep(0.0, 0.12, e) * 0.85);
+    // The sun or moon, with a glow around it.
+    float s = dot(d, uSunDir);
+    float disc = smoothstep(uSky.x - 0.0006, uSky.x + 0.0004, s);
+    sky += uSunColor * pow(max(s, 0.0), 40.0) * uSky.w;
+    sky = mix(sky, uSunColor, disc);
+    vec3 col = e >= 0.0 ? sky : mix(uBottom, uGround, smoothstep(0.0, -0.08, e));
+    oColor = vec4(col, 1.0);
+}
+)";
+
 const char* kBlobVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in vec4 iCenter;  // xyz, radius
@@ -272,6 +318,7 @@ void SceneRenderer::UploadShape(MeshShape shape, int detail) {
 bool SceneRenderer::Init() {
     if (!meshProgram_.Build("mesh", Vs(kMeshVs).c_str(), kMeshFs) ||
         !skyProgram_.Build("sky", Vs(kSkyVs).c_str(), Fs(kSkyFs).c_str()) ||
+        !domeProgram_.Build("sky dome", Vs(kDomeVs).c_str(), Fs(kDomeFs).c_str()) ||
         !blobProgram_.Build("blob", Vs(kBlobVs).c_str(), Fs(kBlobFs).c_str()) ||
         !spriteProgram_.Build("sprite", Vs(kSpriteVs).c_str(), Fs(kSpriteFs).c_str()))
         return false;
@@ -391,12 +438,35 @@ void SceneRenderer::SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& 
     p.Set("uFog", glm::vec3(rs.fogStart, rs.fogEnd, rs.fog && cam.useFog ? 1.0f : 0.0f));
 }
 
-void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
-    skyProgram_.Use();
-    skyProgram_.Set("uTop", rs.skyTop);
-    skyProgram_.Set("uBottom", rs.skyBottom);
-    float a = glm::radians(rs.skyRotation);
-    skyProgram_.Set("uDir", glm::vec2(-std::sin(a), std::cos(a)));
+void SceneRenderer::DrawSky(const RenderSettings& rs, const glm::mat4& view, const glm::mat4& proj,
+                            float time, RenderStats& stats) {
+    if (rs.skyDome) {
+        domeProgram_.Use();
+        // View space looks down -z; its axes in world space are the rows of the view's rotation.
+        const glm::mat3 toWorld = glm::transpose(glm::mat3(view));
+        domeProgram_.Set("uRight", toWorld[0] / proj[0][0]);
+        domeProgram_.Set("uUp", toWorld[1] / proj[1][1]);
+        domeProgram_.Set("uForward", -toWorld[2]);
+        domeProgram_.Set("uTop", rs.skyTop);
+        domeProgram_.Set("uBottom", rs.skyBottom);
+        domeProgram_.Set("uGround", glm::mix(rs.skyBottom, rs.groundTint, 0.7f));
+        const glm::vec3 sun =
+            glm::length(rs.sunDirection) > 0.0f ? glm::normalize(rs.sunDirection) : glm::vec3(0, 1, 0);
+        domeProgram_.Set("uSunDir", sun);
+        // Under a dark sky the disc is a pale moon with little glow; under a bright one a warm sun.
+        const float light = glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f));
+        const bool moon = light < 0.5f;
+        domeProgram_.Set("uSunColor", moon ? glm::vec3(0.93f, 0.95f, 1.0f) : glm::vec3(1.0f, 0.96f, 0.82f));
+        const float radius = glm::radians(std::clamp(rs.sunSize, 0.1f, 20.0f) * (moon ? 0.8f : 1.0f));
+        domeProgram_.Set("uSky", glm::vec4(std::cos(radius), std::clamp(rs.clouds, 0.0f, 1.0f),
+                                           std::fmod(time, 10000.0f), moon ? 0.15f : 0.45f));
+    } else {
+        skyProgram_.Use();
+        skyProgram_.Set("uTop", rs.skyTop);
+        skyProgram_.Set("uBottom", rs.skyBottom);
+        float a = glm::radians(rs.skyRotation);
+        skyProgram_.Set("uDir", glm::vec2(-std::sin(a), std::cos(a)));
+    }
     // Drawn after the opaque meshes at the far plane, so only pixels nothing covers are shaded.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -404,7 +474,7 @@ void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, (kSkyBands + 2) * 6);
+    glDrawArrays(GL_TRIANGLES, 0, rs.skyDome ? 3 : (kSkyBands + 2) * 6);
     ++stats.drawCalls;
 }
 
@@ -527,7 +597,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     long trianglesQueued = 0;
     for (Batch* b : order_) {
         if (b->transparent && !blending) {
-            if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
+            if (cam.clear == CameraClear::Sky) DrawSky(rs, view, proj, engine.time.time, stats);
             meshProgram_.Use();
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
@@ -556,7 +626,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         }
     }
     glDisable(GL_CULL_FACE);
-    if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, stats);
+    if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, view, proj, engine.time.time, stats);
 
     // Blob shadows: one instanced draw of soft discs on the ground.
     scratch_.clear();

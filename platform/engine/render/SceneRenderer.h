@@ -102,7 +102,8 @@ class SceneRenderer {
     void CollectTree(const GameObject& o);
     void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh,
                     RenderStats& stats);
-    void DrawSky(const RenderSettings& rs, RenderStats& stats);
+    void DrawSky(const RenderSettings& rs, const glm::mat4& view, const glm::mat4& proj, float time,
+                 RenderStats& stats);
     void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
                    const RenderSettings& rs, bool bend);
     void DrawBatch(Batch& b, RenderStats& stats);
@@ -130,7 +131,7 @@ class SceneRenderer {
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
-    GlProgram meshProgram_, skyProgram_, blobProgram_, spriteProgram_;
+    GlProgram meshProgram_, skyProgram_, domeProgram_, blobProgram_, spriteProgram_;
     GLuint emptyVao_ = 0;
     bool ok_ = false;
 };
