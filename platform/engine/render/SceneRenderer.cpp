@@ -395,8 +395,10 @@ void SceneRenderer::Collect(Engine& engine) {
                                     sys->ParticleColor(i), additive, layer});
         }
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in the order found (insertion sort: a handful of cameras, and no buffer to allocate).
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
 }
 
 void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats,
@@ -515,10 +517,11 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     FrustumPlanes(proj, planes);
     const float pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(vh);  // at unit depth
 
-    // Group visible items into (shape, material) batches.
+    // Group visible items into batches. The colour travels with each instance, so every opaque item of a
+    // shape and detail shares one draw; transparent ones are kept by material to be sorted far to near.
     for (size_t i = 0; i < batchesUsed_; ++i) batches_[i].instances.clear();
-    batchIndex_.clear();
     batchesUsed_ = 0;
+    for (int& slot : opaqueSlot_) slot = -1;
     for (const Item& it : items_) {
         if (!LayerInMask(it.layer, cam.cullingMask)) continue;
         glm::vec3 vc = glm::vec3(view * glm::vec4(it.center, 1.0f));
@@ -530,19 +533,31 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         // Round shapes that cover only a few pixels take the coarse mesh: the facets do not show there.
         const float pixelRadius = it.radius * pixelsPerUnit / std::max(-vc.z, 1e-3f);
         const int detail = pixelRadius < kCoarseBelowPixels ? 1 : 0;
-        uint64_t key =
+        const bool transparent = it.material->transparent;
+        const uint64_t key =
             (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
-        auto [pos, fresh] = batchIndex_.try_emplace(key, batchesUsed_);
-        if (fresh) {
+        int index = -1;
+        int* opaque = transparent ? nullptr : &opaqueSlot_[static_cast<int>(it.shape) * kDetails + detail];
+        if (opaque) {
+            index = *opaque;
+        } else {
+            for (size_t i = 0; i < batchesUsed_ && index < 0; ++i)
+                if (batches_[i].transparent && batches_[i].key == key) index = static_cast<int>(i);
+        }
+        if (index < 0) {
             if (batchesUsed_ == batches_.size()) batches_.emplace_back();
-            Batch& b = batches_[batchesUsed_++];
+            index = static_cast<int>(batchesUsed_++);
+            Batch& b = batches_[static_cast<size_t>(index)];
             b.shape = it.shape;
             b.detail = detail;
             b.material = it.material;
-            b.transparent = it.material->transparent;
+            b.transparent = transparent;
+            b.key = key;
+            b.order = index;
             b.sortDepth = 0.0f;
+            if (opaque) *opaque = index;
         }
-        Batch& b = batches_[pos->second];
+        Batch& b = batches_[static_cast<size_t>(index)];
         const Material& m = *it.material;
         b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, m.unlit ? 1.0f : 0.0f)});
         b.sortDepth = std::max(b.sortDepth, -vc.z);
@@ -553,10 +568,12 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         order_.push_back(&batches_[i]);
         total += batches_[i].instances.size();
     }
-    // Opaque first (any order), then transparent far to near.
-    std::stable_sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
+    // Opaque first (in the order they came), then transparent far to near; std::sort with the first-seen
+    // order as the tie-break keeps frames identical without the buffer a stable sort allocates.
+    std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
         if (a->transparent != b->transparent) return !a->transparent;
-        return a->transparent && a->sortDepth > b->sortDepth;
+        if (a->transparent && a->sortDepth != b->sortDepth) return a->sortDepth > b->sortDepth;
+        return a->order < b->order;
     });
     // Transparent instances far to near; opaque ones near to far so hidden pixels fail the depth test early.
     const glm::vec3 camPos = cam.transform().Position();

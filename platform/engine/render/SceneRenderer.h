@@ -1,10 +1,11 @@
 #pragma once
-// Draws the 3D scene for every camera: sky gradient, flat-shaded instanced primitives, blob shadows and
-// billboards, with one directional light, distance fog and the world bend. Meshes are built once per
-// shape and detail (round shapes drawn small take a coarser mesh); objects are grouped by (shape,
-// detail, material) so draw calls grow with distinct pairs, not objects. Lighting is per face, worked
-// out per vertex, and the queue is flushed every few thousand triangles so a software rasteriser
-// draws while the rest of the frame is still being set up.
+// Draws the 3D scene for every camera: sky, flat-shaded instanced primitives, blob shadows and billboards,
+// with one directional light, distance fog and the world bend. Meshes are built once per shape and detail
+// (round shapes drawn small take a coarser mesh); opaque objects are grouped by (shape, detail) with the
+// colour per instance, so draw calls grow with shapes, not objects or colours (transparent ones by
+// material too, to be sorted). Lighting is per face, worked out per vertex, and the queue is flushed every
+// few thousand triangles so a software rasteriser draws while the rest of the frame is still being set up.
+// Once warm a frame allocates nothing: every list keeps its storage.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -90,6 +91,8 @@ class SceneRenderer {
         const Material* material;
         bool transparent;
         float sortDepth;
+        uint64_t key;  // material, shape and detail (transparent batches are found by it)
+        int order;     // when it was first seen this frame
         std::vector<Instance> instances;
     };
     struct ShapeMesh {
@@ -116,7 +119,7 @@ class SceneRenderer {
     glm::vec3 lightDir_{0.0f, -1.0f, 0.0f};
     glm::vec3 lightColor_{1.0f};
     glm::vec3 ambient_{0.4f};
-    std::unordered_map<uint64_t, size_t> batchIndex_;
+    int opaqueSlot_[static_cast<int>(MeshShape::Count) * 2];  // batch of each opaque (shape, detail), or -1
     std::vector<Batch> batches_;
     size_t batchesUsed_ = 0;
     std::vector<Batch*> order_;

@@ -126,7 +126,9 @@ std::shared_ptr<const TextLayout> TextShaper::Layout(const std::string& utf8, co
     std::snprintf(head, sizeof head, "%.2f|%s|%d|%.2f|%d|%.3f|%d|%.3f,%.3f,%.3f,%.3f|", s.pixelSize,
                   s.language.c_str(), s.bold, s.maxWidth, static_cast<int>(s.align), s.lineSpacing,
                   s.richText, s.color.x, s.color.y, s.color.z, s.color.w);
-    std::string key = head + utf8;
+    std::string& key = key_;  // kept: once warm a look-up allocates nothing
+    key.assign(head);
+    key.append(utf8);
     if (auto it = cache_.find(key); it != cache_.end()) {
         ++hits_;
         lru_.splice(lru_.begin(), lru_, it->second.pos);

@@ -98,6 +98,7 @@ class TextShaper {
         std::list<std::string>::iterator pos;
     };
     std::unordered_map<std::string, Entry> cache_;
+    std::string key_;  // the look-up key, built in place
     long hits_ = 0, misses_ = 0;
 };
 

@@ -251,7 +251,8 @@ void UiRenderer::PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, c
         area += a.x * b.y - b.x * a.y;
     }
     const float sign = area >= 0.0f ? 1.0f : -1.0f;  // outward normal side
-    std::vector<glm::vec2> outer(n);
+    std::vector<glm::vec2>& outer = polyOuter_;
+    outer.resize(n);
     for (size_t i = 0; i < n; ++i) {
         glm::vec2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
         auto normal = [&](glm::vec2 a, glm::vec2 b) {
@@ -313,7 +314,8 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
                 break;
             }
             case IconShapeKind::Poly: {
-                std::vector<glm::vec2> pts;
+                std::vector<glm::vec2>& pts = polyPoints_;
+                pts.clear();
                 glm::vec2 c(0.0f);
                 for (glm::vec2 p : sh.path) {
                     pts.push_back(P(p));
@@ -323,7 +325,8 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
                 break;
             }
             case IconShapeKind::Star: {
-                std::vector<glm::vec2> pts;
+                std::vector<glm::vec2>& pts = polyPoints_;
+                pts.clear();
                 for (int i = 0; i < sh.points * 2; ++i) {
                     float a = glm::radians(sh.rotation) + glm::pi<float>() * i / sh.points;
                     float r = (i % 2 == 0) ? sh.radius : sh.inner;

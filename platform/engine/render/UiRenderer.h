@@ -97,6 +97,7 @@ class UiRenderer {
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
     uint32_t atlasGeneration_ = 0;
     std::vector<Vertex> vertices_;
+    std::vector<glm::vec2> polyPoints_, polyOuter_;  // icon outlines, reused from shape to shape
     struct PictureTex {
         GLuint tex = 0;
         uint64_t version = 0;

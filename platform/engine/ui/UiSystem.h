@@ -70,6 +70,8 @@ class UiSystem : public EngineSystem {
 
     /// The draw list of every enabled canvas, in draw order (rebuilt by each call; storage is reused).
     const std::vector<UiCanvasDraw>& BuildDrawList();
+    /// The first enabled canvas in draw order, or nullptr (no list is copied).
+    const Canvas* FrontCanvas() const;
     /// Enabled canvases in draw order.
     std::vector<Canvas*> Canvases() const;
 
