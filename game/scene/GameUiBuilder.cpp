@@ -123,7 +123,8 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         {"ButtonShop", "shop_cart", "TextButShop", &Page::ButtonShopClick, &Page::textButShop},
         {"ButtonOnline", "play", "TextButOnline", &Page::ButtonOnlineClick, &Page::textButOnline}};
     for (int i = 0; i < 4; ++i) {
-        GameObject* b = UiKit::Panel(e, layer, row[i].name, kBL, {15.0f + i * 115.0f, 18}, {105, 96},
+        // The row keeps to the middle of a wide window.
+        GameObject* b = UiKit::Panel(e, layer, row[i].name, kB, {-172.5f + i * 115.0f, 18}, {105, 96},
                                      i == 0 ? Palette::accent : Palette::panel, 20);
         b->AddComponent<zv::Button>()->AddListener(On(page, row[i].fn));
         UiKit::Icon(e, b, "Icon", kT, {0, -8}, {52, 52}, row[i].icon);
