@@ -21,12 +21,9 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "scene/GameScenes.h"
-
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
 
 namespace {
 
@@ -40,7 +37,7 @@ struct Options {
     std::string shot;
     long shotFrame = 1;
     int width = 540, height = 960;
-    std::string content = ZV_CONTENT_DIR_DEFAULT;
+    std::string content;  // "" until --content is given
     int language = -1;
     std::string pose;
     bool frameTimes = false;
@@ -60,7 +57,8 @@ void Usage() {
         "  --demo          show the renderer's demo scene\n"
         "  --content DIR   content folder (models, icons)\n"
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
-        "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause\n"
+        "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
+        "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
@@ -119,6 +117,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    opt.content = zv::ContentDir::Use(opt.content);
     zv::Engine engine;
     engine.SeedRandom(opt.seed);
     // Until the game scene lands, a window shows the renderer's demo road.

@@ -1,10 +1,6 @@
 #include "locale/AllLanguages.h"
 
-#include <cstdlib>
-
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
+#include "engine/util/ContentDir.h"
 
 const std::array<std::string, AllLanguages::countLanguage> AllLanguages::listLanguage = {
     "English", "Русский", "Français", "Deutsche", "Español",    "Português",
@@ -341,9 +337,7 @@ void AllLanguages::Clear() {
 }
 
 std::string AllLanguages::DefaultPath() {
-    const char* dir = std::getenv("ZORVANE_CONTENT_DIR");
-    std::string base = (dir != nullptr && dir[0] != '\0') ? dir : ZV_CONTENT_DIR_DEFAULT;
-    return base + "/strings/strings.json";
+    return zv::ContentDir::Get() + "/strings/strings.json";
 }
 
 int AllLanguages::IndexOfShort(std::string_view code) {

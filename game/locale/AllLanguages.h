@@ -203,7 +203,7 @@ struct AllLanguages {
     // Forgets the texts (every text reads as its key name) so that the next read loads the default file
     // again.
     static void Clear();
-    // The default data file: $ZORVANE_CONTENT_DIR/strings/strings.json, else the built-in content dir.
+    // The default data file: strings/strings.json in the content folder (zv::ContentDir).
     static std::string DefaultPath();
     // The index of short code `code` in listLangShort, or -1 when no language has it.
     static int IndexOfShort(std::string_view code);

@@ -2,17 +2,14 @@
 
 #include "engine/anim/ClipLibrary.h"
 #include "engine/audio/SoundLibrary.h"
+#include "engine/util/ContentDir.h"
 #include "hero/HeroFactory.h"
 #include "world/TrackContentLoader.h"
-
-#ifndef ZV_CONTENT_DIR_DEFAULT
-#define ZV_CONTENT_DIR_DEFAULT "content"
-#endif
 
 namespace {
 
 struct Cache {
-    std::string dir = ZV_CONTENT_DIR_DEFAULT;
+    std::string dir = zv::ContentDir::Get();
     std::unique_ptr<TrackContent> track;
     std::shared_ptr<zv::ClipLibrary> clips;
     std::unique_ptr<zv::SoundLibrary> sounds;
@@ -28,7 +25,7 @@ Cache& TheCache() {
 
 void GameContent::SetDir(const std::string& dir) {
     Cache& c = TheCache();
-    const std::string next = dir.empty() ? std::string(ZV_CONTENT_DIR_DEFAULT) : dir;
+    const std::string next = dir.empty() ? zv::ContentDir::Get() : dir;
     if (next == c.dir) return;
     c = Cache{};
     c.dir = next;

@@ -18,6 +18,6 @@ struct TrackContentLoader {
     static bool Validate(const TrackContent& content, std::vector<std::string>& errors, int bonusWindow = 5);
     /// Load, or log every error and return the plain fallback track.
     static TrackContent LoadOrFallback(const std::string& dir, int bonusWindow = 5);
-    /// The shipped content folder (ZV_CONTENT_DIR/track).
+    /// The shipped track folder (track/ in the content folder, zv::ContentDir).
     static std::string DefaultDir();
 };

@@ -2,6 +2,8 @@
 // problem is logged with the file and the entry.
 #include "locale/AllLanguages.h"
 
+#include "engine/util/ContentDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@ class StringTableLoad : public testing::Test {
   protected:
     void TearDown() override {
         unsetenv("ZORVANE_CONTENT_DIR");
+        zv::ContentDir::Use("");
         testing::internal::CaptureStderr();
         AllLanguages::Load(tablePath);
         testing::internal::GetCapturedStderr();
@@ -144,6 +147,7 @@ TEST_F(StringTableLoad, BadIndexesReadTheFirstEntryAndLogOnce) {
 
 TEST_F(StringTableLoad, FirstReadLoadsTheTableFromTheContentDirectory) {
     setenv("ZORVANE_CONTENT_DIR", (dataDir + "/lazy").c_str(), 1);
+    zv::ContentDir::Use("");
     EXPECT_EQ(AllLanguages::DefaultPath(), dataDir + "/lazy/strings/strings.json");
     AllLanguages::Clear();
     EXPECT_FALSE(AllLanguages::IsLoaded());
@@ -157,5 +161,6 @@ TEST_F(StringTableLoad, FirstReadLoadsTheTableFromTheContentDirectory) {
 
     // An empty setting means the built-in content directory.
     setenv("ZORVANE_CONTENT_DIR", "", 1);
+    zv::ContentDir::Use("");
     EXPECT_EQ(AllLanguages::DefaultPath(), tablePath);
 }
