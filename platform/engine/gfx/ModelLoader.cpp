@@ -113,6 +113,10 @@ bool ParsePart(const Json& j, ModelPart& part, ParseState& st, const std::string
         !ReadBool(j, "transparent", part.material.transparent, st, path))
         return false;
     part.material.emissive = glm::vec3(emissive);
+    if (auto it = j.find("pattern"); it != j.end()) {
+        if (!it->is_string() || !ParseSurfacePattern(it->get<std::string>(), part.material.pattern))
+            return Fail(st, path, "pattern must be none, brick, windows, gravel, sleepers or planks");
+    }
     if (auto it = j.find("bones"); it != j.end()) {
         if (!it->is_array()) return Fail(st, path, "bones must be a list");
         for (const Json& b : *it) {

@@ -68,9 +68,21 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFog;  // start, end, on (0/1)
 flat out vec4 vColor;
+flat out float vPattern;
+flat out vec3 vAxisU;  // which local axes span the face: the pattern's u and v
+flat out vec3 vAxisV;
+out vec3 vSurface;     // the point on the part in world-sized local units
 out float vFog;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
+    // Emissive w: 1 when unlit, plus twice the surface pattern.
+    float unlit = mod(iEmissive.w, 2.0);
+    vPattern = floor(iEmissive.w * 0.5 + 0.25);
+    vec3 size = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
+    vSurface = aPos * size;
+    vec3 an = abs(aNormal);
+    vAxisU = an.x > 0.5 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
+    vAxisV = an.y > 0.5 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
     vec4 wp = m * vec4(aPos, 1.0);
     vec4 vp = Bend(uView * wp);
     // Flat shading, lit per face: every corner of a face carries the face normal. The cofactor matrix
@@ -80,7 +92,7 @@ void main() {
     vec3 n = normalize(cof * aNormal) * sign(dot(a, cross(b, c)));
     float d = max(dot(n, uLightDir), 0.0);
     vec3 lit = iColor.rgb * (uAmbient + uLightColor * d);
-    vColor = vec4(mix(lit, iColor.rgb, iEmissive.w) + iEmissive.rgb, iColor.a);
+    vColor = vec4(mix(lit, iColor.rgb, unlit) + iEmissive.rgb, iColor.a);
     float dist = length(vp.xyz);
     vFog = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     gl_Position = uProj * vp;
@@ -88,13 +100,52 @@ void main() {
 )";
 
 const char* kMeshFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform vec3 uFogColor;
+uniform float uNight;  // 0 by day, 1 under a dark sky: windows light up
 flat in vec4 vColor;
+flat in float vPattern;
+flat in vec3 vAxisU;
+flat in vec3 vAxisV;
+in vec3 vSurface;
 in float vFog;
 out vec4 oColor;
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+float Line(float x, float width) {  // 1 on a seam of that width at whole numbers
+    float f = abs(fract(x) - 0.5);
+    return smoothstep(0.5 - width, 0.5 - width * 0.5, f);
+}
 void main() {
-    oColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    vec3 c = vColor.rgb;
+    if (vPattern > 0.5 && vFog < 0.97) {
+        vec2 uv = vec2(dot(vSurface, vAxisU), dot(vSurface, vAxisV));
+        if (vPattern < 1.5) {  // brick: 0.9 x 0.3 courses, every other one shifted by half
+            vec2 b = vec2(uv.x / 0.9, uv.y / 0.3);
+            b.x += 0.5 * mod(floor(b.y), 2.0);
+            float mortar = max(Line(b.x, 0.08), Line(b.y, 0.16));
+            c *= mix(0.92 + 0.16 * Hash(floor(b)), 0.72, mortar);
+        } else if (vPattern < 2.5) {  // windows: 1.6 x 1.8 cells, glass in the middle
+            vec2 cell = vec2(uv.x / 1.6, uv.y / 1.8);
+            vec2 f = abs(fract(cell) - 0.5);
+            float glass = step(f.x, 0.3) * step(f.y, 0.32);
+            float lit = step(0.55, Hash(floor(cell))) * uNight;
+            vec3 pane = mix(vec3(0.20, 0.26, 0.36), vec3(1.0, 0.86, 0.52), lit);
+            c = mix(c, pane, glass * 0.9);
+        } else if (vPattern < 3.5) {  // gravel: stones of a fifth of a unit, light and dark
+            float h = Hash(floor(uv * 5.0));
+            c *= 0.88 + 0.2 * h;
+        } else if (vPattern < 4.5) {  // sleepers: ballast with a 2.4 x 0.5 sleeper every 3 along z
+            c *= 0.9 + 0.14 * Hash(floor(uv * 4.0));
+            float along = abs(fract((vSurface.z - 1.5) / 3.0 + 0.5) - 0.5) * 3.0;
+            float sleeper = step(along, 0.25) * step(abs(uv.x), 1.2);
+            c = mix(c, vColor.rgb * vec3(1.19, 1.07, 0.94), sleeper);
+        } else {  // planks: boards 0.5 wide along the length, seams between
+            c *= mix(0.93 + 0.12 * Hash(vec2(floor(uv.x / 0.5), 0.0)), 0.7, Line(uv.x / 0.5, 0.06));
+        }
+    }
+    oColor = vec4(mix(c, uFogColor, vFog), vColor.a);
 }
 )";
 
@@ -559,7 +610,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         }
         Batch& b = batches_[static_cast<size_t>(index)];
         const Material& m = *it.material;
-        b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, m.unlit ? 1.0f : 0.0f)});
+        const float flags = (m.unlit ? 1.0f : 0.0f) + 2.0f * static_cast<float>(m.pattern);
+        b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, flags)});
         b.sortDepth = std::max(b.sortDepth, -vc.z);
     }
     order_.clear();
@@ -601,6 +653,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
 
     SetCommon(meshProgram_, cam, view, proj, rs, bend);
     meshProgram_.Set("uLightDir", lightDir_);
+    meshProgram_.Set("uNight", glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f)) < 0.5f ? 1.0f : 0.0f);
     meshProgram_.Set("uLightColor", lightColor_);
     meshProgram_.Set("uAmbient", ambient_);
     glEnable(GL_DEPTH_TEST);

@@ -83,7 +83,7 @@ class SceneRenderer {
     struct Instance {
         glm::mat4 world;
         glm::vec4 color;
-        glm::vec4 emissive;  // w = 1 when unlit
+        glm::vec4 emissive;  // w = 1 when unlit, plus twice the surface pattern
     };
     struct Batch {
         MeshShape shape;
