@@ -1,6 +1,7 @@
 // The game in four window shapes (a 9:16 and a 9:20 phone, a 16:9 and a 4:3 desktop window): the menu, a
 // run and a dialog fill the window with no bars, every visible control lies inside it, and each picture
 // matches its golden image (kept at half size; ZV_UPDATE_GOLDEN=1 rewrites them).
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,6 +90,10 @@ TEST(WindowShapes, MenuRunAndDialogFillEveryWindowShape) {
             engine.Step(0.0f);
             renderer.RenderFrame(engine, s.w, s.h);
             const zv::PixelImage shot = renderer.Screenshot(s.w, s.h);
+            // The whole frame, 3D and UI, stays within its draw-call budget.
+            EXPECT_LE(renderer.Stats().drawCalls, 50) << pose << " " << s.name;
+            std::printf("%s %s: %d draw calls, %d meshes\n", pose.c_str(), s.name, renderer.Stats().drawCalls,
+                        renderer.Stats().meshesDrawn);
             // No bars: the top and bottom rows and the side columns carry the picture, not black.
             const glm::vec3 top = zvtest::MeanColor(shot, 0, 0, s.w, 4);
             const glm::vec3 bottom = zvtest::MeanColor(shot, 0, s.h - 4, s.w, 4);
