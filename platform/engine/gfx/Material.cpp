@@ -16,7 +16,8 @@ uint64_t Material::Hash() const {
     auto q = [](float f) { return static_cast<uint32_t>(static_cast<int32_t>(f * 4096.0f)); };
     for (int i = 0; i < 4; ++i) mix(q(color[i]));
     for (int i = 0; i < 3; ++i) mix(q(emissive[i]));
-    mix((unlit ? 1u : 0u) | (transparent ? 2u : 0u) | (static_cast<uint32_t>(pattern) << 2));
+    mix((unlit ? 1u : 0u) | (transparent ? 2u : 0u) | (static_cast<uint32_t>(pattern) << 2) |
+        (highlight ? 256u : 0u));
     return h;
 }
 

@@ -25,6 +25,7 @@ struct Material {
     bool unlit = false;        ///< ignore the light (still fogged)
     bool transparent = false;  ///< alpha blended, drawn after opaque meshes, no depth write
     SurfacePattern pattern = SurfacePattern::None;  ///< drawn over the colour by the shader
+    bool highlight = false;  ///< lit to stand out: brighter, with a light rim on faces turned away
 
     /// Equal when every field is equal.
     bool operator==(const Material&) const = default;

@@ -215,6 +215,15 @@ std::optional<ModelData> ModelLoader::Parse(std::string_view text, const std::st
                 model.parts.push_back(std::move(part));
             }
         }
+        // "highlight": the whole model is lit to stand out from the scenery (characters).
+        bool highlight = false;
+        if (st.error.empty() && ReadBool(j, "highlight", highlight, st, "") && highlight) {
+            auto mark = [](auto& self, ModelPart& part) -> void {
+                part.material.highlight = true;
+                for (ModelPart& child : part.parts) self(self, child);
+            };
+            for (ModelPart& part : model.parts) mark(mark, part);
+        }
     }
     if (!st.error.empty()) {
         ZV_ERROR("model", "%s: %s; model not loaded", fileName.c_str(), st.error.c_str());

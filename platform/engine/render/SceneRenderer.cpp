@@ -67,6 +67,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFog;  // start, end, on (0/1)
+uniform vec3 uEye;  // camera position, world
 flat out vec4 vColor;
 flat out float vPattern;
 flat out vec3 vAxisU;  // which local axes span the face: the pattern's u and v
@@ -75,9 +76,11 @@ out vec3 vSurface;     // the point on the part in world-sized local units
 out float vFog;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    // Emissive w: 1 when unlit, plus twice the surface pattern.
-    float unlit = mod(iEmissive.w, 2.0);
-    vPattern = floor(iEmissive.w * 0.5 + 0.25);
+    // Emissive w: 1 when unlit, plus twice the surface pattern, plus 16 when highlighted.
+    float highlight = step(15.5, iEmissive.w);
+    float flags = iEmissive.w - 16.0 * highlight;
+    float unlit = mod(flags, 2.0);
+    vPattern = floor(flags * 0.5 + 0.25);
     vec3 size = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
     vSurface = aPos * size;
     vec3 an = abs(aNormal);
@@ -92,6 +95,10 @@ void main() {
     vec3 n = normalize(cof * aNormal) * sign(dot(a, cross(b, c)));
     float d = max(dot(n, uLightDir), 0.0);
     vec3 lit = iColor.rgb * (uAmbient + uLightColor * d);
+    if (highlight > 0.5) {  // characters: a little brighter, with a pale rim where faces turn away
+        float rim = 1.0 - max(dot(n, normalize(uEye - wp.xyz)), 0.0);
+        lit = lit * 1.15 + vec3(0.55, 0.6, 0.7) * rim * rim * 0.45;
+    }
     vColor = vec4(mix(lit, iColor.rgb, unlit) + iEmissive.rgb, iColor.a);
     float dist = length(vp.xyz);
     vFog = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
@@ -610,7 +617,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         }
         Batch& b = batches_[static_cast<size_t>(index)];
         const Material& m = *it.material;
-        const float flags = (m.unlit ? 1.0f : 0.0f) + 2.0f * static_cast<float>(m.pattern);
+        const float flags =
+            (m.unlit ? 1.0f : 0.0f) + 2.0f * static_cast<float>(m.pattern) + (m.highlight ? 16.0f : 0.0f);
         b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, flags)});
         b.sortDepth = std::max(b.sortDepth, -vc.z);
     }
@@ -653,6 +661,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
 
     SetCommon(meshProgram_, cam, view, proj, rs, bend);
     meshProgram_.Set("uLightDir", lightDir_);
+    meshProgram_.Set("uEye", cam.transform().Position());
     meshProgram_.Set("uNight", glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f)) < 0.5f ? 1.0f : 0.0f);
     meshProgram_.Set("uLightColor", lightColor_);
     meshProgram_.Set("uAmbient", ambient_);

@@ -83,7 +83,7 @@ class SceneRenderer {
     struct Instance {
         glm::mat4 world;
         glm::vec4 color;
-        glm::vec4 emissive;  // w = 1 when unlit, plus twice the surface pattern
+        glm::vec4 emissive;  // w = 1 when unlit, plus twice the surface pattern, plus 16 when highlighted
     };
     struct Batch {
         MeshShape shape;
