@@ -29,6 +29,7 @@ glm::vec3 Signed(const glm::vec3& a) {
 
 void CameraController::Awake() {
     originTimeFollow = timeFollow;
+    ResetPointAngle();  // the scene's first frame already looks where the menu will
 }
 
 void CameraController::OnEnable() {
