@@ -131,16 +131,11 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
     out.clear();
     for (const auto& c : canvases_)
         if (Canvas* p = c.Get(); p && p->isActiveAndEnabled()) out.push_back(p);
-    // Ties keep creation order; an insertion sort needs no buffer (a stable sort would allocate one).
+    // Stable by sort order, without the buffer a stable sort takes from the heap (a handful of canvases).
     for (size_t i = 1; i < out.size(); ++i)
         for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
             std::swap(out[j], out[j - 1]);
     return out;
-}
-
-const Canvas* UiSystem::FrontCanvas() const {
-    const std::vector<Canvas*>& sorted = SortedCanvases();
-    return sorted.empty() ? nullptr : sorted.front();
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {
