@@ -112,6 +112,10 @@ bool ParsePart(const Json& j, ModelPart& part, ParseState& st, const std::string
         !ReadBool(j, "transparent", part.material.transparent, st, path))
         return false;
     part.material.emissive = glm::vec3(emissive);
+    if (auto it = j.find("pattern"); it != j.end()) {
+        if (!it->is_string() || !ParseSurfacePattern(it->get<std::string>(), part.material.pattern))
+            return Fail(st, path, "pattern must be none, brick, windows, gravel, sleepers or planks");
+    }
     if (auto it = j.find("bones"); it != j.end()) {
         if (!it->is_array()) return Fail(st, path, "bones must be a list");
         for (const Json& b : *it) {
@@ -209,6 +213,15 @@ std::optional<ModelData> ModelLoader::Parse(std::string_view text, const std::st
                 if (!ParsePart(p, part, st, "", 1)) break;
                 model.parts.push_back(std::move(part));
             }
+        }
+        // "highlight": the whole model is lit to stand out from the scenery (characters).
+        bool highlight = false;
+        if (st.error.empty() && ReadBool(j, "highlight", highlight, st, "") && highlight) {
+            auto mark = [](auto& self, ModelPart& part) -> void {
+                part.material.highlight = true;
+                for (ModelPart& child : part.parts) self(self, child);
+            };
+            for (ModelPart& part : model.parts) mark(mark, part);
         }
     }
     if (!st.error.empty()) {

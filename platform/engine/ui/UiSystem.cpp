@@ -138,6 +138,11 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
     return out;
 }
 
+const Canvas* UiSystem::FrontCanvas() const {
+    const std::vector<Canvas*>& sorted = SortedCanvases();
+    return sorted.empty() ? nullptr : sorted.front();
+}
+
 std::vector<Canvas*> UiSystem::Canvases() const {
     return SortedCanvases();
 }
