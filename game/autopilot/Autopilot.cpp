@@ -61,6 +61,7 @@ float Autopilot::CurrentRunSeconds() const {
 
 void Autopilot::Update() {
     if (!pose.empty()) StagePose();
+    if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu") return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
@@ -97,6 +98,7 @@ void Autopilot::Update() {
 void Autopilot::EndRun(int how) {
     if (!inRun_) return;
     inRun_ = false;
+    shopper.RunEnded();
     stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
     stats.coinsOfFinishedRuns += Modules.coinPlayer;
     switch (how) {
@@ -135,6 +137,12 @@ void Autopilot::StagePose() {
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
                     poseReady_ = true;
+        return;
+    }
+    if (AutopilotShopper::IsPagePose(pose)) {
+        if (gestureAt_ >= gesture_.size())
+            poseReady_ =
+                shopper.StagePose(engine(), pose, [this](zv::GameObject* o) { return TapObject(o); });
         return;
     }
     if (pose == "menu") {
@@ -224,6 +232,7 @@ void Autopilot::FollowMenus() {
         TapObject(bonus->FindDeep("ButtonCloseBox"));
         return;
     }
+    if (!inRun_ && shopper.Between(engine(), [this](zv::GameObject* o) { return TapObject(o); })) return;
     for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore, &Modules.containOpenBox,
                              &Modules.containHeroConstruct, &Modules.containShopItem}) {
         if (!shown(*page)) continue;

@@ -60,8 +60,10 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     if (options.printDetails)
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
-            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+            "declined=%d purchases=%d boxes_opened=%d unfinished_run_s=%.1f start_up_wall_s=%.2f "
+            "sim_speed_after_start_up=%.0f\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
+            pilot->shopper.purchases, pilot->shopper.boxesOpened,
             static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
     if (options.printDetails) {
         static const char* kNames[20] = {

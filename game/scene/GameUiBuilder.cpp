@@ -22,6 +22,7 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
 
@@ -504,5 +505,9 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, true);
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
     page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, true);
-    page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, true);
+    page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, false);
+    MenuPagesBuilder::BuildShop(e, page, page.containShopItem.Get());
+    MenuPagesBuilder::BuildOpenBox(e, page, page.containOpenBox.Get());
+    MenuPagesBuilder::BuildHero(e, page, page.containHeroConstruct.Get());
+    MenuPagesBuilder::BuildSettings(e, page, dialogs);
 }

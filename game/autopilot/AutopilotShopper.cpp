@@ -1,0 +1,258 @@
+#include "autopilot/AutopilotShopper.h"
+
+#include <algorithm>
+
+#include "core/Modules.h"
+#include "core/PageMainGame.h"
+#include "core/UiHooks.h"
+#include "engine/core/Engine.h"
+#include "pages/PageConstructHero.h"
+#include "pages/PageOpenMysteryBox.h"
+#include "pages/PageRoutines.h"
+#include "pages/ShopCatalogue.h"
+#include "pages/ShopRules.h"
+
+namespace {
+
+bool Shown(const zv::Ref<zv::GameObject>& r) {
+    return UiHooks::Shown(r.Get());
+}
+
+zv::GameObject* Deep(const zv::Ref<zv::GameObject>& root, const std::string& name) {
+    zv::GameObject* r = root.Get();
+    return r ? r->FindDeep(name) : nullptr;
+}
+
+zv::GameObject* SettingsBox(zv::Engine& engine) {
+    PageMainGame* page = PageRoutines::MainPage(engine);
+    return page ? page->mesSetting.Get() : nullptr;
+}
+
+}  // namespace
+
+bool AutopilotShopper::IsPagePose(const std::string& pose) {
+    for (const char* p : {"shop", "upgrades", "characters", "boards", "mysterybox", "settings", "languages"})
+        if (pose == p) return true;
+    return false;
+}
+
+bool AutopilotShopper::TapCharged(zv::GameObject* button, zv::GameObject* priceLabel, const Tap& tap) {
+    const std::string shown = UiHooks::Text(priceLabel);
+    if (shown.empty() ||
+        !std::all_of(shown.begin(), shown.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    if (!tap(button)) return false;
+    pending_ = true;
+    coinsBefore_ = Modules.totalCoin;
+    pricePending_ = std::stol(shown);
+    return true;
+}
+
+void AutopilotShopper::CheckCharge() {
+    if (!pending_) return;
+    pending_ = false;
+    const long spent = coinsBefore_ - Modules.totalCoin;
+    if (spent <= 0) return;  // refused (not enough, at the cap): nothing was taken
+    ++purchases;
+    coinsSpent += spent;
+    pricesCharged += pricePending_;
+    if (spent != pricePending_) ++wrongCharges;
+}
+
+bool AutopilotShopper::Between(zv::Engine& engine, const Tap& tap) {
+    (void)engine;
+    if (wait_ > 0) {
+        --wait_;
+        return true;
+    }
+    CheckCharge();
+    // Boxes first: tap through every box the run (or the shop) brought.
+    if (zv::GameObject* boxPage = Modules.containOpenBox.Get(); UiHooks::Shown(boxPage)) {
+        auto* page = boxPage->GetComponent<PageOpenMysteryBox>();
+        const int before = page ? page->boxesOpened : 0;
+        tap(boxPage->FindDeep("TapArea"));
+        wait_ = 20;
+        if (page && page->boxesOpened > before) boxesOpened += page->boxesOpened - before;
+        return true;
+    }
+    switch (visit_) {
+        case Visit::shop:
+            return ShopStep(engine, tap);
+        case Visit::hero:
+            return HeroStep(engine, tap);
+        case Visit::settings:
+            return SettingsStep(engine, tap);
+        case Visit::none:
+            break;
+    }
+    // After a run: from the results to the menu rather than straight into the next run.
+    for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore})
+        if (Shown(*page) && runsShopped_ < runsEnded_) {
+            wait_ = 45;
+            tap(Deep(*page, "ButtonMenu"));
+            return true;
+        }
+    // At the menu after a run: go shopping.
+    if (Modules.statusGame != StatusGame::menu || !Shown(Modules.containMainGame) ||
+        runsShopped_ >= runsEnded_)
+        return false;
+    runsShopped_ = runsEnded_;
+    ++visits_;
+    step_ = 0, buys_ = 0;
+    if (visits_ % 5 == 0 && tap(Deep(Modules.containMainGame, "ButtonSetting")))
+        visit_ = Visit::settings;
+    else if (visits_ % 3 == 0 && tap(Deep(Modules.containMainGame, "ButtonHero")))
+        visit_ = Visit::hero;
+    else if (tap(Deep(Modules.containMainGame, "ButtonShop")))
+        visit_ = Visit::shop;
+    wait_ = 30;
+    return visit_ != Visit::none;
+}
+
+bool AutopilotShopper::ShopStep(zv::Engine&, const Tap& tap) {
+    zv::GameObject* shop = Modules.containShopItem.Get();
+    if (!UiHooks::Shown(shop)) {  // a chest box is being opened, or the shop is left
+        if (Shown(Modules.containMainGame)) visit_ = Visit::none;
+        return visit_ != Visit::none;
+    }
+    wait_ = 20;
+    // Upgrades: the cheapest affordable one, up to three a visit.
+    if (step_ == 0) {
+        int best = -1;
+        for (int code = 0; code < 6; ++code) {
+            const int level = *ShopRules::UpgradeLevel(code);
+            if (level >= Modules.maxLevelItem || ShopRules::UpgradePrice(level) > Modules.totalCoin) continue;
+            if (best < 0 ||
+                ShopRules::UpgradePrice(level) < ShopRules::UpgradePrice(*ShopRules::UpgradeLevel(best)))
+                best = code;
+        }
+        if (best >= 0 && buys_ < 3) {
+            if (!UiHooks::Shown(shop->FindDeep("PanelUpgrades")))
+                return tap(shop->FindDeep("ButtonUpgrades")), true;
+            zv::GameObject* row = shop->FindDeep("Upgrade" + std::to_string(best));
+            ++buys_;
+            TapCharged(row ? row->FindDeep("ButtonBuy") : nullptr, row ? row->FindDeep("TextCost") : nullptr,
+                       tap);
+            return true;
+        }
+        step_ = 1;
+    }
+    // Items: a head start when short of them, a chest box on every fourth visit with coins to spare.
+    if (step_ == 1) {
+        step_ = 2;
+        const ShopCatalogue& c = ShopCatalogue::Get();
+        int code = 0;
+        if (Modules.totalHeadStart < 2 && Modules.totalCoin >= c.priceHeadStart * 2) code = 4;
+        if (visits_ % 4 == 0 && Modules.totalCoin >= c.priceChestBox * 3) code = 3;
+        if (code != 0) {
+            if (!UiHooks::Shown(shop->FindDeep("PanelBuyItem"))) {
+                step_ = 1;
+                return tap(shop->FindDeep("ButtonBuyItem")), true;
+            }
+            zv::GameObject* row = shop->FindDeep("ItemBuy" + std::to_string(code));
+            TapCharged(row ? row->FindDeep("ButtonBuy") : nullptr, row ? row->FindDeep("TextCost") : nullptr,
+                       tap);
+            return true;
+        }
+    }
+    tap(shop->FindDeep("ButtonMenu"));
+    return true;
+}
+
+bool AutopilotShopper::HeroStep(zv::Engine&, const Tap& tap) {
+    zv::GameObject* root = Modules.containHeroConstruct.Get();
+    if (!UiHooks::Shown(root)) {
+        visit_ = Visit::none;
+        return false;
+    }
+    auto* page = root->GetComponent<PageConstructHero>();
+    wait_ = 20;
+    if (!page || page->Building()) return true;
+    const bool boards = step_ >= 2;
+    if (step_ == 0 || step_ == 2) {
+        // Choose the cheapest one on sale that the wallet covers, if any.
+        const ShopCatalogue& c = ShopCatalogue::Get();
+        const auto& sold = boards ? c.hoverboards : c.characters;
+        std::string pick;
+        int price = 0;
+        for (const auto& [code, p] : sold) {
+            const auto state = boards ? ShopRules::BoardState(code, p) : ShopRules::HeroState(code, p);
+            if (state != ShopRules::OwnState::forSale || p > Modules.totalCoin) continue;
+            if (pick.empty() || p < price) pick = code, price = p;
+        }
+        if (boards && !UiHooks::Shown(page->panelSkis.Get()))
+            return tap(root->FindDeep("ButtonSkisPanel")), true;
+        step_ += 1;
+        if (!pick.empty())
+            tap(root->FindDeep((boards ? "Skis" : "Hero") + pick));
+        else
+            step_ += 1;
+        return true;
+    }
+    if (step_ == 1 || step_ == 3) {
+        step_ += 1;
+        const char* button = boards ? "ButtonCoinSkis" : "ButtonCoinHero";
+        const char* label = boards ? "TextCoinSkis" : "TextCoinHero";
+        TapCharged(root->FindDeep(button), root->FindDeep(label), tap);
+        return true;
+    }
+    tap(root->FindDeep("ButtonMenu"));
+    return true;
+}
+
+bool AutopilotShopper::SettingsStep(zv::Engine& engine, const Tap& tap) {
+    zv::GameObject* box = SettingsBox(engine);
+    wait_ = 20;
+    if (!UiHooks::Shown(box)) {
+        visit_ = Visit::none;
+        return false;
+    }
+    if (step_ == 0) {
+        step_ = 1;
+        if (tap(box->FindDeep("ButtonReducedEffects"))) ++settingsChanged;
+        return true;
+    }
+    tap(box->FindDeep("ButtonClose"));
+    return true;
+}
+
+bool AutopilotShopper::StagePose(zv::Engine& engine, const std::string& pose, const Tap& tap) {
+    if (poseWait_ > 0) {
+        --poseWait_;
+        return false;
+    }
+    zv::GameObject* main = Modules.containMainGame.Get();
+    if (poseStep_ == 0) {
+        // A wallet worth showing, and a won box for the box page, set before the menu is left.
+        if (Modules.statusGame != StatusGame::menu || !UiHooks::Shown(main)) return false;
+        Modules.totalCoin = std::max(Modules.totalCoin, 23456);
+        poseStep_ = 1, poseWait_ = 60;
+        return false;
+    }
+    if (poseStep_ == 1) {
+        poseStep_ = 2, poseWait_ = 60;
+        if (pose == "shop" || pose == "upgrades" || pose == "mysterybox") tap(main->FindDeep("ButtonShop"));
+        if (pose == "characters" || pose == "boards") tap(main->FindDeep("ButtonHero"));
+        if (pose == "settings" || pose == "languages") tap(main->FindDeep("ButtonSetting"));
+        return false;
+    }
+    if (poseStep_ == 2) {
+        poseStep_ = 3, poseWait_ = 90;
+        if (pose == "upgrades") tap(Deep(Modules.containShopItem, "ButtonUpgrades"));
+        if (pose == "boards") tap(Deep(Modules.containHeroConstruct, "ButtonSkisPanel"));
+        if (zv::GameObject* box = SettingsBox(engine); pose == "languages" && box)
+            tap(box->FindDeep("ButtonLanguage"));
+        if (pose == "mysterybox") {
+            zv::GameObject* row = Deep(Modules.containShopItem, "ItemBuy3");
+            tap(row ? row->FindDeep("ButtonBuy") : nullptr);
+        }
+        return false;
+    }
+    if (poseStep_ == 3 && pose == "mysterybox") {
+        poseStep_ = 4, poseWait_ = 90;  // open the bought box and show its reward
+        tap(Deep(Modules.containOpenBox, "TapArea"));
+        return false;
+    }
+    (void)engine;
+    return true;
+}
