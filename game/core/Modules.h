@@ -165,6 +165,7 @@ struct ModulesRecord {
     std::string linkIconGame;                ///< icon address (setting)
     std::string linkChange;                  ///< redirect address (setting)
     std::string linkShortFB;                 ///< short share address (setting)
+    std::string linkPrivacyPolicy = "https://zorvane.example/privacy";  ///< privacy policy page (setting)
 
     // ---- Rewards and adverts (not saved) ----
     std::string itemBonusViewAds =

@@ -13,6 +13,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "hero/HeroContent.h"
 #include "hud/EffectUpScore.h"
 #include "locale/AllLanguages.h"
@@ -20,6 +21,8 @@
 #include "pages/ButtonBuyItem.h"
 #include "pages/ButtonUpgradesItem.h"
 #include "pages/ItemBonusInformation.h"
+#include "pages/MessageListLanguage.h"
+#include "pages/MessageSetting.h"
 #include "pages/PageConstructHero.h"
 #include "pages/PageOpenMysteryBox.h"
 #include "pages/PageShopItems.h"
@@ -223,18 +226,18 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
     UiKit::Icon(e, count, "IconBox", kL, {8, 0}, {36, 36}, "mystery_box");
     box->textBox = &UiKit::Text(e, count, "TextBox", kR, {-12, 0}, {60, 40}, "0", 26, TextAlign::MiddleRight)
                         ->gameObject();
-    GameObject* stage = UiKit::Rect(e, bg, "ContainBox", kC, {0, 80}, {0, 0});
+    GameObject* stage = UiKit::Rect(e, bg, "ContainBox", kC, {0, 60}, {0, 0});
     box->containBox = stage;
     GameObject* templates = UiKit::Rect(e, root, "Templates", kC, {0, 0}, {0, 0});
     // The glow: a soft gold disc with rays, behind the box.
-    GameObject* aura = UiKit::Rect(e, templates, "EffectAura", kC, {0, 0}, {360, 360});
+    GameObject* aura = UiKit::Rect(e, templates, "EffectAura", kC, {0, 0}, {300, 300});
     aura->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
-    UiKit::Icon(e, aura, "Disc", kC, {0, 0}, {360, 360}, "rounded:180", {1.0f, 0.84f, 0.29f, 0.35f})
+    UiKit::Icon(e, aura, "Disc", kC, {0, 0}, {300, 300}, "rounded:150", {1.0f, 0.84f, 0.29f, 0.35f})
         ->gameObject()
         .GetComponent<zv::RectTransform>()
         ->pivot = {0.5f, 0.5f};
     for (int i = 0; i < 4; ++i) {
-        auto* ray = UiKit::Icon(e, aura, "Ray" + std::to_string(i), kC, {0, 0}, {40, 340}, "rounded:20",
+        auto* ray = UiKit::Icon(e, aura, "Ray" + std::to_string(i), kC, {0, 0}, {34, 280}, "rounded:17",
                                 {1.0f, 0.95f, 0.6f, 0.35f});
         ray->preserveAspect = false;
         auto* rrt = ray->gameObject().GetComponent<zv::RectTransform>();
@@ -301,7 +304,7 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
         box->listItemBonus.push_back(r);
     }
     templates->SetActive(false);
-    box->containItemBonus = UiKit::Rect(e, bg, "ContainItemBonus", kC, {0, 80}, {0, 0});
+    box->containItemBonus = UiKit::Rect(e, bg, "ContainItemBonus", kC, {0, 60}, {0, 0});
     box->textTitleItem = &UiKit::Text(e, bg, "TextTitleItem", kC, {0, -120}, {440, 56}, "", 34,
                                       TextAlign::MiddleCenter, Palette::gold)
                               ->gameObject();
@@ -423,4 +426,107 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
             }
 }
 
-void MenuPagesBuilder::BuildSettings(zv::Engine&, PageMainGame&, GameObject*) {}
+void MenuPagesBuilder::BuildSettings(zv::Engine& e, PageMainGame& page, GameObject* layer) {
+    // The plain dialogs of these names give way to the real ones.
+    for (zv::Ref<GameObject>* old : {&page.mesSetting, &page.listLanguageBox})
+        if (GameObject* o = old->Get()) e.Destroy(o);
+    GameObject* dialog = UiKit::Dialog(e, layer, "MesSetting", {440, 700}, "");
+    GameObject* w = dialog->FindChild("Window");
+    auto* set = dialog->AddComponent<MessageSetting>();
+    set->mainPage = &page;
+    auto* title = UiKit::Text(e, w, "TextTitle", kT, {0, -14}, {340, 50}, "", 32, TextAlign::MiddleCenter,
+                              Palette::gold);
+    set->labels.push_back({&title->gameObject(), &AllLanguages::menuSetting, false});
+    GameObject* close = UiKit::Button(e, w, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
+                                      Call(set, &MessageSetting::ButtonCloseMessage), "close");
+    (void)close;
+    struct RowDef {
+        const char* name;
+        const Texts* title;
+        void (MessageSetting::*fn)();
+        zv::Ref<GameObject> MessageSetting::*value;
+    };
+    const RowDef rows[] = {
+        {"Language", &AllLanguages::menuLanguage, &MessageSetting::ButtonLanguageClick,
+         &MessageSetting::valueLanguage},
+        {"VolumeBG", &AllLanguages::menuBGMusic, &MessageSetting::ButtonVolumeBGClick,
+         &MessageSetting::valueVolumeBG},
+        {"VolumeAT", &AllLanguages::menuActionSound, &MessageSetting::ButtonVolumeATClick,
+         &MessageSetting::valueVolumeAT},
+        {"ReducedEffects", &AllLanguages::menuLevelEffect, &MessageSetting::ButtonReducedEffects,
+         &MessageSetting::valueReducedEffect},
+        {"SkyEffect", &AllLanguages::menuSkyEffect, nullptr, &MessageSetting::valueSkyEffect},
+        {"Sensitivity", &AllLanguages::menuSensitivity, nullptr, nullptr},
+        {"CountryEnemy", &AllLanguages::menuCompititor, &MessageSetting::ButtonCountryEnemy,
+         &MessageSetting::valueCountryEnemy},
+        {"CurvedWorld", &AllLanguages::menuCurvedWorld, &MessageSetting::ButtonCurvedWorld,
+         &MessageSetting::valueCurvedWorld},
+    };
+    float y = -74;
+    for (const RowDef& r : rows) {
+        GameObject* row =
+            UiKit::Panel(e, w, std::string("Row") + r.name, kT, {0, y}, {408, 52}, Palette::panelLight, 14);
+        auto* t = UiKit::Text(e, row, "TextTitle", kL, {12, 0}, {220, 48}, "", 16, TextAlign::MiddleLeft);
+        set->labels.push_back({&t->gameObject(), r.title, false});
+        if (r.value) {
+            GameObject* b = UiKit::Button(e, row, std::string("Button") + r.name, kR, {-8, 0}, {150, 40},
+                                          r.fn ? Palette::accentAlt : Palette::panel, "", "Value",
+                                          r.fn ? Call(set, r.fn) : std::function<void()>{}, "", 18);
+            set->*r.value = b->FindChild("Value");
+            set->valueLabels.push_back(b->FindChild("Value"));
+            if (std::string(r.name) == "Language") {
+                set->iconFlag = &UiKit::Icon(e, b, "IconFlag", kL, {8, 0}, {36, 26}, "flag_en")->gameObject();
+            }
+            if (!r.fn) b->GetComponent<zv::Button>()->interactable = false;
+        } else {
+            // The sensitivity slider: a track, a fill and a knob.
+            GameObject* sl =
+                UiKit::Panel(e, row, "SliderSensitivity", kR, {-12, 0}, {170, 14}, Palette::panel, 7);
+            GameObject* area = UiKit::Fill(e, sl, "FillArea");
+            GameObject* fill = UiKit::Panel(e, area, "Fill", kL, {0, 0}, {0, 14}, Palette::accentAlt, 7);
+            GameObject* knob = UiKit::Panel(e, sl, "Handle", kL, {0, 0}, {28, 28}, Palette::gold, 14);
+            knob->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
+            auto* slider = sl->AddComponent<zv::Slider>();
+            slider->fillRect = fill->GetComponent<zv::RectTransform>();
+            slider->handleRect = knob->GetComponent<zv::RectTransform>();
+            zv::Ref<MessageSetting> ref = set;
+            slider->onValueChanged.push_back([ref](float) {
+                if (auto* m = ref.Get()) m->SliderSensitivity();
+            });
+            set->sliderSensitivity = sl;
+        }
+        y -= 58;
+    }
+    auto wide = [&](const char* name, const Texts* text, void (MessageSetting::*fn)(), glm::vec4 colour) {
+        GameObject* b =
+            UiKit::Button(e, w, name, kT, {0, y}, {408, 52}, colour, "", "Text", Call(set, fn), "", 20);
+        set->labels.push_back({b->FindChild("Text"), text, false});
+        y -= 60;
+    };
+    wide("ButtonPrivacyPolicy", &AllLanguages::menuPrivacyPolicy, &MessageSetting::ButtonPrivacyPolicy,
+         Palette::accent);
+    wide("ButtonQuitGame", &AllLanguages::menuQuitGame, &MessageSetting::ButtonQuitGame, Palette::danger);
+    set->curvedWorld = e.Find("CurvedWorld");
+    page.mesSetting = dialog;
+
+    // The language list: a template row "Item" (flag and name) in a scrolling list.
+    GameObject* list = UiKit::Dialog(e, layer, "ListLanguageBox", {400, 680}, "");
+    GameObject* lw = list->FindChild("Window");
+    auto* languages = list->AddComponent<MessageListLanguage>();
+    languages->textTitle = &UiKit::Text(e, lw, "TextTitle", kT, {0, -14}, {300, 50}, "", 32,
+                                        TextAlign::MiddleCenter, Palette::gold)
+                                ->gameObject();
+    UiKit::Button(e, lw, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
+                  Call(languages, &MessageListLanguage::CloseListLanguage), "close");
+    GameObject* content = ScrollList(e, lw, "ListLanguages", 76, 16, 11 * 52.0f);
+    GameObject* item =
+        UiKit::Button(e, content, "Item", kT, {0, 0}, {360, 46}, Palette::panelLight, "", "", {});
+    UiKit::Icon(e, item, "Avatar", kL, {10, 0}, {44, 30}, "flag_en");
+    UiKit::Text(e, item, "Name", kL, {70, 0}, {270, 40}, "", 22, TextAlign::MiddleLeft);
+    languages->contentList = content;
+    languages->settingBox = dialog;
+    languages->pauseBox = page.mesPauseGame;
+    languages->mainCamera = &page.gameObject();
+    set->listLanguages = list;
+    page.listLanguageBox = list;
+}
