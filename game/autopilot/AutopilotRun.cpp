@@ -78,6 +78,12 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
         const long counted =
             s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
+        const AutopilotShopper& shop = pilot->shopper;
+        std::printf(
+            "autoplay purchases: purchases=%d boxes_opened=%d settings_changed=%d coins_spent=%ld "
+            "prices_charged=%ld wrong_charges=%d coins_now=%d\n",
+            shop.purchases, shop.boxesOpened, shop.settingsChanged, shop.coinsSpent, shop.pricesCharged,
+            shop.wrongCharges, Modules.totalCoin);
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
                     collected, HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)],
                     MoveToMagnet::sessionArrived);
