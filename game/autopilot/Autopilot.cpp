@@ -15,8 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
-#include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "online/OnlinePose.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
 #include "world/TerrainController.h"
@@ -62,7 +62,7 @@ float Autopilot::CurrentRunSeconds() const {
 void Autopilot::Update() {
     if (!pose.empty()) StagePose();
     if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
-    if (pose == "loading" || pose == "menu") return;
+    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -145,6 +145,10 @@ void Autopilot::StagePose() {
                 shopper.StagePose(engine(), pose, [this](zv::GameObject* o) { return TapObject(o); });
         return;
     }
+    if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser
+        poseReady_ = OnlinePose::Step(engine(), pose, now);
+        return;
+    }
     if (pose == "menu") {
         if (!poseStaged_) poseStaged_ = true, poseTime_ = now;
         poseReady_ = now - poseTime_ > 2.0;
@@ -172,10 +176,13 @@ void Autopilot::StagePose() {
     PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr;
     zv::GameObject* h = Modules.mainCharacter.Get();
     HeroController* hero = h ? h->GetComponent<HeroController>() : nullptr;
-    if (pose == "powerups") {
-        HudRoutines::SetPanelShowItem(TypeItems::magnet, "magnet");
-        HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers");
-        HudRoutines::SetPanelShowItem(TypeItems::xpoint, "multiplier");
+    if (pose == "powerups" && hero) {
+        // Picked up and called as in play: the timer panels come from the hero's own routines.
+        const float x = hero->transform().Position().x;
+        for (TypeItems kind : {TypeItems::magnet, TypeItems::sneaker, TypeItems::xpoint})
+            hero->RunFunctionItem(kind, x, false);
+        if (Modules.totalSkis < 1) hero->RunFunctionItem(TypeItems::hoverboard, x, false);
+        if (hero->links.CallSkis) hero->links.CallSkis();
     } else if (pose == "saveme" && hero) {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
     } else if (pose == "pause" && page) {

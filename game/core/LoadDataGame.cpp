@@ -75,7 +75,7 @@ void LoadDataGame::LoadAll() {
         Modules.SaveNewDateTime("GetSkis");
         Modules.SaveNewDateTime("GetKey");
     }
-    Modules.totalUseGame = std::min(std::max(Modules.totalUseGame, 0) + 1, 1000);
+    Modules.totalUseGame = std::clamp(Modules.totalUseGame, 0, 999) + 1;  // a corrupt count cannot overflow
     store->SetInt("SaveTotalUseGame", Modules.totalUseGame);
     store->Flush();
     Modules.LoadDataSave();

@@ -1,11 +1,13 @@
 #include "core/Modules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
+#include "engine/util/Numbers.h"
 
 ModulesRecord Modules;
 
@@ -125,6 +127,22 @@ bool ModulesRecord::HandleReborn() {
     CallHook(hooks.restartChaser);
     CallHook(hooks.setHeroRun);
     return true;
+}
+
+void ModulesRecord::RewardKeysSkis() {
+    auto draw = [this](const glm::vec2& range) {
+        const int lo = zv::RoundToEven(range.x), hi = zv::RoundToEven(range.y);
+        return engine ? engine->random.RangeInt(lo, hi) : lo;
+    };
+    if (itemBonusViewAds == "Skis") {
+        totalSkis = std::min(totalSkis + draw(numberSkisBonus), maxHoverboard);
+        SaveSkis();
+    } else if (itemBonusViewAds == "Key") {
+        const int n = draw(numberKeyBonus);
+        totalKey =
+            totalKey > std::numeric_limits<int>::max() - n ? std::numeric_limits<int>::max() : totalKey + n;
+        SaveKey();
+    }
 }
 
 void ModulesRecord::HandleGameOver() {

@@ -259,6 +259,8 @@ struct ModulesRecord {
     void RebornGame();
     /// Pays for save-me and revives the hero; false (nothing changed) when keys are short.
     bool HandleReborn();
+    /// The free reward marked in itemBonusViewAds: "Skis" hoverboards or "Key" keys from their ranges.
+    void RewardKeysSkis();
     /// Ends the run: banks the coins, stores a new best score, opens the next page.
     void HandleGameOver();
     /// What CheckFallOutOfWorld found.

@@ -17,6 +17,7 @@
 #include "hero/HeroInput.h"
 #include "hero/HeroItems.h"
 #include "hero/PanelShowUseItem.h"
+#include "hero/SkisController.h"
 #include "hud/HudRoutines.h"
 #include "world/EnemyController.h"
 #include "world/TerrainController.h"
@@ -186,14 +187,23 @@ void PageMainGame::CreateCharacters() {
             WireHero(*hc);
             hc->CallAniMenu(hc->aniActionMenu, 1.0f, true);
         }
-        // The board the hero stands on in the menu.
-        const zv::GameObject* board = nullptr;
-        for (const auto& ref : Modules.listSkisUse)
-            if (const zv::GameObject* s = ref.Get(); s && (!board || s->name == Modules.codeSkisUse))
-                board = s;
+        // The selected board: the one ridden in the run and the one the hero stands on in the menu.
+        zv::GameObject* board = nullptr;
+        for (const auto& ref : Modules.listSkisUse) {
+            zv::GameObject* s = ref.Get();
+            const auto* record = s ? s->GetComponent<SkisController>() : nullptr;
+            if (!record) continue;
+            if (!board || record->idSkis == Modules.codeSkisUse) board = s;
+            if (record->idSkis == Modules.codeSkisUse) break;
+        }
         if (board)
-            if (auto* hc = hero->GetComponent<HeroController>())
-                HeroAttach::SetModelUseItem(*hero, hc->codeBody, *board, "Skis", false);
+            if (auto* hc = hero->GetComponent<HeroController>()) {
+                if (auto* items = hero->GetComponent<HeroItems>()) {
+                    items->mySkis = board;
+                    items->AddSpareBoard();
+                }
+                HeroAttach::SetModelUseItem(*hero, hc->codeBody, *board, "Skis", true);
+            }
     }
     CancelInvoke("HideCarPolice");
     if (const zv::GameObject* car = policeCar.Get()) {
@@ -232,7 +242,7 @@ void PageMainGame::WireHero(HeroController& hero) {
     HeroItems::addPointText = [self](int amount) {
         if (auto* p = self.Get())
             HudRoutines::ShowPanelEffectAddPoint(amount, glm::vec3(0.0f), p->containEffectAddPoint.Get(),
-                                                 1.0f);
+                                                 0.3f);
     };
     zv::Ref<HeroController> heroRef = &hero;
     onRunStartItem = [heroRef](const std::string& code) {
@@ -274,12 +284,6 @@ void PageMainGame::WireHero(HeroController& hero) {
         }
         UiHooks::Open(box);
         if (auto* offer = box->GetComponent<MessageSaveMe>()) offer->StartShowMessage();
-    };
-    // The double tap calls the hoverboard; the tutorial's step 4 waits for it.
-    auto callSkis = hero.links.CallSkis;
-    hero.links.CallSkis = [self, callSkis] {
-        if (callSkis) callSkis();
-        if (auto* p = self.Get()) p->GuideAction("skis");
     };
     Modules.hooks.restartChaser = [self] {
         if (auto* p = self.Get())

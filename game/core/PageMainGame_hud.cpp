@@ -4,6 +4,8 @@
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/CooldownKey.h"
+#include "dialogs/CooldownSkis.h"
 #include "dialogs/DialogRoutines.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -316,10 +318,16 @@ void PageMainGame::ButtonOnlineClick() {
     DialogRoutines::PlayButtonSound(), OpenDialog(findOpponentsBox);
 }
 void PageMainGame::ButtonSkisMenuClick() {
-    DialogRoutines::PlayButtonSound(), OpenDialog(getSkisBox);
+    DialogRoutines::PlayButtonSound();
+    if (auto* cooldown = getSkisBox ? getSkisBox->GetComponent<CooldownSkis>() : nullptr)
+        cooldown->ShowMessageBox();
+    OpenDialog(getSkisBox);
 }
 void PageMainGame::ButtonKeyMenuClick() {
-    DialogRoutines::PlayButtonSound(), OpenDialog(getKeysBox);
+    DialogRoutines::PlayButtonSound();
+    if (auto* cooldown = getKeysBox ? getKeysBox->GetComponent<CooldownKey>() : nullptr)
+        cooldown->ShowMessageBox();
+    OpenDialog(getKeysBox);
 }
 void PageMainGame::ButtonMissionsClick() {
     DialogRoutines::PlayButtonSound(), OpenDialog(missionsBox);

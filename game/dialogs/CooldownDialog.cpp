@@ -139,7 +139,10 @@ void CooldownDialog::ButtonCloseClick() {
     Modules.PlayAudioClipFree(Modules.audioButton, false);
     CancelInvoke(kUpdateCall);
     if (messageBox)
-        if (auto* animator = messageBox->GetComponent<zv::Animator>()) animator->SetTrigger("TriClose");
+        if (auto* animator = messageBox->GetComponent<zv::Animator>()) {
+            animator->ResetTrigger("TriOpen");  // an open still pending would win over the close
+            animator->SetTrigger("TriClose");
+        }
 }
 
 void CooldownDialog::ButtonViewAdsClick() {

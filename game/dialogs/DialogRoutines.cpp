@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Label.h"
+#include "engine/util/Log.h"
 #include "locale/AllLanguages.h"
 
 void DialogRoutines::EndRunFromDialog() {
@@ -26,7 +27,12 @@ void DialogRoutines::ShowBonusFirst() {
     }
     Modules.bonusFirst = 1;
     Modules.SaveBonusWinFirst();
-    UiHooks::Open(Modules.bonusFirstBox.Get());
+    if (zv::GameObject* box = Modules.bonusFirstBox.Get()) {
+        UiHooks::Open(box);  // closing it ends the run
+        return;
+    }
+    ZV_WARN("DialogRoutines", "no first-bonus dialog; the bonus is granted and the run ends");
+    Modules.HandleGameOver();
 }
 
 void DialogRoutines::ShowMessageBonusRoad(int typeMessage) {

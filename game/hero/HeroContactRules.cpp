@@ -50,7 +50,8 @@ ContactReaction HeroContactRules::React(const ReactionInput& in) {
         case TypeCollider::left:
         case TypeCollider::right:
             if (in.bouncing) return in.skis ? ContactReaction::loseSkis : ContactReaction::crashBackScene;
-            if (!in.wallRiding && in.hasRecord && in.supportSkis && in.skis) return ContactReaction::wallRide;
+            if (in.wallRiding) return ContactReaction::none;  // a second side contact during a wall ride
+            if (in.hasRecord && in.supportSkis && in.skis) return ContactReaction::wallRide;
             return ContactReaction::stumbleBounce;
         case TypeCollider::front:
             if (in.skis) return ContactReaction::loseSkis;

@@ -103,6 +103,7 @@ void HeroController::GetCollWhenBack() {
 }
 
 bool HeroController::BoundsContain(const zv::GameObject& object, const glm::vec3& point) const {
+    if (!object.activeInHierarchy()) return false;  // a hidden obstacle holds nobody
     for (const zv::Collider* c : object.GetComponents<zv::Collider>())
         if (c->enabled() && c->BoundsContains(point)) return true;
     return false;

@@ -159,16 +159,18 @@ void HeroController::StepBounce(float dt) {
     glm::vec3 p = transform().Position();
     // Stuck inside an obstacle: only a running game can crash (a crashed hero only slides back).
     if (Modules.statusGame == StatusGame::play || Modules.statusGame == StatusGame::flyScene) {
-        for (const auto& ref : listCollCheck) {
-            if (!ref || !BoundsContain(*ref, p)) continue;
-            if (Modules.useSkis) {
-                if (links.LoseSkis) links.LoseSkis();
-            } else {
+        for (auto it = listCollCheck.begin(); it != listCollCheck.end(); ++it) {
+            if (!*it || !BoundsContain(**it, p)) continue;
+            if (!Modules.useSkis) {
                 ColliderWithBarrier(TypeFalling::backScene);
                 mesStartBack = false;
                 doneBackHero = true;
+                return;
             }
-            return;
+            // The board is lost once for this obstacle; the bounce goes on towards the lane.
+            listCollCheck.erase(it);
+            if (links.LoseSkis) links.LoseSkis();
+            break;
         }
     }
     p.x = MoveTowards(p.x, oldPointBefore.x, speedBack * dt);

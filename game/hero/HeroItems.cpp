@@ -186,14 +186,14 @@ void HeroItems::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useB
             break;
         case TypeItems::sneaker:
             if (!Modules.usePower) {
-                Attach(Modules.itemShoeLeft, "ShoeLeft", TypeMagnet::sneaker, true, false);
-                Attach(Modules.itemShoeRight, "ShoeRight", TypeMagnet::sneaker, false, false);
+                Attach(Modules.itemShoeLeft, "ShoeLeft", TypeMagnet::sneaker, true, true);
+                Attach(Modules.itemShoeRight, "ShoeRight", TypeMagnet::sneaker, false, true);
             }
             Modules.usePower = true;
             PanelShowUseItem::Start(TypeItems::sneaker, Icon(1));
             break;
         case TypeItems::magnet:
-            if (!Modules.useMagnet) Attach(Modules.itemMagnet, "Magnet", TypeMagnet::magnet, true, false);
+            if (!Modules.useMagnet) Attach(Modules.itemMagnet, "Magnet", TypeMagnet::magnet, true, true);
             Modules.useMagnet = true;
             PanelShowUseItem::Start(TypeItems::magnet, Icon(2));
             if (hero) hero->SetAniAddMagnet();

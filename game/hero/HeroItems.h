@@ -99,7 +99,6 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     void FlightStart(TypeItems kind, float pointXItems);
     void ShowAddPoint(int amount) const;
     void PickUpGate(zv::GameObject& gate, zv::GameObject& followPoint);
-    void ClearAroundHero(float radius) const;
     zv::GameObject* SkisTemplate() const;
     glm::vec3 gateLocalPosition_{0.0f};  // where the followed gate sat on its segment
 };

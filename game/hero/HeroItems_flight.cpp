@@ -61,9 +61,9 @@ void HeroItems::FlightStart(TypeItems kind, float pointXItems) {
                                                                   Modules.useCable, Modules.useMagnet);
     if (h.attachModel) {
         if (kind == TypeItems::jetpack)
-            Attach(Modules.itemRocket, "Rocket", TypeMagnet::magnet, false, false);
+            Attach(Modules.itemRocket, "Rocket", TypeMagnet::magnet, false, true);
         else
-            Attach(Modules.itemCable, "Cable", TypeMagnet::magnet, false, false);
+            Attach(Modules.itemCable, "Cable", TypeMagnet::magnet, false, true);
     }
     SetLaneFollowItem(pointXItems);
     Modules.distanceEnemy = 2;

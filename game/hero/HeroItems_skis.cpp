@@ -14,6 +14,7 @@
 #include "world/BarrierController.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
+#include "world/TerrainController.h"
 
 zv::GameObject* HeroItems::SkisTemplate() const {
     if (zv::GameObject* chosen = mySkis.Get()) return chosen;
@@ -61,36 +62,13 @@ void HeroItems::RemoveSkisItem(bool setAni) {
         if (HeroController* hero = Hero()) hero->SetAniRemoveSkis();
 }
 
-void HeroItems::ClearAroundHero(float radius) const {
-    zv::PhysicsWorld* physics = engine().FindSystem<zv::PhysicsWorld>();
-    if (!physics) return;
-    const std::vector<zv::Collider*> found = physics->OverlapSphere(transform().Position(), radius);
-    for (zv::Collider* c : found) {
-        zv::GameObject& o = c->gameObject();
-        if (const auto* record = o.GetComponent<BarrierInformation>()) {
-            zv::GameObject* barrier = record->parentBarrier.Get();
-            if (barrier && !record->neverDestroy) {
-                if (auto* control = barrier->GetComponent<BarrierController>()) control->ResetBarrier();
-                barrier->SetActive(false);
-            }
-        }
-        if (auto* item = o.GetComponent<ItemInformation>()) {
-            const TypeItems k = item->typeItem;
-            if (k == TypeItems::nextGate || k == TypeItems::startTunner || k == TypeItems::endTunner)
-                continue;
-            item->ResetItem();
-            o.SetActive(false);
-        }
-    }
-}
-
 void HeroItems::RebornSkis() {
     if (zv::GameObject* burst = Modules.parSkisCollider.Get()) {
         burst->transform.SetPosition(transform().Position());
         for (zv::ParticleSystem* p : burst->GetComponentsInChildren<zv::ParticleSystem>(true)) p->Play();
     }
     Modules.PlayAudioClipFree(Modules.audioParColSkis, false);
-    ClearAroundHero(Modules.rangeReborn * Modules.speedGame);
+    TerrainController::ClearArea(engine(), transform().Position(), Modules.rangeReborn * Modules.speedGame);
     PanelShowUseItem::RemoveProgress(TypeItems::hoverboard);
     Modules.distanceEnemy = 2;
     if (HeroController* hero = Hero()) hero->statusHero = StatusHero::run;

@@ -29,11 +29,13 @@
 #include "hero/HeroContent.h"
 #include "hero/HeroFactory.h"
 #include "hero/HeroInput.h"
+#include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
 #include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
 #include "scene/UiKit.h"
+#include "web/GetCountryPlayer.h"
 #include "world/EnemyController.h"
 #include "world/SegmentFactory.h"
 #include "world/TerrainController.h"
@@ -59,8 +61,8 @@ void BuildResources(zv::Engine& e) {
         list->listFontLangA[static_cast<size_t>(i)] = UiKit::FontFor(i, true);
         list->listFontLangB[static_cast<size_t>(i)] = UiKit::FontFor(i, false);
     }
-    list->listIconItem = {"coin",       "key",        "sneakers",      "magnet",     "jetpack",     "star",
-                          "multiplier", "hoverboard", "score_booster", "head_start", "mystery_box", "play"};
+    // Timer icons by power-up index: hoverboard, sneakers, magnet, jetpack, multiplier, hoverbike.
+    list->listIconItem = {"hoverboard", "sneakers", "magnet", "jetpack", "multiplier", "hoverbike"};
     list->listIconBonus = {"coin", "key", "hoverboard", "head_start", "score_booster"};
     list->iconHeadStart = "head_start";
     list->iconScoreBooster = "score_booster";
@@ -230,6 +232,7 @@ void BuildItemModels(zv::Engine& e, PageMainGame& page) {
         GameObject* board = attach((std::string("board_") + code).c_str());
         if (!board) continue;
         board->name = code;
+        board->AddComponent<SkisController>()->idSkis = code;
         Modules.listSkisUse.push_back(board);
     }
 }
@@ -275,6 +278,11 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     };
     BuildItemModels(e, *page);
     GameUiBuilder::Build(e, *page);
+    if (GameObject* ui = page->containMainGame.Get()) {
+        track->effectAvatar = ui->FindDeep("EffectAvatar");
+        track->containEffectAvatar = ui->FindDeep("ContainEffectAvatar");
+    }
+    e.CreateObject("GetCountryPlayer")->AddComponent<GetCountryPlayer>();
     page->parSpeedFly = &Particles(e, cam, "ParSpeedFly", {0.7f, 0.9f, 1.0f, 0.8f}, 0)->gameObject();
     page->parSpeedFly->transform.SetLocalPosition({0.0f, 0.0f, 8.0f});
     page->parReborn =

@@ -3,6 +3,8 @@
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
+#include "dialogs/CooldownKey.h"
+#include "dialogs/CooldownSkis.h"
 #include "dialogs/DialogRoutines.h"
 #include "dialogs/MessageBonusFirst.h"
 #include "dialogs/MessageBuyKeys.h"
@@ -22,6 +24,7 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "online/OnlineUiBuilder.h"
 #include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
@@ -177,6 +180,14 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
                               ->gameObject();
     page.panelHighScoreNow = rival;
     rival->SetActive(false);
+    // The pop-up when a score to beat is passed: the rival's picture and name (or "HIGH SCORE").
+    GameObject* pops = UiKit::Rect(e, layer, "ContainEffectAvatar", kTR, {-12, -120}, {230, 64});
+    pops->GetComponent<zv::RectTransform>()->pivot = {1, 1};
+    GameObject* pop = UiKit::Panel(e, templates, "EffectAvatar", kC, {0, -72}, {230, 64}, Palette::gold, 16);
+    UiKit::Icon(e, pop, "Avatar", {0, 0.5f}, {8, 0}, {50, 50}, "star");
+    UiKit::Text(e, pop, "TextHighScore", {0, 0.5f}, {64, 0}, {160, 40}, "", 22, TextAlign::MiddleLeft,
+                Palette::panel);
+    pop->MakeTemplate();
     GameObject* view =
         UiKit::Panel(e, layer, "PanelViewEnemy", kTR, {-12, -190}, {150, 230}, Palette::panel, 16);
     view->SetActive(false);
@@ -290,6 +301,63 @@ GameObject* SimpleDialog(zv::Engine& e, GameObject* parent, const std::string& n
     GameObject* d = UiKit::Dialog(e, parent, name, {400, 320}, Tx(title));
     CloseButton(e, d->FindChild("Window"), d);
     return d;
+}
+
+// A free-reward dialog of the menu: title, note, the waiting progress, its status and the claim button.
+template <class Cooldown>
+GameObject* CooldownBox(zv::Engine& e, GameObject* layer, const std::string& name, const std::string& icon,
+                        GameObject* menuCounter) {
+    zv::Ref<Cooldown> cd;
+    GameObject* box = UiKit::Dialog(e, layer, name, {400, 460}, " ", [] {});  // its title is localised
+    auto* cooldown = box->AddComponent<Cooldown>();
+    cd = cooldown;
+    box->GetComponent<zv::Button>()->RemoveAllListeners();
+    box->GetComponent<zv::Button>()->AddListener([cd] {
+        if (auto* c = cd.Get()) c->ButtonCloseClick();
+    });
+    GameObject* w = box->FindChild("Window");
+    cooldown->messageBox = box;
+    cooldown->textNumMenu = menuCounter;
+    cooldown->textTitle = w->FindChild("TextTitle");
+    // The title keeps clear of the close button and takes two lines where a language needs them.
+    if (GameObject* title = cooldown->textTitle.Get()) {
+        title->GetComponent<zv::Label>()->fontSize = 28.0f;
+        title->GetComponent<zv::RectTransform>()->SetSize({280, 70});
+    }
+    cooldown->textInfo = &UiKit::Text(e, w, "TextInfo", kT, {0, -92}, {360, 80}, "", 22,
+                                      TextAlign::MiddleCenter, Palette::text, false)
+                              ->gameObject();
+    auto* ring = UiKit::Icon(e, w, "RunProgress", kC, {0, 0}, {120, 120}, "rounded:60", Palette::accentAlt);
+    ring->fillMethod = zv::FillMethod::Radial360;
+    ring->fillOrigin = 2;
+    ring->preserveAspect = false;
+    ring->SetFillAmount(0.0f);
+    cooldown->runProgress = &ring->gameObject();
+    UiKit::Icon(e, w, "IconReward", kC, {0, 0}, {64, 64}, icon);
+    cooldown->textStatus = &UiKit::Text(e, w, "TextStatus", kB, {0, 100}, {360, 44}, "", 26,
+                                        TextAlign::MiddleCenter, Palette::gold)
+                                ->gameObject();
+    UiKit::Button(
+        e, w, "ButtonViewAds", kB, {0, 24}, {220, 68}, Palette::accent, "", "",
+        [cd] {
+            Cooldown* c = cd.Get();
+            if (!c) return;
+            const bool ready = c->allowClick;
+            c->ButtonViewAdsClick();
+            // No video service in this build: a finished wait grants the reward at once.
+            if (ready) {
+                c->CallReward(true);
+                c->UpdateTime();
+            }
+        },
+        "play");
+    UiKit::Button(
+        e, w, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
+        [cd] {
+            if (auto* c = cd.Get()) c->ButtonCloseClick();
+        },
+        "close");
+    return box;
 }
 
 void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* templates) {
@@ -420,18 +488,16 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
 
     // Dialogs whose own behaviour comes with their pages: shown with a title and a way to close them.
     page.mesSetting = SimpleDialog(e, layer, "MesSetting", AllLanguages::menuSetting);
-    page.getSkisBox = SimpleDialog(e, layer, "GetSkisBox", AllLanguages::menuGetHoverboard);
-    page.getKeysBox = SimpleDialog(e, layer, "GetKeysBox", AllLanguages::menuGetKeys);
+    page.getSkisBox = CooldownBox<CooldownSkis>(e, layer, "GetSkisBox", "hoverboard", page.textSkis.Get());
+    page.getKeysBox = CooldownBox<CooldownKey>(e, layer, "GetKeysBox", "key", page.textKey.Get());
+    CooldownDialog::grantReward = [] { Modules.RewardKeysSkis(); };
     page.missionsBox = SimpleDialog(e, layer, "MissionsBox", AllLanguages::menuTitleMissions);
     page.challengeBox = SimpleDialog(e, layer, "ChallengeBox", AllLanguages::menuTitleChallenge);
     page.listLanguageBox = SimpleDialog(e, layer, "ListLanguageBox", AllLanguages::menuSetting);
     page.rateBox = SimpleDialog(e, layer, "RateBox", AllLanguages::menuRate);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
     page.inviteFBBox = SimpleDialog(e, layer, "InviteFBBox", AllLanguages::menuTitleInvite);
-    page.networkBox = SimpleDialog(e, layer, "NetworkBox", AllLanguages::menuOnline);
-    page.roomBox = SimpleDialog(e, layer, "RoomBox", AllLanguages::menuOnline);
-    page.findOpponentsBox = SimpleDialog(e, layer, "FindOpponentsBox", AllLanguages::menuFindOpponents);
-    page.textFindOpponents = page.findOpponentsBox->FindDeep("TextTitle");
+    OnlineUiBuilder::Build(e, page, layer);  // find opponent, room browser, room lobby, room manager
     page.resultOnlineBox = SimpleDialog(e, layer, "ResultOnlineBox", AllLanguages::playYouWin);
 }
 

@@ -66,7 +66,6 @@ void EnemyController::ReStart(bool firstStart) {
     if (zv::GameObject* hero = Modules.mainCharacter.Get()) myHero = hero->GetComponent<HeroController>();
     if (HeroController* hero = myHero.Get())
         detalPoint = hero->transform().Position() - transform().Position();
-    oldDistanceEnemy = Modules.distanceEnemy;
     mesMoveNearFar = false;
     if (!firstStart) {
         mesRunAniNow = StatusHero::run;

@@ -66,10 +66,16 @@ void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) cons
 }
 
 zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const PlacementSpec& p,
-                                              zv::GameObject& parent) {
+                                              zv::GameObject& parent, bool armed) {
     zv::GameObject* root = engine_.CreateObject(k.name, &parent);
     root->transform.SetLocalPosition(p.position);
     root->layer = Layer(kObstacleLayer);
+    zv::GameObject* model = engine_.CreateObject("Model", root);
+    Model(k.model, *model);
+    if (!armed) {  // a lane bound: always there, never armed, moved or cleared
+        AddColliders(k, *root);
+        return root;
+    }
     auto* bc = root->AddComponent<BarrierController>();
     bc->lengthBarrier = k.length;
     bc->percentShow = p.percentShow;
@@ -78,18 +84,21 @@ zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const Place
     bc->percentPlay = k.percentPlay;
     bc->distancePlay = k.distancePlay;
     if (!k.horn.empty() && clips_) bc->audioHorn = clips_(k.horn);
-    zv::GameObject* model = engine_.CreateObject("Model", root);
-    Model(k.model, *model);
     if (k.lights) {
         zv::GameObject* lights = engine_.CreateObject("Lights", root);
         Model("world_lights", *lights);
         lights->SetActive(false);
         bc->listLights = lights;
     }
+    AddColliders(k, *root);
+    return root;
+}
+
+void SegmentFactory::AddColliders(const ObstacleKind& k, zv::GameObject& root) {
     for (size_t i = 0; i < k.colliders.size(); ++i) {
         const ColliderSpec& c = k.colliders[i];
-        zv::GameObject* co = engine_.CreateObject("Collider" + std::to_string(i), root);
-        co->layer = root->layer;
+        zv::GameObject* co = engine_.CreateObject("Collider" + std::to_string(i), &root);
+        co->layer = root.layer;
         zv::Collider* col = c.ramp ? static_cast<zv::Collider*>(co->AddComponent<zv::RampCollider>())
                                    : static_cast<zv::Collider*>(co->AddComponent<zv::BoxCollider>());
         col->SetCenter(c.center);
@@ -101,9 +110,8 @@ zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const Place
         info->isWallLeft = c.isWallLeft;
         info->isWallRight = c.isWallRight;
         info->neverDestroy = c.neverDestroy;
-        info->parentBarrier = root;
+        info->parentBarrier = &root;
     }
-    return root;
 }
 
 zv::GameObject* SegmentFactory::BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent,
@@ -195,6 +203,16 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
         Model(s.model, *o);
     }
     info->objectTwoSide = two;
+    // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.
+    const LaneBounds& bounds = content_.laneBounds;
+    for (const auto& [kind, x] :
+         {std::pair{&bounds.left, bounds.leftX}, std::pair{&bounds.right, bounds.rightX}})
+        if (const ObstacleKind* k = content_.FindObstacle(*kind)) {
+            PlacementSpec at;
+            at.position = {x, 0.0f, 0.0f};
+            zv::GameObject* wall = BuildObstacle(*k, at, *root, false);
+            wall->transform.SetLocalScale({1.0f, 1.0f, t.length / k->length});
+        }
     zv::GameObject* displays = engine_.CreateObject("Displays", root);
     zv::GameObject* insteads = engine_.CreateObject("Insteads", root);
     zv::GameObject* coinDisplays = engine_.CreateObject("CoinDisplays", root);

@@ -57,7 +57,9 @@ class SegmentFactory {
     zv::GameObject* BuildPlacement(const PlacementSpec& p, zv::GameObject& displays, zv::GameObject& insteads,
                                    zv::GameObject& coinParent, zv::GameObject& coinInsteads,
                                    float segmentLength);
-    zv::GameObject* BuildObstacle(const ObstacleKind& k, const PlacementSpec& p, zv::GameObject& parent);
+    zv::GameObject* BuildObstacle(const ObstacleKind& k, const PlacementSpec& p, zv::GameObject& parent,
+                                  bool armed = true);
+    void AddColliders(const ObstacleKind& k, zv::GameObject& root);
     zv::GameObject* BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent,
                               const glm::vec3& at);
     void Model(const std::string& name, zv::GameObject& parent) const;

@@ -4,8 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/RenderSettings.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
+#include "hero/HeroController.h"
 #include "world/BarrierController.h"
 #include "world/BarrierInformation.h"
 #include "world/CreatePoolTerrains.h"
@@ -51,21 +54,27 @@ void TerrainController::Awake() {
 
 void TerrainController::ClearAroundHero(float radius) {
     const zv::GameObject* hero = Modules.mainCharacter.Get();
-    const glm::vec3 h = hero ? hero->transform.Position() : glm::vec3(0.0f);
-    for (auto& s : listShowTerrain) {
-        TerrainInformation* info = Info(s);
-        if (!info) continue;
-        for (auto* record : info->gameObject().GetComponentsInChildren<BarrierInformation>()) {
-            if (record->neverDestroy || glm::distance(record->transform().Position(), h) > radius) continue;
-            zv::GameObject* root =
-                record->parentBarrier ? record->parentBarrier.Get() : &record->gameObject();
-            if (auto* bc = root->GetComponent<BarrierController>()) bc->ResetBarrier();
-            root->SetActive(false);
+    ClearArea(engine(), hero ? hero->transform.Position() : glm::vec3(0.0f), radius);
+}
+
+void TerrainController::ClearArea(zv::Engine& engine, const glm::vec3& centre, float radius) {
+    zv::PhysicsWorld* physics = engine.FindSystem<zv::PhysicsWorld>();
+    if (!physics) return;
+    for (zv::Collider* c : physics->OverlapSphere(centre, radius)) {
+        zv::GameObject& o = c->gameObject();
+        if (const auto* record = o.GetComponent<BarrierInformation>()) {
+            zv::GameObject* barrier = record->parentBarrier.Get();
+            if (barrier && !record->neverDestroy) {
+                if (auto* control = barrier->GetComponent<BarrierController>()) control->ResetBarrier();
+                barrier->SetActive(false);
+            }
         }
-        for (auto* item : info->gameObject().GetComponentsInChildren<ItemInformation>()) {
-            if (glm::distance(item->transform().Position(), h) > radius) continue;
+        if (auto* item = o.GetComponent<ItemInformation>()) {
+            const TypeItems k = item->typeItem;
+            if (k == TypeItems::nextGate || k == TypeItems::startTunner || k == TypeItems::endTunner)
+                continue;
             item->ResetItem();
-            item->gameObject().SetActive(false);
+            o.SetActive(false);
         }
     }
 }
@@ -141,6 +150,12 @@ void TerrainController::AddNewTerrain(bool handleSafe) {
         ZV_WARN("track", "scene %d entry %d: %s; entry skipped", indexScenesNow, chosen,
                 next ? "the instance is already shown" : "no instance");
         runCodeTerrain += step;
+        // The next entry takes its place, so the track keeps its length (at most one pass over the scene).
+        if (skipsInARow_ < n) {
+            ++skipsInARow_;
+            AddNewTerrain(handleSafe);
+            --skipsInARow_;
+        }
         return;
     }
     float z = pointCodeTerrain;
@@ -364,8 +379,11 @@ glm::vec4 TerrainController::GetPointRunTerrain() {
         if (TerrainInformation* info = Info(s))
             in.shown.push_back(
                 {info->codeTerrain, info->transform().Position().z, info->lengthTerrain, info->supportMenu});
-    // The hero stands on the ground he is placed on; his height is the ground height under him.
-    if (const zv::GameObject* hero = Modules.mainCharacter.Get()) in.ground = hero->transform.Position().y;
+    // The ground under the hero, not his own height: a run that ends in mid-air resumes on the ground.
+    if (const zv::GameObject* hero = Modules.mainCharacter.Get()) {
+        const auto* hc = hero->GetComponent<HeroController>();
+        in.ground = hc ? hc->GetGroundNear() : hero->transform.Position().y;
+    }
     in.destanShowMore = destanShowMore;
     TrackRules::Resume r = TrackRules::ResumePoint(in);
     listCodeTerrain = r.listCode;

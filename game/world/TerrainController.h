@@ -103,9 +103,11 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     glm::vec4 GetPointRunTerrain();
     /// Computes the resume point and stores it in Modules and the profile (Modules.UpdateIndexRunTerrain).
     void SaveResumePoint();
-    /// Stops and hides the obstacles (unless never destroyed) and pick-ups of the shown segments within
-    /// radius of the hero (save-me, losing the hoverboard).
+    /// Save-me clear-up around the hero (ClearArea at the hero's position).
     void ClearAroundHero(float radius);
+    /// Every collider within radius of centre: a known obstacle not marked never-destroy is reset and
+    /// hidden, a pick-up other than a gate or tunnel marker is reset and hidden (save-me, a lost board).
+    static void ClearArea(zv::Engine& engine, const glm::vec3& centre, float radius);
     /// The controller of the current scene, or null.
     static TerrainController* FindIn(const zv::Engine& engine);
     /// The record of a shown segment (null for an empty slot).
@@ -132,6 +134,7 @@ struct TerrainController : zv::ComponentT<TerrainController> {
 
     bool originsTaken_ = false;
     std::vector<std::string> codeScratch_;
+    int skipsInARow_ = 0;  // entries passed over by the placement in progress
     std::vector<bool> shownScratch_;
     unsigned loadSerial_ = 0;    // picture requests issued; an older answer is dropped
     long long shownScore_ = -1;  // score the HUD text shows

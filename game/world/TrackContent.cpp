@@ -48,6 +48,23 @@ TrackContent TrackContent::Fallback() {
     box.size = {4.0f, 1.5f, 1.0f};
     low.colliders.push_back(box);
     c.obstacleKinds.push_back(low);
+    for (int side = 0; side < 2; ++side) {
+        ObstacleKind wall;
+        wall.name = side == 0 ? "edgeLeft" : "edgeRight";
+        wall.model = "world_edge";
+        wall.length = 10.0f;
+        ColliderSpec w;
+        w.center = {0.0f, 7.0f, 0.0f};
+        w.size = {0.6f, 14.0f, 10.0f};
+        w.typeBarrier = 2;  // neverFall
+        w.isWallLeft = side == 0;
+        w.isWallRight = side == 1;
+        w.neverDestroy = true;
+        wall.colliders.push_back(w);
+        c.obstacleKinds.push_back(wall);
+    }
+    c.laneBounds.left = "edgeLeft";
+    c.laneBounds.right = "edgeRight";
     ItemKind coin;
     coin.name = "coin";
     c.itemKinds.push_back(coin);

@@ -105,9 +105,18 @@ struct TrackTuning {
     int maxShowTerrainBack = 4;    ///< segments placed when a bonus road starts
 };
 
+/// The side walls every segment carries beyond the outer lanes, stretched over its whole length.
+struct LaneBounds {
+    std::string left, right;                 ///< obstacle kinds of the left and right wall
+    float leftX = -7.7f;                     ///< sideways place of the left wall
+    float rightX = 7.7f;                     ///< sideways place of the right wall
+    static constexpr float kMinTop = 10.0f;  ///< a wall reaches at least this high (no jump clears it)
+};
+
 /// The whole track content.
 struct TrackContent {
     TrackTuning tuning;                       ///< authored controller values
+    LaneBounds laneBounds;                    ///< side walls of every segment
     std::vector<ObstacleKind> obstacleKinds;  ///< every obstacle kind
     std::vector<ItemKind> itemKinds;          ///< every pick-up kind
     std::vector<SegmentTemplate> templates;   ///< listTypeTerrain

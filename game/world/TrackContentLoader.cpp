@@ -169,6 +169,23 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
             out.obstacleKinds.push_back(std::move(k));
         }
     }
+    auto bounds = root.find("laneBounds");
+    if (bounds == root.end() || !bounds->is_object()) {
+        r.Error("laneBounds", "missing: every segment needs a side wall beyond each outer lane");
+    } else {
+        auto side = [&](const char* key, std::string& kind, float& x) {
+            const std::string where = std::string("laneBounds.") + key;
+            auto it = bounds->find(key);
+            if (it == bounds->end() || !it->is_object()) {
+                r.Error(where, "missing or not an object");
+                return;
+            }
+            kind = Str(*it, "obstacle", "", r, where);
+            x = Num(*it, "x", x, r, where);
+        };
+        side("left", out.laneBounds.left, out.laneBounds.leftX);
+        side("right", out.laneBounds.right, out.laneBounds.rightX);
+    }
     auto items = root.find("items");
     if (items == root.end() || !items->is_object()) {
         r.Error("items", "missing or not an object");
@@ -375,6 +392,35 @@ void CheckPlacement(const TrackContent& c, const PlacementSpec& p, std::vector<s
     if (p.other) CheckPlacement(c, *p.other, errors);
 }
 
+// A lane bound must stop a hero that swipes out of an outer lane (centre at 5, half width up to 1 in a
+// flight) before he leaves the world at 10, stand from the ground up past any jump, never move and never
+// be cleared away.
+void CheckLaneBound(const TrackContent& c, const std::string& name, float x, bool left,
+                    std::vector<std::string>& errors) {
+    const std::string where = std::string("kinds.json: laneBounds.") + (left ? "left" : "right");
+    const ObstacleKind* k = c.FindObstacle(name);
+    if (!k) {
+        errors.push_back(where + ": unknown obstacle kind \"" + name + "\"");
+        return;
+    }
+    if (k->speedMove != 0.0f) errors.push_back(where + ": \"" + name + "\" moves; a lane bound stands still");
+    bool stops = false;
+    for (const ColliderSpec& s : k->colliders) {
+        if (left ? !s.isWallLeft : !s.isWallRight) continue;
+        const float inner = left ? x + s.center.x + 0.5f * s.size.x : x + s.center.x - 0.5f * s.size.x;
+        const float reach = left ? -inner : inner;
+        const bool placed = reach >= 6.0f && reach <= 9.5f;
+        const bool tall =
+            s.center.y - 0.5f * s.size.y <= 0.5f && s.center.y + 0.5f * s.size.y >= LaneBounds::kMinTop;
+        if (placed && tall && s.neverDestroy && !s.ramp) stops = true;
+    }
+    if (!stops)
+        errors.push_back(where + ": \"" + name + "\" needs a never-destroyed " +
+                         (left ? "wallLeft" : "wallRight") +
+                         " collider whose inner face is 6 to 9.5 units out, from the ground to at least " +
+                         std::to_string(static_cast<int>(LaneBounds::kMinTop)) + " high");
+}
+
 }  // namespace
 
 bool TrackContentLoader::Validate(const TrackContent& c, std::vector<std::string>& errors, int bonusWindow) {
@@ -416,6 +462,8 @@ bool TrackContentLoader::Validate(const TrackContent& c, std::vector<std::string
             std::vector<std::string> path;
             visit(t, path);
         }
+    CheckLaneBound(c, c.laneBounds.left, c.laneBounds.leftX, true, errors);
+    CheckLaneBound(c, c.laneBounds.right, c.laneBounds.rightX, false, errors);
     int normal = 0;
     std::set<std::string> names;
     for (const auto& s : c.scenes) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 
+#include "dialogs/DialogRoutines.h"
 #include "engine/scene/GameObject.h"
 #include "game/progress/ProfileFixture.h"
 
@@ -229,6 +230,19 @@ TEST_F(Run, GameOverBanksCoinsAndOpensTheRightPage) {
         EXPECT_EQ(calls[1], "updateIndexRunTerrain");
         store().DeleteAll();
     }
+}
+
+TEST_F(Run, FirstBonusWithoutItsDialogStillEndsTheRun) {
+    Modules.bonusFirst = 0;
+    Modules.totalCoin = 10;
+    Modules.containMainGame = Make("Main");
+    Modules.containAchievement = Make("Results");
+    Modules.containAchievement->SetActive(false);
+    DialogRoutines::EndRunFromDialog();  // the scene has no first-bonus dialog
+    EXPECT_EQ(Modules.bonusFirst, 1);
+    EXPECT_EQ(Modules.totalCoin, 5010);
+    EXPECT_TRUE(Modules.showScorePlay);
+    EXPECT_TRUE(Modules.containAchievement->activeSelf());
 }
 
 TEST_F(Run, HeadStartLockFollowsTheHoverbikePermission) {

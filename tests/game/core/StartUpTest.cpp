@@ -1,6 +1,7 @@
 // Start-up components: the loading screen, the data loader and the resource list.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "core/ListResourcesGame.h"
@@ -80,6 +81,19 @@ TEST_F(StartUp, DataLoaderCountsTheLaunchAndLoadsTheProfile) {
     Wire();  // the next process
     engine->CreateObject("DataLoader2")->AddComponent<LoadDataGame>();
     EXPECT_EQ(Modules.totalUseGame, 2);
+}
+
+TEST_F(StartUp, LaunchCountStaysInItsRangeWhateverTheStoreHolds) {
+    struct Case {
+        int stored, counted;
+    } cases[] = {{998, 999}, {999, 1000}, {1000, 1000}, {std::numeric_limits<int>::max(), 1000}, {-7, 1}};
+    for (const Case& c : cases) {
+        store().SetInt("SaveTotalUseGame", c.stored);
+        Wire();
+        engine->CreateObject("DataLoader")->AddComponent<LoadDataGame>();
+        EXPECT_EQ(Modules.totalUseGame, c.counted) << c.stored;
+        EXPECT_EQ(store().GetInt("SaveTotalUseGame", 0), c.counted) << c.stored;
+    }
 }
 
 TEST_F(StartUp, DataLoaderHandsOverItsRivalListObject) {

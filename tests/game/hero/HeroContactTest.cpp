@@ -208,6 +208,30 @@ TEST_F(HeroContacts, StuckAfterACrashDoesNotCrashAgain) {
     EXPECT_EQ(hero->statusHero, StatusHero::fallA);
 }
 
+TEST_F(HeroContacts, FoundInsideAnObstacleOnTheBoardLosesItOnceAndBouncesOn) {
+    Modules.useSkis = true;  // the board stays ridden until its timer's delayed removal
+    hero->MoveLeft(true);
+    Steps(3);
+    BarrierInformation* wall = SideHit();
+    wall->gameObject().transform.SetPosition(Pos());  // the hero is now inside it
+    ASSERT_TRUE(StepUntil([&] { return hero->doneBackHero; }, 120));
+    EXPECT_EQ(lostBoards, 1);
+    EXPECT_FLOAT_EQ(Pos().x, 0.0f);
+    EXPECT_EQ(Modules.statusGame, StatusGame::play);
+}
+
+TEST_F(HeroContacts, AHiddenObstacleHoldsNobody) {
+    // The board was lost and the obstacle around cleared away: the bounce goes on without a crash.
+    hero->MoveLeft(true);
+    Steps(3);
+    BarrierInformation* wall = SideHit();
+    wall->gameObject().transform.SetPosition(Pos());
+    wall->gameObject().SetActive(false);
+    ASSERT_TRUE(StepUntil([&] { return hero->doneBackHero; }, 120));
+    EXPECT_EQ(Modules.statusGame, StatusGame::play);
+    EXPECT_EQ(hero->statusHero, StatusHero::run);
+}
+
 TEST_F(HeroContacts, OnlineRaceStopFreezesTheHero) {
     hero->SetStopGame();
     EXPECT_EQ(Modules.statusGame, StatusGame::stop);

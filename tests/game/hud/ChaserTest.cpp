@@ -98,6 +98,9 @@ TEST_F(Chaser, ClosesInWithTheNearCueAndDropsBackOutOfSight) {
     chaser->ReStart(false);
     EXPECT_FLOAT_EQ(Pos().z, -16.0f);
     EXPECT_FALSE(chaser->MeshShown());
+    Step();  // a restart far behind (a revival) still announces the drop-back
+    EXPECT_EQ(cue->clip, Modules.audioPoFar);
+    cue->Stop();
     Modules.distanceEnemy = 1;
     Step();
     EXPECT_TRUE(chaser->MeshShown());

@@ -100,6 +100,25 @@ TEST(TerrainController, PlacesInOrderAbuttingAndWraps) {
     EXPECT_EQ(order, (std::vector<int>{4, 5, 6, 7, 8, 9, 0, 1, 2, 3}));
 }
 
+TEST(TerrainController, AnEntryWithoutAnInstanceIsPassedOverWithoutShorteningTheTrack) {
+    Track t;
+    auto& entries = t.pool->listUseTerrain[0].listTerrain;
+    entries[4] = {};  // a pool slot that failed to build
+    entries[5] = {};
+    t.track->ResetTerrain();
+    t.Play();
+    t.Fast();
+    int placed = 0;
+    for (int f = 0; f < 20000 && placed < 12; ++f) {
+        const auto* before = t.track->listShowTerrain.back().Get();
+        t.engine.Step(1.0f / 60.0f);
+        if (t.track->listShowTerrain.back().Get() != before) ++placed;
+        ASSERT_EQ(t.track->listShowTerrain.size(), 4u) << "after " << placed << " placements";
+        ASSERT_TRUE(t.Abutting());
+    }
+    EXPECT_EQ(placed, 12);
+}
+
 TEST(TerrainController, RecyclesOneSegmentOnceItsFrontEndIsFifteenBehind) {
     Track t;
     t.track->ResetTerrain();

@@ -2,6 +2,7 @@
 // file and the entry), and the content we ship.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -72,12 +73,69 @@ TEST(TrackContentLoader, BrokenFixturesNameFileAndEntry) {
         {"bad_json", "segments_a.json", "not a JSON object"},
         {"wrong_type", "segments_a.json", "segment A: \"length\" must be a number"},
         {"does_not_exist", "kinds.json", "cannot be read"},
+        {"no_lane_bounds", "kinds.json", "laneBounds: missing"},
     };
     for (const auto& k : cases) {
         TrackContent c;
         std::vector<std::string> errors;
         EXPECT_FALSE(TrackContentLoader::Load(Fixture(k.dir), c, errors)) << k.dir;
         EXPECT_TRUE(AnyContains(errors, k.file, k.entry)) << k.dir << ":\n" << Joined(errors);
+    }
+}
+
+TEST(TrackContentLoader, LaneBoundsMustStopASwipeOutOfAnOuterLane) {
+    struct Case {
+        const char* what;
+        std::function<void(TrackContent&)> spoil;
+        const char* side;
+    } cases[] = {
+        {"unknown kind", [](TrackContent& c) { c.laneBounds.left = "nothing"; }, "laneBounds.left"},
+        {"too close to the lane", [](TrackContent& c) { c.laneBounds.rightX = 5.8f; }, "laneBounds.right"},
+        {"beyond the world's edge", [](TrackContent& c) { c.laneBounds.leftX = -11.0f; }, "laneBounds.left"},
+        {"low enough to jump over",
+         [](TrackContent& c) {
+             ColliderSpec& s = const_cast<ObstacleKind*>(c.FindObstacle("edgeLeft"))->colliders[0];
+             s.center.y = 2.5f, s.size.y = 5.0f;
+         },
+         "laneBounds.left"},
+        {"cleared at save-me",
+         [](TrackContent& c) {
+             const_cast<ObstacleKind*>(c.FindObstacle("edgeRight"))->colliders[0].neverDestroy = false;
+         },
+         "laneBounds.right"},
+        {"not a wall on its side", [](TrackContent& c) { c.laneBounds.left = "edgeRight"; },
+         "laneBounds.left"},
+        {"moving",
+         [](TrackContent& c) { const_cast<ObstacleKind*>(c.FindObstacle("edgeLeft"))->speedMove = 0.5f; },
+         "laneBounds.left"},
+    };
+    std::vector<std::string> errors;
+    ASSERT_TRUE(TrackContentLoader::Validate(TrackContent::Fallback(), errors)) << Joined(errors);
+    for (const Case& k : cases) {
+        TrackContent c = TrackContent::Fallback();
+        k.spoil(c);
+        errors.clear();
+        EXPECT_FALSE(TrackContentLoader::Validate(c, errors)) << k.what;
+        EXPECT_TRUE(AnyContains(errors, "kinds.json", k.side)) << k.what << ":\n" << Joined(errors);
+    }
+}
+
+TEST(TrackContentLoader, EverySegmentCarriesTheLaneBoundsOverItsWholeLength) {
+    TrackContent c;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(TrackContentLoader::Load(TrackContentLoader::DefaultDir(), c, errors)) << Joined(errors);
+    zv::Engine engine;
+    SegmentFactory factory(engine, c);
+    zv::GameObject* parent = engine.CreateObject("Templates");
+    for (const SegmentTemplate& t : c.templates) {
+        zv::GameObject* seg = factory.BuildTemplate(t, *parent);
+        for (const char* name : {"edgeLeft", "edgeRight"}) {
+            const zv::GameObject* wall = seg->FindChild(name);
+            ASSERT_NE(wall, nullptr) << t.code << " " << name;
+            const float length = c.FindObstacle(name)->length * wall->transform.LocalScale().z;
+            EXPECT_FLOAT_EQ(length, t.length) << t.code << " " << name;
+            EXPECT_FLOAT_EQ(wall->transform.LocalPosition().z, 0.0f) << t.code;
+        }
     }
 }
 

@@ -1,0 +1,29 @@
+#include "online/OnlineService.h"
+
+#include <memory>
+
+#include "Settings.h"
+#include "engine/core/Engine.h"
+#include "rooms.h"
+
+namespace {
+std::unique_ptr<zv::EnetRooms> ownClient;
+zv::Rooms* chosen = nullptr;
+}  // namespace
+
+std::string OnlineService::Address() {
+    return zv::Settings::Load().GetString("rooms.address", "127.0.0.1:8471");
+}
+
+zv::Rooms& OnlineService::Get(zv::Engine& engine) {
+    if (!chosen) {
+        if (!ownClient) ownClient = std::make_unique<zv::EnetRooms>(Address(), kAppId);
+        chosen = ownClient.get();
+    }
+    engine.System<zv::RoomsPump>().rooms = chosen;
+    return *chosen;
+}
+
+void OnlineService::Set(zv::Rooms* rooms) {
+    chosen = rooms;
+}
