@@ -15,7 +15,8 @@
 void PageOpenMysteryBox::VisitRefs(zv::RefVisitor& v) {
     v(listItemBonus)(containItemBonus)(
         containBox)(mysteryBox)(effectExplosion)(effectAura)(textKey)(textCoin);
-    v(textBox)(textStatus)(textTitleItem)(textNoteItem)(mainPage)(mysteryBoxUse)(effectAuraUse)(itemBonus);
+    v(textBox)(textStatus)(
+        textTitleItem)(titleItemBack)(textNoteItem)(mainPage)(mysteryBoxUse)(effectAuraUse)(itemBonus);
 }
 
 void PageOpenMysteryBox::OnEnable() {
@@ -44,6 +45,7 @@ void PageOpenMysteryBox::CallStart() {
     effectAuraUse = Make(effectAura, containBox.Get());
     mysteryBoxUse = Make(mysteryBox, containBox.Get());
     UiHooks::Show(textTitleItem.Get(), false);
+    UiHooks::Show(titleItemBack.Get(), false);
     UiHooks::Show(textNoteItem.Get(), false);
     UiHooks::SetLocalised(textStatus.Get(), AllLanguages::otherTapOpen);
 }
@@ -106,6 +108,7 @@ void PageOpenMysteryBox::CreateItemBonus() {
     const int lang = Modules.indexLanguage;
     const int index = info ? info->indexInfo : kind;
     zv::GameObject* title = textTitleItem.Get();
+    UiHooks::Show(titleItemBack.Get(), true);
     UiHooks::Show(title, true);
     UiHooks::SetText(title, std::to_string(amount) + " " + AllLanguages::otherNameItemBonus[index][lang]);
     UiHooks::SetLanguageFont(title, false);

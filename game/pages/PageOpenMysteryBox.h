@@ -24,6 +24,7 @@ struct PageOpenMysteryBox : zv::ComponentT<PageOpenMysteryBox> {
     zv::Ref<zv::GameObject> textKey, textCoin, textBox;   ///< keys, coins, boxes still to open
     zv::Ref<zv::GameObject> textStatus;                   ///< "Tap to open!" / "Tap to continue"
     zv::Ref<zv::GameObject> textTitleItem, textNoteItem;  ///< reward title and description
+    zv::Ref<zv::GameObject> titleItemBack;                ///< the title's background (may be empty)
     zv::Ref<PageMainGame> mainPage;                       ///< the main page (its results and shop pages)
     float timeCreateItem = 0.5f;                          ///< seconds from the tap to the reward
     bool openDone = false;                                ///< the current box's reward is shown

@@ -17,6 +17,7 @@
 #include "hero/HeroContent.h"
 #include "hud/EffectUpScore.h"
 #include "locale/AllLanguages.h"
+#include "pages/AutoScaleUILabel.h"
 #include "pages/BoxLook.h"
 #include "pages/ButtonBuyItem.h"
 #include "pages/ButtonUpgradesItem.h"
@@ -305,9 +306,19 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
     }
     templates->SetActive(false);
     box->containItemBonus = UiKit::Rect(e, bg, "ContainItemBonus", kC, {0, 60}, {0, 0});
-    box->textTitleItem = &UiKit::Text(e, bg, "TextTitleItem", kC, {0, -120}, {440, 56}, "", 34,
+    // The reward's title sits on a pill that follows the length of its text.
+    GameObject* pill =
+        UiKit::Panel(e, bg, "TitleItemBack", kC, {0, -120}, {300, 60}, Palette::panelLight, 30);
+    pill->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
+    box->textTitleItem = &UiKit::Text(e, pill, "TextTitleItem", kC, {0, 0}, {280, 56}, "", 30,
                                       TextAlign::MiddleCenter, Palette::gold)
                               ->gameObject();
+    box->textTitleItem->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
+    box->titleItemBack = pill;
+    auto* autoScale = box->textTitleItem->AddComponent<AutoScaleUILabel>();
+    autoScale->background = pill;
+    autoScale->widthStart = 60.0f;
+    autoScale->widthPerUnit = 17.0f;
     box->textNoteItem = &UiKit::Text(e, bg, "TextNoteItem", kC, {0, -190}, {420, 80}, "", 20,
                                      TextAlign::UpperCenter, Palette::textSoft, false)
                              ->gameObject();

@@ -9,13 +9,17 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "hero/HeroInput.h"
 #include "locale/AllLanguages.h"
+#include "pages/AutoScaleUILabel.h"
 #include "pages/MessageListLanguage.h"
 #include "pages/MessageSetting.h"
 #include "pages/PageConstructHero.h"
 #include "pages/PageOpenMysteryBox.h"
+#include "pages/TextLoading.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameUiBuilder.h"
 
@@ -229,6 +233,43 @@ TEST_F(Pages, BackKeyOnAPageReturnsToTheMenuWithoutOpeningSettings) {
     EXPECT_FALSE(UiHooks::Shown(Shop()));
     EXPECT_TRUE(UiHooks::Shown(page->containMainGame.Get()));
     EXPECT_FALSE(UiHooks::Shown(page->mesSetting.Get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, WaitingLabelGrowsItsDotsEverySecond) {
+    zv::GameObject* o = engine.CreateObject("Waiting");
+    o->AddComponent<zv::Label>()->text = "";
+    auto* waiting = o->AddComponent<TextLoading>();
+    waiting->CallStart();
+    EXPECT_EQ(UiHooks::Text(o), "");  // unchanged until the first step
+    // Checked half-way between steps: 0.5, 1.5, 2.5, 3.5 and 4.5 s.
+    for (const char* shown : {"Loading.", "Loading..", "Loading...", "Loading", "Loading."}) {
+        Step(50);
+        EXPECT_EQ(UiHooks::Text(o), shown);
+    }
+    waiting->CallStart();  // a restart starts the row again
+    Step(15);
+    EXPECT_EQ(UiHooks::Text(o), "Loading.");
+}
+
+TEST_F(Pages, LabelBackgroundFollowsTheTextLength) {
+    zv::GameObject* back = engine.CreateObject("Back");
+    back->AddComponent<zv::RectTransform>()->sizeDelta = {120, 40};
+    zv::GameObject* o = engine.CreateObject("Label", back);
+    o->AddComponent<zv::RectTransform>()->sizeDelta = {100, 30};
+    auto* label = o->AddComponent<zv::Label>();
+    auto* scale = o->AddComponent<AutoScaleUILabel>();
+    scale->background = back;
+    label->text = "ABCDEFGHIJ";
+    Step();
+    EXPECT_FLOAT_EQ(back->GetComponent<zv::RectTransform>()->sizeDelta.x, 170.0f);
+    EXPECT_EQ(o->GetComponent<zv::RectTransform>()->sizeDelta, glm::vec2(150.0f, 40.0f));
+    label->text = "日本語";  // characters, not bytes
+    Step();
+    EXPECT_FLOAT_EQ(back->GetComponent<zv::RectTransform>()->sizeDelta.x, 121.0f);
 }
 
 }  // namespace
