@@ -6,6 +6,7 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/ScrollView.h"
 #include "pages/PageConstructHero.h"
 #include "pages/PageOpenMysteryBox.h"
 #include "pages/PageRoutines.h"
@@ -31,8 +32,9 @@ zv::GameObject* SettingsBox(zv::Engine& engine) {
 }  // namespace
 
 bool AutopilotShopper::IsPagePose(const std::string& pose) {
+    const std::string page = pose.substr(0, pose.find('='));
     for (const char* p : {"shop", "upgrades", "characters", "boards", "mysterybox", "settings", "languages"})
-        if (pose == p) return true;
+        if (page == p) return true;
     return false;
 }
 
@@ -216,7 +218,11 @@ bool AutopilotShopper::SettingsStep(zv::Engine& engine, const Tap& tap) {
     return true;
 }
 
-bool AutopilotShopper::StagePose(zv::Engine& engine, const std::string& pose, const Tap& tap) {
+bool AutopilotShopper::StagePose(zv::Engine& engine, const std::string& poseName, const Tap& tap) {
+    // "characters=004" shows that character (tapped in the list), "boards=006" that board.
+    const size_t eq = poseName.find('=');
+    const std::string pose = poseName.substr(0, eq);
+    const std::string code = eq == std::string::npos ? std::string() : poseName.substr(eq + 1);
     if (poseWait_ > 0) {
         --poseWait_;
         return false;
@@ -246,6 +252,27 @@ bool AutopilotShopper::StagePose(zv::Engine& engine, const std::string& pose, co
             zv::GameObject* row = Deep(Modules.containShopItem, "ItemBuy3");
             tap(row ? row->FindDeep("ButtonBuy") : nullptr);
         }
+        return false;
+    }
+    if (poseStep_ == 3 && !code.empty() && (pose == "characters" || pose == "boards")) {
+        // Slide the list to the thumbnail as a drag would, then tap it.
+        zv::GameObject* item =
+            Deep(Modules.containHeroConstruct, (pose == "boards" ? "Skis" : "Hero") + code);
+        zv::GameObject* content = item ? item->Parent() : nullptr;
+        auto* scroll =
+            content && content->Parent() ? content->Parent()->GetComponent<zv::ScrollView>() : nullptr;
+        if (scroll && content->ChildCount() > 1) {
+            size_t at = 0;
+            while (at < content->ChildCount() && content->Child(at) != item) ++at;
+            scroll->SetNormalizedPosition(
+                {static_cast<float>(at) / static_cast<float>(content->ChildCount() - 1), 0.5f});
+        }
+        poseStep_ = 5, poseWait_ = 5;
+        return false;
+    }
+    if (poseStep_ == 5) {
+        poseStep_ = 6, poseWait_ = 120;  // the preview turns meanwhile
+        tap(Deep(Modules.containHeroConstruct, (pose == "boards" ? "Skis" : "Hero") + code));
         return false;
     }
     if (poseStep_ == 3 && pose == "mysterybox") {

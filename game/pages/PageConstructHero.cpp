@@ -45,6 +45,23 @@ int IndexOf(bool board, const std::string& code) {
     return -1;
 }
 
+// A description of several lines reads as one line under the preview.
+std::string OneLine(std::string text) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, ", ");
+    return text;
+}
+
+// The name a character's description gives in its first line ("Name: Max"), or "".
+std::string NameInDescription(const std::string& text) {
+    const std::string first = text.substr(0, text.find('\n'));
+    const size_t colon = first.find(':');
+    if (colon == std::string::npos) return {};
+    size_t from = colon + 1;
+    while (from < first.size() && first[from] == ' ') ++from;
+    return first.substr(from);
+}
+
 std::optional<int> PriceOf(bool board, const std::string& code) {
     const ShopCatalogue& c = ShopCatalogue::Get();
     return board ? c.BoardPrice(code) : c.HeroPrice(code);
@@ -156,9 +173,14 @@ void PageConstructHero::AddListItem(bool board, int index) {
     if (state == ShopRules::OwnState::forSale) note = std::to_string(*price);
     if (state == ShopRules::OwnState::notSold) note = "-";
     UiHooks::SetText(item->FindChild("Price"), note);
+    // The name the description gives, in the current language; else the content's own name.
     const auto& names = board ? skisNames : heroNames;
-    UiHooks::SetText(item->FindChild("Name"),
-                     index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : code);
+    std::string name = index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : code;
+    if (!board && index < AllLanguages::heroInfoHero.Size())
+        if (std::string told = NameInDescription(AllLanguages::heroInfoHero[index][Modules.indexLanguage]);
+            !told.empty())
+            name = told;
+    UiHooks::SetText(item->FindChild("Name"), name);
     UiHooks::Show(item->FindChild("IconLock"),
                   state == ShopRules::OwnState::forSale || state == ShopRules::OwnState::notSold);
     UiHooks::Show(item->FindChild("IconSelected"), state == ShopRules::OwnState::selected);
@@ -216,7 +238,7 @@ void PageConstructHero::LoadHeroChoose() {
     heroChooseShow = show;
     const int lang = Modules.indexLanguage;
     if (index < AllLanguages::heroInfoHero.Size()) {
-        UiHooks::SetText(textNoteHero.Get(), AllLanguages::heroInfoHero[index][lang]);
+        UiHooks::SetText(textNoteHero.Get(), OneLine(AllLanguages::heroInfoHero[index][lang]));
         UiHooks::SetLanguageFont(textNoteHero.Get(), true);
     }
     ShowButton(false);
@@ -258,7 +280,7 @@ void PageConstructHero::LoadSkisChoose() {
     }
     const int lang = Modules.indexLanguage;
     if (index < AllLanguages::heroInfoHoverboard.Size()) {
-        UiHooks::SetText(textNoteSkis.Get(), AllLanguages::heroInfoHoverboard[index][lang]);
+        UiHooks::SetText(textNoteSkis.Get(), OneLine(AllLanguages::heroInfoHoverboard[index][lang]));
         UiHooks::SetLanguageFont(textNoteSkis.Get(), true);
     }
     ShowButton(true);

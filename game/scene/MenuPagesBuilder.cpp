@@ -364,7 +364,7 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
     stand->transform.SetPosition({0.0f, 1000.0f, 0.0f});
     hero->previewRoot = stand;
     GameObject* camObj = e.CreateObject("CameraPreviewHero");
-    camObj->transform.SetPosition({0.0f, 1001.3f, -8.5f});
+    camObj->transform.SetPosition({0.0f, 1001.3f, -6.6f});
     camObj->transform.SetEulerAngles({2.0f, 0.0f, 0.0f});
     auto* cam = camObj->AddComponent<zv::Camera>();
     cam->clear = zv::CameraClear::DepthOnly;
