@@ -55,9 +55,12 @@ std::string OneLine(std::string text) {
 // The name a character's description gives in its first line ("Name: Max"), or "".
 std::string NameInDescription(const std::string& text) {
     const std::string first = text.substr(0, text.find('\n'));
-    const size_t colon = first.find(':');
+    // An ASCII colon, or the full-width one of the East Asian tables.
+    size_t colon = first.find(':'), width = 1;
+    if (const size_t wide = first.find("\xEF\xBC\x9A"); wide != std::string::npos && wide < colon)
+        colon = wide, width = 3;
     if (colon == std::string::npos) return {};
-    size_t from = colon + 1;
+    size_t from = colon + width;
     while (from < first.size() && first[from] == ' ') ++from;
     return first.substr(from);
 }

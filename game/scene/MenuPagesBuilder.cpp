@@ -136,7 +136,7 @@ void MenuPagesBuilder::BuildShop(zv::Engine& e, PageMainGame& page, GameObject* 
         {3, "mystery_box", &AllLanguages::shopChestBox, &AllLanguages::shopDetailChestbox},
         {4, "head_start", &AllLanguages::shopHeadStart, &AllLanguages::shopDetailHeadstart},
         {5, "score_booster", &AllLanguages::shopScoreBooster, &AllLanguages::shopDetailScoreBooster}};
-    constexpr float kItemHeight = 122.0f;
+    constexpr float kItemHeight = 136.0f;
     GameObject* itemList = ScrollList(e, items, "ListItems", 248, 136, 4 * (kItemHeight + 8.0f));
     for (int i = 0; i < 4; ++i) {
         const Goods& g = goods[i];
@@ -147,7 +147,7 @@ void MenuPagesBuilder::BuildShop(zv::Engine& e, PageMainGame& page, GameObject* 
         UiKit::Icon(e, row, "Icon", kTL, {10, -10}, {64, 64}, g.icon);
         auto* title = UiKit::Text(e, row, "TextTitle", kTL, {84, -6}, {236, 32}, "", 22,
                                   TextAlign::MiddleLeft, Palette::gold);
-        auto* detail = UiKit::Text(e, row, "TextDetail", kTL, {84, -38}, {236, 52}, "", 13,
+        auto* detail = UiKit::Text(e, row, "TextDetail", kTL, {84, -38}, {236, 66}, "", 12,
                                    TextAlign::UpperLeft, Palette::textSoft, false);
         auto* note = UiKit::Text(e, row, "TextNote", {0, 0}, {84, 6}, {236, 24}, "", 16,
                                  TextAlign::MiddleLeft, Palette::text, false);
@@ -231,15 +231,15 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
     box->containBox = stage;
     GameObject* templates = UiKit::Rect(e, root, "Templates", kC, {0, 0}, {0, 0});
     // The glow: a soft gold disc with rays, behind the box.
-    GameObject* aura = UiKit::Rect(e, templates, "EffectAura", kC, {0, 0}, {300, 300});
+    GameObject* aura = UiKit::Rect(e, templates, "EffectAura", kC, {0, 0}, {270, 270});
     aura->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
-    UiKit::Icon(e, aura, "Disc", kC, {0, 0}, {300, 300}, "rounded:150", {1.0f, 0.84f, 0.29f, 0.35f})
+    UiKit::Icon(e, aura, "Disc", kC, {0, 0}, {270, 270}, "rounded:135", {1.0f, 0.9f, 0.45f, 0.3f})
         ->gameObject()
         .GetComponent<zv::RectTransform>()
         ->pivot = {0.5f, 0.5f};
     for (int i = 0; i < 4; ++i) {
-        auto* ray = UiKit::Icon(e, aura, "Ray" + std::to_string(i), kC, {0, 0}, {34, 280}, "rounded:17",
-                                {1.0f, 0.95f, 0.6f, 0.35f});
+        auto* ray = UiKit::Icon(e, aura, "Ray" + std::to_string(i), kC, {0, 0}, {30, 250}, "rounded:15",
+                                {1.0f, 1.0f, 0.8f, 0.3f});
         ray->preserveAspect = false;
         auto* rrt = ray->gameObject().GetComponent<zv::RectTransform>();
         rrt->pivot = {0.5f, 0.5f};
@@ -317,8 +317,9 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
     box->titleItemBack = pill;
     auto* autoScale = box->textTitleItem->AddComponent<AutoScaleUILabel>();
     autoScale->background = pill;
-    autoScale->widthStart = 60.0f;
-    autoScale->widthPerUnit = 17.0f;
+    autoScale->widthStart = 44.0f;
+    autoScale->widthPerUnit = 21.0f;
+    box->textTitleItem->GetComponent<zv::Label>()->wrap = false;
     box->textNoteItem = &UiKit::Text(e, bg, "TextNoteItem", kC, {0, -190}, {420, 80}, "", 20,
                                      TextAlign::UpperCenter, Palette::textSoft, false)
                              ->gameObject();
