@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "hero/HeroItems.h"
 #include "hero/MoveToMagnet.h"
+#include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
@@ -84,6 +85,15 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             "prices_charged=%ld wrong_charges=%d coins_now=%d\n",
             shop.purchases, shop.boxesOpened, shop.settingsChanged, shop.coinsSpent, shop.pricesCharged,
             shop.wrongCharges, Modules.totalCoin);
+        // The wallet's ledger: what it held, what runs banked and boxes paid, what was spent; the rest is
+        // the other rewards (the first-run bonus, missions). The saved profile must hold the wallet.
+        const long banked = s.coinsOfFinishedRuns;
+        std::printf(
+            "autoplay wallet: coins_start=%ld banked=%ld box_coins=%ld spent=%ld coins_end=%d "
+            "other_rewards=%ld saved_coins=%s\n",
+            shop.coinsAtStart, banked, shop.boxCoins, shop.coinsSpent, Modules.totalCoin,
+            Modules.totalCoin - (shop.coinsAtStart + banked + shop.boxCoins - shop.coinsSpent),
+            SaveLoadData::LoadData("SaveCoin", true).c_str());
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
                     collected, HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)],
                     MoveToMagnet::sessionArrived);

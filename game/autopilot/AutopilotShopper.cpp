@@ -63,6 +63,7 @@ void AutopilotShopper::CheckCharge() {
 
 bool AutopilotShopper::Between(zv::Engine& engine, const Tap& tap) {
     (void)engine;
+    if (coinsAtStart < 0 && Modules.statusGame == StatusGame::menu) coinsAtStart = Modules.totalCoin;
     if (wait_ > 0) {
         --wait_;
         return true;
@@ -71,10 +72,14 @@ bool AutopilotShopper::Between(zv::Engine& engine, const Tap& tap) {
     // Boxes first: tap through every box the run (or the shop) brought.
     if (zv::GameObject* boxPage = Modules.containOpenBox.Get(); UiHooks::Shown(boxPage)) {
         auto* page = boxPage->GetComponent<PageOpenMysteryBox>();
-        const int before = page ? page->boxesOpened : 0;
+        // A reward shown since the last look: count it (and its coins) before tapping on.
+        if (page && page->boxesOpened > seenBoxes_) {
+            boxesOpened += page->boxesOpened - seenBoxes_;
+            seenBoxes_ = page->boxesOpened;
+            if (page->lastKind == 0) boxCoins += page->lastAmount;
+        }
         tap(boxPage->FindDeep("TapArea"));
         wait_ = 20;
-        if (page && page->boxesOpened > before) boxesOpened += page->boxesOpened - before;
         return true;
     }
     switch (visit_) {

@@ -20,6 +20,8 @@ struct AutopilotShopper {
     long coinsSpent = 0;      ///< coins the wallet lost to purchases
     long pricesCharged = 0;   ///< prices shown on the buttons of those purchases
     int wrongCharges = 0;     ///< purchases where the two differ
+    long boxCoins = 0;        ///< coins the opened boxes paid
+    long coinsAtStart = -1;   ///< the wallet when the pilot first saw the menu (-1 not yet)
 
     /// Taps an object's button as a player would; false when it cannot be tapped now.
     using Tap = std::function<bool(zv::GameObject*)>;
@@ -46,4 +48,5 @@ struct AutopilotShopper {
     bool pending_ = false;
     long coinsBefore_ = 0, pricePending_ = 0;
     int poseStep_ = 0, poseWait_ = 0;
+    int seenBoxes_ = 0;
 };
