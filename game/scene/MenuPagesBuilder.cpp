@@ -20,6 +20,7 @@
 #include "pages/AutoScaleUILabel.h"
 #include "pages/BoxLook.h"
 #include "pages/ButtonBuyItem.h"
+#include "pages/ButtonDownItem.h"
 #include "pages/ButtonUpgradesItem.h"
 #include "pages/ItemBonusInformation.h"
 #include "pages/MessageListLanguage.h"
@@ -91,9 +92,9 @@ GameObject* Row(zv::Engine& e, GameObject* content, const std::string& name, int
 
 // The price button of a row: a coin and the price label.
 GameObject* PriceButton(zv::Engine& e, GameObject* row, std::function<void()> onClick, GameObject** cost,
-                        float height) {
-    GameObject* buy = UiKit::Button(e, row, "ButtonBuy", kR, {-10, 0}, {128, height}, Palette::accent, "", "",
-                                    std::move(onClick));
+                        float height, bool atTop = false) {
+    GameObject* buy = UiKit::Button(e, row, "ButtonBuy", atTop ? kTR : kR, {-10, atTop ? -13.0f : 0.0f},
+                                    {128, height}, Palette::accent, "", "", std::move(onClick));
     UiKit::Icon(e, buy, "IconCoin", kL, {8, 0}, {28, 28}, "coin");
     *cost = &UiKit::Text(e, buy, "TextCost", kR, {-8, 0}, {86, 36}, "0", 22, TextAlign::MiddleRight)
                  ->gameObject();
@@ -136,7 +137,7 @@ void MenuPagesBuilder::BuildShop(zv::Engine& e, PageMainGame& page, GameObject* 
         {3, "mystery_box", &AllLanguages::shopChestBox, &AllLanguages::shopDetailChestbox},
         {4, "head_start", &AllLanguages::shopHeadStart, &AllLanguages::shopDetailHeadstart},
         {5, "score_booster", &AllLanguages::shopScoreBooster, &AllLanguages::shopDetailScoreBooster}};
-    constexpr float kItemHeight = 136.0f;
+    constexpr float kItemHeight = 82.0f, kItemOpen = 156.0f;
     GameObject* itemList = ScrollList(e, items, "ListItems", 248, 136, 4 * (kItemHeight + 8.0f));
     for (int i = 0; i < 4; ++i) {
         const Goods& g = goods[i];
@@ -144,20 +145,26 @@ void MenuPagesBuilder::BuildShop(zv::Engine& e, PageMainGame& page, GameObject* 
         auto* buy = row->AddComponent<ButtonBuyItem>();
         buy->codeItem = g.code;
         buy->textCoin = shop->textCoin;
-        UiKit::Icon(e, row, "Icon", kTL, {10, -10}, {64, 64}, g.icon);
+        UiKit::Icon(e, row, "Icon", kTL, {10, -9}, {64, 64}, g.icon);
         auto* title = UiKit::Text(e, row, "TextTitle", kTL, {84, -6}, {236, 32}, "", 22,
                                   TextAlign::MiddleLeft, Palette::gold);
-        auto* detail = UiKit::Text(e, row, "TextDetail", kTL, {84, -38}, {236, 66}, "", 12,
+        auto* detail = UiKit::Text(e, row, "TextDetail", kTL, {84, -36}, {236, 80}, "", 13,
                                    TextAlign::UpperLeft, Palette::textSoft, false);
         auto* note = UiKit::Text(e, row, "TextNote", {0, 0}, {84, 6}, {236, 24}, "", 16,
                                  TextAlign::MiddleLeft, Palette::text, false);
         note->gameObject().GetComponent<zv::RectTransform>()->pivot = {0, 0};
         GameObject* cost = nullptr;
-        PriceButton(e, row, Call(buy, &ButtonBuyItem::ButtonClick), &cost, 56);
+        PriceButton(e, row, Call(buy, &ButtonBuyItem::ButtonClick), &cost, 56, true);
         buy->textCost = cost;
         buy->textNote = &note->gameObject();
         shop->labels.push_back({&title->gameObject(), g.title, false});
         shop->labels.push_back({&detail->gameObject(), g.detail, true});
+        // A tap on the row shows its description.
+        auto* down = row->AddComponent<ButtonDownItem>();
+        down->minHeightItem = kItemHeight;
+        down->maxHeightItem = kItemOpen;
+        down->detail = &detail->gameObject();
+        row->AddComponent<zv::Button>()->AddListener(Call(down, &ButtonDownItem::Click));
         shop->rows.push_back(row);
     }
 

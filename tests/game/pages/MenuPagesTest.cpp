@@ -273,3 +273,33 @@ TEST_F(Pages, LabelBackgroundFollowsTheTextLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pages, ShopRowsOpenOneAtATimeOverTenSteps) {
+    page->ButtonShopClick();
+    Step();
+    zv::GameObject* first = Shop()->FindDeep("ItemBuy2");
+    zv::GameObject* second = Shop()->FindDeep("ItemBuy3");
+    auto height = [](zv::GameObject* row) { return row->GetComponent<zv::RectTransform>()->sizeDelta.y; };
+    auto top = [](zv::GameObject* row) { return row->GetComponent<zv::RectTransform>()->anchoredPosition.y; };
+    const float closed = height(first);
+    const float secondTop = top(second);
+    ASSERT_TRUE(UiHooks::Click(first));
+    Step(5);
+    EXPECT_GT(height(first), closed);
+    EXPECT_FALSE(UiHooks::Shown(first->FindDeep("TextDetail")));
+    Step(5);
+    const float open = height(first);
+    EXPECT_TRUE(UiHooks::Shown(first->FindDeep("TextDetail")));
+    EXPECT_FLOAT_EQ(top(second), secondTop - (open - closed));  // the rows below move down
+    ASSERT_TRUE(UiHooks::Click(second));                        // opening another closes the first
+    Step(10);
+    EXPECT_FLOAT_EQ(height(first), closed);
+    EXPECT_FLOAT_EQ(height(second), open);
+    UiHooks::Click(second);  // a tap on an open row closes it
+    Step(10);
+    EXPECT_FLOAT_EQ(height(second), closed);
+}
+
+}  // namespace
