@@ -250,6 +250,7 @@ bool AutopilotShopper::StagePose(zv::Engine& engine, const std::string& poseName
     if (poseStep_ == 2) {
         poseStep_ = 3, poseWait_ = 90;
         if (pose == "upgrades") tap(Deep(Modules.containShopItem, "ButtonUpgrades"));
+        if (pose == "shop") tap(Deep(Modules.containShopItem, "ItemBuy3"));  // a row opened
         if (pose == "boards") tap(Deep(Modules.containHeroConstruct, "ButtonSkisPanel"));
         if (zv::GameObject* box = SettingsBox(engine); pose == "languages" && box)
             tap(box->FindDeep("ButtonLanguage"));
