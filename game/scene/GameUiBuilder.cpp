@@ -25,6 +25,8 @@
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
 #include "online/OnlineUiBuilder.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 #include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
@@ -568,9 +570,11 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     BuildDialogs(e, page, dialogs, dialogTemplates);
     page.containHeroConstruct =
         BuildPage(e, page, "ContainHeroConstruct", AllLanguages::heroCharacters, false);
-    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, true);
+    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, false);
+    PageAchievement::BuildInto(e, *page.containAchievement.Get());
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
-    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, true);
+    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, false);
+    PageHighScore::BuildInto(e, *page.containHighScore.Get());
     page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, false);
     MenuPagesBuilder::BuildShop(e, page, page.containShopItem.Get());
     MenuPagesBuilder::BuildOpenBox(e, page, page.containOpenBox.Get());
