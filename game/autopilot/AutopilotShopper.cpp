@@ -1,6 +1,8 @@
 #include "autopilot/AutopilotShopper.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
@@ -99,21 +101,44 @@ bool AutopilotShopper::Between(zv::Engine& engine, const Tap& tap) {
             tap(Deep(*page, "ButtonMenu"));
             return true;
         }
-    // At the menu after a run: go shopping.
-    if (Modules.statusGame != StatusGame::menu || !Shown(Modules.containMainGame) ||
-        runsShopped_ >= runsEnded_)
-        return false;
-    runsShopped_ = runsEnded_;
-    ++visits_;
+    // At the menu after a run: the shop every time; on every other break first the characters page when
+    // the wallet covers something there, on the others the settings afterwards.
+    if (Modules.statusGame != StatusGame::menu || !Shown(Modules.containMainGame)) return false;
+    if (plan_ == 0 && runsShopped_ < runsEnded_) {
+        runsShopped_ = runsEnded_;
+        ++visits_;
+        plan_ = kShop;
+        if (visits_ % 2 == 1 && AffordableLook()) plan_ |= kHero;
+        if (visits_ % 2 == 0) plan_ |= kSettings;
+        if (std::getenv("ZV_TRACE"))
+            std::printf("shopper: visit %d plan %d coins %d\n", visits_, plan_, Modules.totalCoin);
+    }
+    if (plan_ == 0) return false;
     step_ = 0, buys_ = 0;
-    if (visits_ % 5 == 0 && tap(Deep(Modules.containMainGame, "ButtonSetting")))
-        visit_ = Visit::settings;
-    else if (visits_ % 3 == 0 && tap(Deep(Modules.containMainGame, "ButtonHero")))
-        visit_ = Visit::hero;
-    else if (tap(Deep(Modules.containMainGame, "ButtonShop")))
-        visit_ = Visit::shop;
+    // A character or board first, while the wallet still covers it; then the upgrades.
+    const std::pair<int, std::pair<const char*, Visit>> order[] = {
+        {kHero, {"ButtonHero", Visit::hero}},
+        {kShop, {"ButtonShop", Visit::shop}},
+        {kSettings, {"ButtonSetting", Visit::settings}}};
+    for (const auto& [bit, what] : order) {
+        if (!(plan_ & bit)) continue;
+        plan_ &= ~bit;
+        if (tap(Deep(Modules.containMainGame, what.first))) visit_ = what.second;
+        break;
+    }
     wait_ = 30;
-    return visit_ != Visit::none;
+    return true;
+}
+
+bool AutopilotShopper::AffordableLook() const {
+    const ShopCatalogue& c = ShopCatalogue::Get();
+    for (const auto& [code, price] : c.characters)
+        if (ShopRules::HeroState(code, price) == ShopRules::OwnState::forSale && price <= Modules.totalCoin)
+            return true;
+    for (const auto& [code, price] : c.hoverboards)
+        if (ShopRules::BoardState(code, price) == ShopRules::OwnState::forSale && price <= Modules.totalCoin)
+            return true;
+    return false;
 }
 
 bool AutopilotShopper::ShopStep(zv::Engine&, const Tap& tap) {
@@ -176,6 +201,7 @@ bool AutopilotShopper::HeroStep(zv::Engine&, const Tap& tap) {
     wait_ = 20;
     if (!page || page->Building()) return true;
     const bool boards = step_ >= 2;
+    if (std::getenv("ZV_TRACE")) std::printf("shopper: hero step %d coins %d\n", step_, Modules.totalCoin);
     if (step_ == 0 || step_ == 2) {
         // Choose the cheapest one on sale that the wallet covers, if any.
         const ShopCatalogue& c = ShopCatalogue::Get();

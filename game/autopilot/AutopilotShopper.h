@@ -42,6 +42,9 @@ struct AutopilotShopper {
     bool ShopStep(zv::Engine& engine, const Tap& tap);
     bool HeroStep(zv::Engine& engine, const Tap& tap);
     bool SettingsStep(zv::Engine& engine, const Tap& tap);
+    bool AffordableLook() const;
+    static constexpr int kShop = 1, kHero = 2, kSettings = 4;  // visits planned after a run
+    int plan_ = 0;
     Visit visit_ = Visit::none;
     int runsEnded_ = 0, runsShopped_ = 0, visits_ = 0;
     int wait_ = 0, step_ = 0, buys_ = 0;
