@@ -259,19 +259,19 @@ void PageConstructHero::LoadHeroChoose() {
 void PageConstructHero::LoadSkisChoose() {
     if (!heroChooseShow.Get()) {
         const int keepVoices = voicesPlayed;
-        const float volume = static_cast<float>(Modules.volumeAction);
+        const int volume = Modules.volumeAction;
         Modules.volumeAction = 0;  // the character comes along silently
         LoadHeroChoose();
-        Modules.volumeAction = static_cast<int>(volume);
+        Modules.volumeAction = volume;
         voicesPlayed = keepVoices;
     }
     const int index = IndexOf(true, codeSkisChoose);
     zv::GameObject* show = heroChooseShow.Get();
-    if (index < 0 || !show) return;
+    if (index < 0) return;  // not in the catalogue: the button keeps its text
     indexChooseSkis = index;
     const zv::GameObject* board = Modules.listSkisUse[static_cast<size_t>(index)].Get();
-    show->transform.SetLocalEulerAngles({10.0f, 180.0f, 0.0f});
-    if (auto* hc = show->GetComponent<HeroController>()) {
+    if (show) show->transform.SetLocalEulerAngles({10.0f, 180.0f, 0.0f});
+    if (auto* hc = show ? show->GetComponent<HeroController>() : nullptr) {
         HeroAttach::RemoveModelUseItem(*show, "Skis");
         if (board) {
             if (zv::GameObject* on = HeroAttach::SetModelUseItem(*show, hc->codeBody, *board, "Skis", true))

@@ -9,6 +9,7 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -300,6 +301,61 @@ TEST_F(Pages, ShopRowsOpenOneAtATimeOverTenSteps) {
     UiHooks::Click(second);  // a tap on an open row closes it
     Step(10);
     EXPECT_FLOAT_EQ(height(second), closed);
+}
+
+}  // namespace
+
+namespace {
+
+// Boards are plain templates named by their code, so the board panel runs here without models.
+TEST_F(Pages, BoardButtonBuysChoosesOrStaysDisabled) {
+    for (const char* code : {"001", "004", "077"}) {
+        zv::GameObject* t = engine.CreateObject(code);
+        t->MakeTemplate();
+        Modules.listSkisUse.push_back(t);
+    }
+    page->ButtonHeroClick();
+    Step();
+    zv::GameObject* hero = page->containHeroConstruct.Get();
+    auto* p = hero->GetComponent<PageConstructHero>();
+    p->ButtonBuySkisClick(true);
+    EXPECT_TRUE(p->Building());
+    Step(3);  // one thumbnail per fixed step
+    EXPECT_FALSE(p->Building());
+    zv::GameObject* content = p->contentSkis.Get();
+    ASSERT_EQ(content->ChildCount(), 3u);
+    EXPECT_EQ(UiHooks::Text(p->textCoinSkis.Get()), "SELECTED");
+    // Not in the catalogue: shown, but the button is off and nothing is charged.
+    Modules.totalCoin = 99999;
+    ASSERT_TRUE(UiHooks::Click(content->FindChild("Skis077")));
+    EXPECT_EQ(UiHooks::Text(p->textCoinSkis.Get()), "-");
+    EXPECT_FALSE(p->buttonCoinSkis->GetComponent<zv::Button>()->interactable);
+    p->ButtonCoinSkisClick();  // even a call past the switched-off button takes nothing
+    EXPECT_EQ(Modules.totalCoin, 99999);
+    EXPECT_EQ(Modules.listSkisUnlock, std::vector<std::string>{"001"});
+    // One coin short: NOT ENOUGH for a second, a tap meanwhile does nothing, then the price again.
+    Modules.totalCoin = 5999;
+    UiHooks::Click(content->FindChild("Skis004"));
+    EXPECT_EQ(UiHooks::Text(p->textCoinSkis.Get()), "6000");
+    ASSERT_TRUE(UiHooks::Click(p->buttonCoinSkis.Get()));
+    EXPECT_EQ(UiHooks::Text(p->textCoinSkis.Get()), "NOT ENOUGH");
+    Step(30);
+    Modules.totalCoin = 6000;
+    UiHooks::Click(p->buttonCoinSkis.Get());
+    EXPECT_EQ(Modules.totalCoin, 6000);
+    Step(25);
+    EXPECT_EQ(UiHooks::Text(p->textCoinSkis.Get()), "6000");
+    // Exactly the price: bought, chosen and saved.
+    UiHooks::Click(p->buttonCoinSkis.Get());
+    EXPECT_EQ(Modules.totalCoin, 0);
+    EXPECT_EQ(UiHooks::Text(p->textCoinSkis.Get()), "SELECTED");
+    EXPECT_EQ(SaveLoadData::LoadData("SaveSkisUnlock", true), "001;004");
+    EXPECT_EQ(SaveLoadData::LoadData("SaveSkisHero", true), "004");
+    // The list was scrolled to the chosen board when it was built; the back key leaves the page.
+    PressBack();
+    Step(2);
+    EXPECT_FALSE(UiHooks::Shown(hero));
+    EXPECT_TRUE(UiHooks::Shown(page->containMainGame.Get()));
 }
 
 }  // namespace
