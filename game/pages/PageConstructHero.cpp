@@ -216,8 +216,10 @@ void PageConstructHero::Highlight(bool board) {
     const std::string shown = (board ? "Skis" : "Hero") + (board ? codeSkisChoose : codeHeroChoose);
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         zv::GameObject* item = content->Child(i);
+        const bool lit = item->name == shown;
         if (auto* img = item->GetComponent<zv::Image>())
-            img->color = item->name == shown ? Palette::accent : Palette::panelLight;
+            img->color = lit ? Palette::accent : Palette::panelLight;
+        SetLabelColour(item->FindChild("Price"), lit ? Palette::text : Palette::gold);
     }
 }
 
