@@ -94,13 +94,13 @@ bool AutopilotShopper::Between(zv::Engine& engine, const Tap& tap) {
         case Visit::none:
             break;
     }
-    // After a run: from the results to the menu rather than straight into the next run.
-    for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore})
-        if (Shown(*page) && runsShopped_ < runsEnded_) {
-            wait_ = 45;
-            tap(Deep(*page, "ButtonMenu"));
-            return true;
-        }
+    // After a run: from the results to the menu rather than straight into the next run (the new-record
+    // page leads on to the boxes and the results by itself).
+    if (Shown(Modules.containAchievement) && runsShopped_ < runsEnded_) {
+        wait_ = 45;
+        tap(Deep(Modules.containAchievement, "ButtonMenu"));
+        return true;
+    }
     // At the menu after a run: the shop every time; on every other break first the characters page when
     // the wallet covers something there, on the others the settings afterwards.
     if (Modules.statusGame != StatusGame::menu || !Shown(Modules.containMainGame)) return false;
