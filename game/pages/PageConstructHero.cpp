@@ -95,6 +95,13 @@ void PageConstructHero::OnEnable() {
     CallStart();
 }
 
+void PageConstructHero::OnDisable() {
+    if (zv::GameObject* old = heroChooseShow.Get()) engine().Destroy(old);
+    heroChooseShow = {};
+    UiHooks::Show(previewCamera.Get(), false);
+    runLoadListHero = runLoadListSkis = false;
+}
+
 void PageConstructHero::CallStart() {
     PageRoutines::ApplyLanguage(labels);
     if (auto* l = textCoinHero.Get() ? textCoinHero->GetComponent<zv::Label>() : nullptr)
@@ -392,17 +399,15 @@ void PageConstructHero::ButtonCoinSkisClick() {
     BuyOrSelect(true);
 }
 
+void PageConstructHero::ButtonRankClick() {
+    PageRoutines::OpenRanking(&gameObject());
+}
+
 void PageConstructHero::ButtonGoHomeClick() {
-    if (zv::GameObject* old = heroChooseShow.Get()) engine().Destroy(old);
-    heroChooseShow = {};
-    UiHooks::Show(previewCamera.Get(), false);
     PageRoutines::ReturnToMenu(mainPage.Get(), false);
 }
 
 void PageConstructHero::ButtonPlayClick() {
-    if (zv::GameObject* old = heroChooseShow.Get()) engine().Destroy(old);
-    heroChooseShow = {};
-    UiHooks::Show(previewCamera.Get(), false);
     PageRoutines::ReturnToMenu(mainPage.Get(), true);
 }
 

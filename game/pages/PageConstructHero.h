@@ -49,6 +49,8 @@ struct PageConstructHero : zv::ComponentT<PageConstructHero> {
     float turnAngle = 0.0f;                                                        ///< preview turn, degrees
 
     void OnEnable() override;
+    /// Whatever way the page is left, its preview goes with it.
+    void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
     void VisitRefs(zv::RefVisitor& v) override;
@@ -66,6 +68,8 @@ struct PageConstructHero : zv::ComponentT<PageConstructHero> {
     void ButtonCoinHeroClick();
     /// The hoverboard panel's buy-or-select button.
     void ButtonCoinSkisClick();
+    /// Opens the leaderboard page.
+    void ButtonRankClick();
     /// Back to the main page.
     void ButtonGoHomeClick();
     /// Back to the main page, which starts a run at once.

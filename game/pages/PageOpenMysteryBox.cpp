@@ -48,6 +48,8 @@ void PageOpenMysteryBox::CallStart() {
     UiHooks::Show(titleItemBack.Get(), false);
     UiHooks::Show(textNoteItem.Get(), false);
     UiHooks::SetLocalised(textStatus.Get(), AllLanguages::otherTapOpen);
+    if (zv::GameObject* bg = gameObject().FindChild("Background"))
+        UiHooks::SetLocalised(bg->FindChild("TextTitle"), AllLanguages::shopChestBox);
 }
 
 void PageOpenMysteryBox::TapScene() {

@@ -27,6 +27,12 @@ void PageRoutines::ReturnToMenu(PageMainGame* mainPage, bool play) {
     }
 }
 
+void PageRoutines::OpenRanking(zv::GameObject* from) {
+    DialogRoutines::PlayButtonSound();
+    UiHooks::Show(Modules.containAchievement.Get(), true);
+    if (from) from->SetActive(false);
+}
+
 void PageRoutines::ApplyLanguage(const std::vector<LocalLabel>& labels) {
     for (const LocalLabel& l : labels)
         if (l.text) UiHooks::SetLocalised(l.label.Get(), *l.text, l.fontB);

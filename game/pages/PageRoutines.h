@@ -26,6 +26,8 @@ struct PageRoutines {
     static bool BackPressed(const zv::Engine& engine);
     /// Leaves a page for the main page; with play, a run starts as soon as it shows.
     static void ReturnToMenu(PageMainGame* mainPage, bool play);
+    /// Leaves a page for the leaderboard page.
+    static void OpenRanking(zv::GameObject* from);
     /// Sets every label of the list in the current language.
     static void ApplyLanguage(const std::vector<LocalLabel>& labels);
     /// Writes the wallet into coin and key labels (either may be missing).

@@ -58,6 +58,10 @@ void PageShopItems::ButtonUpgradesClick() {
     ShowPanel(false, true);
 }
 
+void PageShopItems::ButtonRankClick() {
+    PageRoutines::OpenRanking(&gameObject());
+}
+
 void PageShopItems::ButtonGoHomeClick() {
     PageRoutines::ReturnToMenu(mainPage.Get(), false);
 }

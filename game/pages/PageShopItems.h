@@ -30,6 +30,8 @@ struct PageShopItems : zv::ComponentT<PageShopItems> {
     void ButtonBuyItemClick();
     /// Shows the upgrades panel.
     void ButtonUpgradesClick();
+    /// Opens the leaderboard page.
+    void ButtonRankClick();
     /// Back to the main page.
     void ButtonGoHomeClick();
     /// Back to the main page, which starts a run at once.

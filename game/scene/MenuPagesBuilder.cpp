@@ -111,6 +111,8 @@ void MenuPagesBuilder::BuildShop(zv::Engine& e, PageMainGame& page, GameObject* 
     if (GameObject* play = bg->FindDeep("TextPlay"))
         shop->labels.push_back({play, &AllLanguages::menuPlay, false});
     WalletLine(e, bg, -128, shop->textCoin, shop->textKey, &shop->textScore);
+    UiKit::Button(e, bg, "ButtonRank", kTR, {-12, -30}, {64, 64}, Palette::accent, "", "",
+                  Call(shop, &PageShopItems::ButtonRankClick), "trophy");
     // Panel buttons.
     GameObject* tabItems =
         UiKit::Button(e, bg, "ButtonBuyItem", kT, {-116, -188}, {224, 52}, Palette::accentAlt, "",
@@ -351,6 +353,8 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
     if (GameObject* play = bg->FindDeep("TextPlay"))
         hero->labels.push_back({play, &AllLanguages::menuPlay, false});
     WalletLine(e, bg, -128, hero->textCoin, hero->textKey, &hero->textScore);
+    UiKit::Button(e, bg, "ButtonRank", kTR, {-12, -30}, {64, 64}, Palette::accent, "", "",
+                  Call(hero, &PageConstructHero::ButtonRankClick), "trophy");
     GameObject* tabHero = UiKit::Button(e, bg, "ButtonHeroPanel", kT, {-116, -188}, {224, 52},
                                         Palette::accentAlt, "", "TextHeroPanel", {}, "", 22);
     GameObject* tabSkis = UiKit::Button(e, bg, "ButtonSkisPanel", kT, {116, -188}, {224, 52},
