@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Settings.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
@@ -121,8 +122,12 @@ void MessageSetting::ButtonCloseMessage() {
 
 void MessageSetting::ButtonPrivacyPolicy() {
     DialogRoutines::PlayButtonSound();
-    if (Modules.linkPrivacyPolicy.empty()) return ZV_WARN("settings", "no privacy policy address is set");
-    if (Modules.device) Modules.device->OpenAddress(Modules.linkPrivacyPolicy);
+    // "privacy.address" in the settings, else the built-in address.
+    const std::string address =
+        Modules.settings ? Modules.settings->GetString("privacy.address", Modules.linkPrivacyPolicy)
+                         : Modules.linkPrivacyPolicy;
+    if (address.empty()) return ZV_WARN("settings", "no privacy policy address is set");
+    if (Modules.device) Modules.device->OpenAddress(address);
 }
 
 void MessageSetting::ButtonQuitGame() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "Settings.h"
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "fakes/FakeDevice.h"
 #include "hero/HeroInput.h"
 #include "locale/AllLanguages.h"
 #include "pages/AutoScaleUILabel.h"
@@ -356,6 +358,25 @@ TEST_F(Pages, BoardButtonBuysChoosesOrStaysDisabled) {
     Step(2);
     EXPECT_FALSE(UiHooks::Shown(hero));
     EXPECT_TRUE(UiHooks::Shown(page->containMainGame.Get()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pages, PrivacyPolicyOpensTheAddressOfTheSettingsAndQuitEndsTheGame) {
+    zv::FakeDevice device;
+    zv::Settings settings;
+    settings.Set("privacy.address", "https://example.org/policy");
+    Modules.device = &device;
+    Modules.settings = &settings;
+    page->ButtonSettingClick();
+    Step();
+    ASSERT_TRUE(Click(page->mesSetting.Get(), "ButtonPrivacyPolicy"));
+    ASSERT_EQ(device.opened.size(), 1u);
+    EXPECT_EQ(device.opened[0], "https://example.org/policy");
+    ASSERT_TRUE(Click(page->mesSetting.Get(), "ButtonQuitGame"));
+    EXPECT_TRUE(device.QuitRequested());
 }
 
 }  // namespace
