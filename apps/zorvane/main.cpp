@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
+            run.skill = opt.pilotSkill;
             return AutopilotRun::Play(engine, run);
         }
         StartGame(engine, opt.content);
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         pilot = AutopilotRun::Attach(engine);
         pilot->language = opt.language;
         pilot->pose = opt.pose;
+        pilot->skill = opt.pilotSkill;
     }
     if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {

@@ -62,6 +62,9 @@ TEST(Options, GoodValuesAreTaken) {
     EXPECT_EQ(p.options.height, 16384);
 
     EXPECT_EQ(Parse({"--seed", "0", "--seconds", "600"}).options.seed, 0u);
+    EXPECT_FLOAT_EQ(Parse({"--pilot-skill", "0.5"}).options.pilotSkill, 0.5f);
+    EXPECT_FLOAT_EQ(Parse({"--pilot-skill", "0"}).options.pilotSkill, 0.0f);
+    EXPECT_FLOAT_EQ(Parse({}).options.pilotSkill, 1.0f);
     EXPECT_EQ(Parse({"--help"}).outcome, ParseOutcome::help);
     EXPECT_EQ(Parse({}).options.seconds, 0.0);  // no limit unless asked
 }
@@ -91,6 +94,10 @@ TEST(Options, BadValuesAreRefusedNamingTheOption) {
         {"--width", "63"},
         {"--height", "x"},
         {"--shot-frame", "0"},
+        {"--pilot-skill", "1.5"},
+        {"--pilot-skill", "-0.5"},
+        {"--pilot-skill", "half"},
+        {"--pilot-skill"},
         {"--shot", ""},
         {"--content", ""},
         {"--demo"},
