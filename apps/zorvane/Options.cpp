@@ -9,8 +9,10 @@ namespace {
 
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
-const char* const kPoses[] = {"loading", "menu",   "tutorial", "run",     "powerups",  "saveme",
-                              "pause",   "online", "rooms",    "results", "newrecord", "leaderboard"};
+const char* const kPoses[] = {"loading",   "menu",        "tutorial", "run",      "powerups",
+                              "saveme",    "pause",       "online",   "rooms",    "results",
+                              "newrecord", "leaderboard", "shop",     "upgrades", "characters",
+                              "boards",    "mysterybox",  "settings", "languages"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -66,8 +68,17 @@ bool ParseUnit(const std::string& text, float& out) {
 }
 
 bool KnownPose(const std::string& name) {
+    // characters=CODE and boards=CODE show one character or board (three digits).
+    const size_t eq = name.find('=');
+    const std::string base = name.substr(0, eq);
+    if (eq != std::string::npos) {
+        const std::string code = name.substr(eq + 1);
+        if ((base != "characters" && base != "boards") || code.size() != 3 ||
+            code.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+    }
     for (const char* p : kPoses)
-        if (name == p) return true;
+        if (base == p) return true;
     return false;
 }
 
@@ -169,6 +180,7 @@ void PrintUsage(std::FILE* out) {
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
+        "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");

@@ -100,6 +100,7 @@ void Autopilot::Judge(float contactIn) {
 void Autopilot::Update() {
     CountPickUps();
     if (!pose.empty()) StagePose();
+    if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
@@ -136,6 +137,7 @@ void Autopilot::Update() {
 void Autopilot::EndRun(int how) {
     if (!inRun_) return;
     inRun_ = false;
+    shopper.RunEnded();
     stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
     stats.coinsOfFinishedRuns += Modules.coinPlayer;
     switch (how) {
@@ -174,6 +176,12 @@ void Autopilot::StagePose() {
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
                     poseReady_ = true;
+        return;
+    }
+    if (AutopilotShopper::IsPagePose(pose)) {
+        if (gestureAt_ >= gesture_.size())
+            poseReady_ =
+                shopper.StagePose(engine(), pose, [this](zv::GameObject* o) { return TapObject(o); });
         return;
     }
     if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser
@@ -305,6 +313,7 @@ void Autopilot::FollowMenus() {
         TapObject(bonus->FindDeep("ButtonCloseBox"));
         return;
     }
+    if (!inRun_ && shopper.Between(engine(), [this](zv::GameObject* o) { return TapObject(o); })) return;
     for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore, &Modules.containOpenBox,
                              &Modules.containHeroConstruct, &Modules.containShopItem}) {
         if (!shown(*page)) continue;

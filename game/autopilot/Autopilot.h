@@ -13,6 +13,7 @@
 
 #include <glm/glm.hpp>
 
+#include "autopilot/AutopilotShopper.h"
 #include "core/GameEnums.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
@@ -55,6 +56,8 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     float swipePixels = 160.0f;
     /// The figures so far.
     AutopilotStats stats;
+    /// Spending between runs (and the menu pages' poses).
+    AutopilotShopper shopper;
     /// Language index forced before the game scene is built (-1 keeps the profile's).
     int language = -1;
     /// A scene to stage for a screenshot instead of playing freely: "loading", "menu", "tutorial", "run",

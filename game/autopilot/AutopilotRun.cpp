@@ -8,6 +8,7 @@
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
 #include "hero/MoveToMagnet.h"
+#include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
 #include "engine/core/Engine.h"
@@ -66,8 +67,10 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     if (options.printDetails)
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
-            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+            "declined=%d purchases=%d boxes_opened=%d unfinished_run_s=%.1f start_up_wall_s=%.2f "
+            "sim_speed_after_start_up=%.0f\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
+            pilot->shopper.purchases, pilot->shopper.boxesOpened,
             static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
     if (options.printDetails) {
         static const char* kNames[20] = {
@@ -81,6 +84,21 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
         const long counted =
             s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
+        const AutopilotShopper& shop = pilot->shopper;
+        std::printf(
+            "autoplay purchases: purchases=%d boxes_opened=%d settings_changed=%d coins_spent=%ld "
+            "prices_charged=%ld wrong_charges=%d coins_now=%d\n",
+            shop.purchases, shop.boxesOpened, shop.settingsChanged, shop.coinsSpent, shop.pricesCharged,
+            shop.wrongCharges, Modules.totalCoin);
+        // The wallet's ledger: what it held, what runs banked and boxes paid, what was spent; the rest is
+        // the other rewards (the first-run bonus, missions). The saved profile must hold the wallet.
+        const long banked = s.coinsOfFinishedRuns;
+        std::printf(
+            "autoplay wallet: coins_start=%ld banked=%ld box_coins=%ld spent=%ld coins_end=%d "
+            "other_rewards=%ld saved_coins=%s\n",
+            shop.coinsAtStart, banked, shop.boxCoins, shop.coinsSpent, Modules.totalCoin,
+            Modules.totalCoin - (shop.coinsAtStart + banked + shop.boxCoins - shop.coinsSpent),
+            SaveLoadData::LoadData("SaveCoin", true).c_str());
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
                     collected, s.pickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
     }

@@ -27,6 +27,7 @@
 #include "online/OnlineUiBuilder.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
+#include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
 
@@ -598,5 +599,9 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
     page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, false);
     PageHighScore::BuildInto(e, *page.containHighScore.Get());
-    page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, true);
+    page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, false);
+    MenuPagesBuilder::BuildShop(e, page, page.containShopItem.Get());
+    MenuPagesBuilder::BuildOpenBox(e, page, page.containOpenBox.Get());
+    MenuPagesBuilder::BuildHero(e, page, page.containHeroConstruct.Get());
+    MenuPagesBuilder::BuildSettings(e, page, dialogs);
 }

@@ -96,7 +96,10 @@ TEST(Autopilot, PlaysThroughACrashTheOfferAndTheResultsIntoTheNextRun) {
     ASSERT_TRUE(s.RunUntil([] { return Modules.statusGame == StatusGame::play; }, 20.0));
     EXPECT_EQ(s.pilot->stats.runSeconds.size(), 1u);
     EXPECT_EQ(s.pilot->stats.crashFront, 1);
-    EXPECT_GE(Modules.totalCoin, 5000);  // the first-run bonus on the way
+    // The first-run bonus on the way; what the pilot spent after the run took exactly the prices shown.
+    EXPECT_GE(Modules.totalCoin + s.pilot->shopper.coinsSpent, 5000);
+    EXPECT_EQ(s.pilot->shopper.coinsSpent, s.pilot->shopper.pricesCharged);
+    EXPECT_EQ(s.pilot->shopper.wrongCharges, 0);
     // The run under way counts too, as cut off.
     s.Run(s.engine.time.time + 1.0);
     const std::string summary = AutopilotRun::Summary(*s.pilot, 500.0);
