@@ -1,5 +1,9 @@
 #include "notifications.h"
 
+// The desktop reminders need a systemd user manager or an autostart folder and the session bus: not
+// in a browser, whose build has none of these.
+#ifndef __EMSCRIPTEN__
+
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
@@ -354,3 +358,5 @@ int RunNotifyCommand(int id, std::time_t now) {
 }
 
 }  // namespace zv
+
+#endif  // !__EMSCRIPTEN__

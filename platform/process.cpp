@@ -1,5 +1,24 @@
 #include "process.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace zv {
+
+// A browser starts no programs.
+int RunAndWait(const std::vector<std::string>&) {
+    return -1;
+}
+bool SpawnDetached(const std::vector<std::string>&) {
+    return false;
+}
+std::string ExecutablePath() {
+    return {};
+}
+
+}  // namespace zv
+
+#else
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,3 +81,5 @@ std::string ExecutablePath() {
 }
 
 }  // namespace zv
+
+#endif  // __EMSCRIPTEN__

@@ -1,5 +1,10 @@
 #include "recorder.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#ifndef __EMSCRIPTEN__  // the browser build has no FFmpeg
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -15,6 +20,8 @@ extern "C" {
 #include <fstream>
 #include <mutex>
 #include <thread>
+
+#endif
 
 #include "engine/util/Log.h"
 
@@ -48,6 +55,8 @@ std::string VideosFolder() {
         }
     return home + "/Videos";
 }
+
+#ifndef __EMSCRIPTEN__
 
 namespace {
 
@@ -332,5 +341,7 @@ Picture FfmpegRecorder::Thumbnail() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->thumbnail;
 }
+
+#endif  // !__EMSCRIPTEN__
 
 }  // namespace zv

@@ -21,6 +21,7 @@ struct Options {
     bool frameTimes = false;        ///< print frame-time figures at the end
     int notifyId = 0;               ///< post reminder N and stop, 0 = play
     std::string record;             ///< MP4 to record the run into, "" = none
+    float pilotSkill = 1.0f;        ///< how well the pilot plays, 0..1 (1 = the best)
 };
 
 /// Outcome of reading the command line.

@@ -25,6 +25,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
@@ -62,6 +63,14 @@ int main(int argc, char** argv) {
     if (!opt.headless && opt.shot.empty() && opt.record.empty())
         notifications = std::make_unique<zv::DesktopNotifications>(zv::ReminderPaths::ForUser());
     zv::Engine engine;
+    if (engine.prefs().GetState() == zv::Prefs::State::InUse) {
+        // One copy of the game per profile: a second one would overwrite the first one's progress.
+        const char* msg = "Zorvane is already running with this profile. Close the other copy first.";
+        std::fprintf(stderr, "zorvane: %s\n", msg);
+        if (!opt.headless && opt.shot.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zorvane", msg, nullptr);
+        return 3;
+    }
     engine.SeedRandom(opt.seed);
     GameServices services{&settings, &device, &http, &rooms};
     services.notifications = notifications.get();
@@ -85,6 +94,7 @@ int main(int argc, char** argv) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
+            run.skill = opt.pilotSkill;
             return AutopilotRun::Play(engine, run);
         }
         StartGame(engine, opt.content);
@@ -106,6 +116,7 @@ int main(int argc, char** argv) {
         pilot = AutopilotRun::Attach(engine);
         pilot->language = opt.language;
         pilot->pose = opt.pose;
+        pilot->skill = opt.pilotSkill;
     }
     if (opt.shot.empty() && opt.record.empty() && !std::getenv("SDL_VIDEODRIVER") &&
         !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {

@@ -13,8 +13,9 @@ namespace {
 // The save key and the score service's base address come from the settings.
 void ApplySettings(const zv::Settings& settings) {
     if (auto key = settings.Find("save.default_key")) SaveLoadData::SetDefaultKey(*key);
-    if (auto base = settings.Find("scores.address")) {
-        std::string prefix = *base;
+    // The local service that scripts/play starts, unless the settings name another.
+    {
+        std::string prefix = settings.GetString("scores.address", "http://127.0.0.1:8470/");
         if (!prefix.empty() && prefix.back() != '/') prefix += '/';
         for (std::string* link :
              {&Modules.linkPost, &Modules.linkGet, &Modules.linkGetCountry, &Modules.linkGetDataMultiplayer,
