@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdsManager.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
 #include "dialogs/DialogRoutines.h"
@@ -373,6 +374,12 @@ void PageAchievement::ButtonLoginFacebook() {
 void PageAchievement::DoubleCoins() {
     DialogRoutines::PlayButtonSound();
     Modules.itemBonusViewAds = "DoubleCoins";
+    // The run's coins once more after a rewarded video watched to its end.
+    zv::Ref<PageAchievement> self = this;
+    if (AdsManager* ads = AdsManager::Instance())
+        ads->ShowVideoReward([self] {
+            if (auto* p = self.Get()) p->CallReward(true);
+        });
 }
 
 void PageAchievement::CallReward(bool finished) {
