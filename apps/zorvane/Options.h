@@ -22,6 +22,7 @@ struct Options {
     int notifyId = 0;               ///< post reminder N and stop, 0 = play
     std::string record;             ///< MP4 to record the run into, "" = none
     float pilotSkill = 1.0f;        ///< how well the pilot plays, 0..1 (1 = the best)
+    bool pilotSpends = true;        ///< the pilot shops and opens boxes between runs
 };
 
 /// Outcome of reading the command line.

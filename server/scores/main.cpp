@@ -1,8 +1,9 @@
 // zorvane-scores: the score web service the game posts its records to and reads its leaderboards from.
 //   zorvane-scores [--listen HOST[:PORT]] [--db FILE.sqlite | --db postgresql://...] [--threads N]
-//                  [--project-page URL] [--quiet] [--version]
+//                  [--project-page URL] [--allow-origin ORIGIN|*|""] [--quiet] [--version]
 // Each option can also come from the environment (ZORVANE_SCORES_LISTEN, ZORVANE_SCORES_DB,
-// ZORVANE_SCORES_THREADS, ZORVANE_SCORES_PROJECT_PAGE); a flag wins. Stops cleanly on SIGTERM/SIGINT.
+// ZORVANE_SCORES_THREADS, ZORVANE_SCORES_PROJECT_PAGE, ZORVANE_SCORES_ALLOW_ORIGIN); a flag wins. Stops
+// cleanly on SIGTERM/SIGINT.
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
@@ -28,7 +29,8 @@ std::string Env(const char* name, const std::string& fallback) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: zorvane-scores [--listen HOST[:PORT]] [--db FILE.sqlite | --db postgresql://...]\n"
-                 "                      [--threads N] [--project-page URL] [--quiet] [--version]\n");
+                 "                      [--threads N] [--project-page URL] [--allow-origin ORIGIN]\n"
+                 "                      [--quiet] [--version]\n");
 }
 
 // Hides any password of a postgresql:// address for the start-up line.
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     std::string db = Env("ZORVANE_SCORES_DB", "zorvane-scores.sqlite");
     options.threads = std::atoi(Env("ZORVANE_SCORES_THREADS", "0").c_str());
     options.projectPage = Env("ZORVANE_SCORES_PROJECT_PAGE", options.projectPage);
+    options.allowOrigin = Env("ZORVANE_SCORES_ALLOW_ORIGIN", options.allowOrigin);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -71,6 +74,8 @@ int main(int argc, char** argv) {
             options.threads = std::atoi(t.c_str());
         } else if (a == "--project-page") {
             value(options.projectPage);
+        } else if (a == "--allow-origin") {
+            value(options.allowOrigin);
         } else if (a == "--quiet") {
             options.logRequests = false;
         } else if (a == "--help" || a == "-h") {
