@@ -237,7 +237,8 @@ bool WriteReminderState(const std::string& stateDir, int id, const ReminderState
 }
 
 bool PostNotification(const std::string& title, const std::string& message, const std::string& icon,
-                      bool sound, const std::function<void()>& onClick, int waitSeconds) {
+                      bool sound, const std::function<void()>& onClick, int waitSeconds,
+                      const std::function<void()>& onShown) {
     DBusError err;
     dbus_error_init(&err);
     DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &err);
@@ -305,6 +306,7 @@ bool PostNotification(const std::string& title, const std::string& message, cons
         ZV_WARN("Notifications", "the notification service did not answer: %s",
                 err.message ? err.message : "");
     dbus_error_free(&err);
+    if (ok && onShown) onShown();
     // Wait for a click (or for the notification to close) on the signals of the notification service.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
     bool waiting = ok && onClick;
@@ -340,20 +342,20 @@ int RunNotifyCommand(int id, std::time_t now) {
     }
     // An autostart entry runs at every login: show the reminder only once it is due.
     if (static_cast<long long>(now) + 60 < state.due) return 0;
-    if (state.repeat > 0) {
-        while (state.due <= static_cast<long long>(now)) state.due += state.repeat;
-        WriteReminderState(paths.stateDir, id, state);
-    } else {
-        state.due = static_cast<long long>(now) + 100LL * 365 * 86400;  // shown; not again
-        WriteReminderState(paths.stateDir, id, state);
-    }
+    // Once shown, a repeating reminder moves on to its next time and a single one is done; one that
+    // could not be shown (no desktop session yet) stays due for the next try.
+    if (state.repeat > 0)
+        state.due += ((static_cast<long long>(now) - state.due) / state.repeat + 1) * state.repeat;
+    else
+        state.due = static_cast<long long>(now) + 100LL * 365 * 86400;
+    const std::string stateDir = paths.stateDir;
     const std::string program = paths.program;
     const bool posted = PostNotification(
         state.title, state.message, state.icon, state.sound,
         [program] {
             if (!program.empty()) SpawnDetached({program});
         },
-        30 * 60);
+        30 * 60, [&] { WriteReminderState(stateDir, id, state); });
     return posted ? 0 : 1;
 }
 

@@ -86,10 +86,12 @@ bool ReadReminderState(const std::string& stateDir, int id, ReminderState& out);
 /// Writes it (user-only file); false on failure (logged).
 bool WriteReminderState(const std::string& stateDir, int id, const ReminderState& state);
 
-/// Posts a notification now over org.freedesktop.Notifications; when onClick is set, waits up to
-/// waitSeconds for the player to click it and calls onClick then. False when no service answered.
+/// Posts a notification now over org.freedesktop.Notifications; onShown runs once the service took it;
+/// when onClick is set, then waits up to waitSeconds for the player to click it and calls onClick then.
+/// False when no service answered.
 bool PostNotification(const std::string& title, const std::string& message, const std::string& icon,
-                      bool sound, const std::function<void()>& onClick, int waitSeconds);
+                      bool sound, const std::function<void()>& onClick, int waitSeconds,
+                      const std::function<void()>& onShown = {});
 
 /// The `--notify ID` command: posts reminder id when it is due (an autostart entry runs it at every
 /// login), moves a repeating reminder's due time on, and starts the game when the player clicks it.
