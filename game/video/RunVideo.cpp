@@ -9,12 +9,14 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "dialogs/DialogRoutines.h"
+#include "dialogs/MessagePauseGame.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "locale/AllLanguages.h"
+#include "online/ButtonStatus.h"
 #include "recorder.h"
 #include "scene/UiKit.h"
 
@@ -50,7 +52,18 @@ void RunVideo::Update() {
     ShowButtons();
 }
 
+void RunVideo::SetStatusButShareVideo(zv::GameObject* button) const {
+    if (auto* status = button ? button->GetComponent<ButtonStatus>() : nullptr) {
+        if (recorder.isAvailableVideo && recorder.isEnable) {
+            if (!status->IsEnabled()) status->Enable();
+        } else if (status->IsEnabled()) {
+            status->Disable();
+        }
+    }
+}
+
 void RunVideo::ShowButtons() {
+    SetStatusButShareVideo(buttonSharePause.Get());
     UiHooks::Show(buttonRecord.Get(), recorder.isEnable);
     UiHooks::Show(buttonStop.Get(), recorder.isEnable && recorder.statusRecord != 0);
     UiHooks::Show(buttonShare.Get(),
@@ -157,6 +170,25 @@ RunVideo* RunVideo::Build(zv::Engine& e, PageMainGame& page, zv::GameObject* dia
             UiKit::Button(e, play, "ButtonShareVideo", kTL, {88, -104}, {64, 64}, Palette::accentAlt, "", "",
                           call(&RunVideo::ButtonUploadVideo), "share");
     }
+    // The pause dialog's share-video button, greyed out while no recording is available.
+    if (zv::GameObject* pause = dialogs ? dialogs->FindChild("MesPauseGame") : nullptr)
+        if (zv::GameObject* pw = pause->FindChild("Window")) {
+            if (auto* rt = pw->GetComponent<zv::RectTransform>()) rt->SetSize({380, 460});
+            zv::GameObject* b =
+                UiKit::Button(e, pw, "ButtonShareVideo", kB, {0, 24}, {300, 64}, Palette::accentAlt, " ",
+                              "TextButUpVideo", call(&RunVideo::ButtonUploadVideo), "share", 22);
+            auto* status = b->AddComponent<ButtonStatus>();
+            status->myBackground = b;
+            status->myText = b->FindChild("TextButUpVideo");
+            status->myIcon = b->FindChild("Icon");
+            status->enableColorBackground = Palette::accentAlt;
+            video->buttonSharePause = b;
+            if (auto* pg = pause->GetComponent<MessagePauseGame>()) {
+                pg->butShareVideo = b;
+                pg->textButUpVideo = b->FindChild("TextButUpVideo");
+            }
+            UiHooks::SetLocalised(b->FindChild("TextButUpVideo"), AllLanguages::menuUpVideo);
+        }
     zv::GameObject* panel = UiKit::Dialog(e, dialogs, "PanelShareVideo", {420, 560}, " ");
     zv::GameObject* w = panel->FindChild("Window");
     video->panelShare = panel;

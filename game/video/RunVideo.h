@@ -21,6 +21,7 @@ class RunVideo : public zv::ComponentT<RunVideo> {
     using ObjRef = zv::Ref<zv::GameObject>;
     Recorder recorder;                                              ///< the game's recording steps
     ObjRef buttonRecord, buttonStop, buttonShare;                   ///< play-screen buttons
+    ObjRef buttonSharePause;                                        ///< the pause dialog's share-video button
     ObjRef imgRecordIcon;                                           ///< record button icon
     ObjRef panelShare, thumbnail, textTitle, textInfo, textStatus;  ///< share panel parts
     glm::vec4 colorRecordStart{1.0f, 0.30f, 0.35f, 1.0f};           ///< icon tint while recording
@@ -33,6 +34,8 @@ class RunVideo : public zv::ComponentT<RunVideo> {
     void ButtonRecord();
     /// Stop button.
     void ButtonStopRecord();
+    /// Enables the share-video button while a recording is available, else disables it.
+    void SetStatusButShareVideo(zv::GameObject* button) const;
     /// Share button: opens the panel when a recording is available, else switches itself off.
     void ButtonUploadVideo();
     /// Panel: saves the recording to the videos folder.
