@@ -170,8 +170,10 @@ RunVideo* RunVideo::Build(zv::Engine& e, PageMainGame& page, zv::GameObject* dia
             UiKit::Button(e, play, "ButtonShareVideo", kTL, {88, -104}, {64, 64}, Palette::accentAlt, "", "",
                           call(&RunVideo::ButtonUploadVideo), "share");
     }
-    // The pause dialog's share-video button, greyed out while no recording is available.
-    if (zv::GameObject* pause = dialogs ? dialogs->FindChild("MesPauseGame") : nullptr)
+    // The pause dialog's share-video button, greyed out while no recording is available; a machine that
+    // cannot record at all does without it.
+    const bool canRecord = Modules.recorder && Modules.recorder->Ready();
+    if (zv::GameObject* pause = canRecord && dialogs ? dialogs->FindChild("MesPauseGame") : nullptr)
         if (zv::GameObject* pw = pause->FindChild("Window")) {
             if (auto* rt = pw->GetComponent<zv::RectTransform>()) rt->SetSize({380, 460});
             zv::GameObject* b =
