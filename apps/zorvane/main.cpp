@@ -167,11 +167,13 @@ int main(int argc, char** argv) {
     auto captureMs = std::make_shared<std::vector<double>>();
     zv::VideoRecorder* rec = recorder.get();
     zv::Engine* eng = &engine;
-    app.afterDraw = [&capture, captureMs, rec, eng](int width, int height) {
+    const bool measure = !opt.record.empty();
+    app.afterDraw = [&capture, captureMs, rec, eng, measure](int width, int height) {
         if (rec->State() != zv::RecordState::recording || !rec->WantsFrame(eng->time.unscaledTime)) return;
-        // The drawing itself is finished first (the swap would wait for it anyway), so the figure is
-        // what recording adds to a frame: the read-back and the copy handed to the encoder.
-        glFinish();
+        // For the figures of a recorded run the drawing is finished first (on a software renderer the
+        // swap would wait for it anyway), so they show what recording adds to a frame: the read-back and
+        // the copy handed to the encoder. In play nothing waits for the GPU here.
+        if (measure) glFinish();
         const auto start = std::chrono::steady_clock::now();
         capture.Capture(width, height, [rec, eng](const uint8_t* rgba, int w, int h) {
             rec->PushFrame(rgba, w, h, eng->time.unscaledTime);
