@@ -6,6 +6,7 @@
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
+#include "hero/HeroFlightScene.h"
 #include "hero/HeroItems.h"
 #include "hero/MoveToMagnet.h"
 
@@ -60,9 +61,12 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     if (options.printDetails)
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
-            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f "
+            "balloon_flights=%d bonus_roads=%d prize_boxes=%d\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
-            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
+            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady,
+            HeroFlightScene::sessionBalloonFlights, HeroFlightScene::sessionBonusRoads,
+            HeroFlightScene::sessionPrizeBoxes);
     if (options.printDetails) {
         static const char* kNames[20] = {
             "coin",       "key",          "sneaker",   "magnet",     "jetpack",     "trampoline", "xpoint",
