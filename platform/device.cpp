@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -62,12 +63,18 @@ DesktopDevice::DesktopDevice(const Settings& settings) {
             }
         }
     }
-    auto lat = settings.Find("device.latitude");
-    auto lon = settings.Find("device.longitude");
-    if (lat && lon) {
-        latitude_ = settings.GetDouble("device.latitude", 0.0);
-        longitude_ = settings.GetDouble("device.longitude", 0.0);
-        hasLocation_ = true;
+    if (settings.Find("device.latitude") && settings.Find("device.longitude")) {
+        // A position off the globe (or not a finite number) gives no location rather than a wrong one.
+        const double lat = settings.GetDouble("device.latitude", NAN);
+        const double lon = settings.GetDouble("device.longitude", NAN);
+        if (std::isfinite(lat) && std::isfinite(lon) && std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0) {
+            latitude_ = lat;
+            longitude_ = lon;
+            hasLocation_ = true;
+        } else {
+            ZV_WARN("Device",
+                    "device.latitude/device.longitude must be degrees within +-90 and +-180; no location");
+        }
     }
 }
 
@@ -127,6 +134,10 @@ std::string DesktopDevice::LanguageFromLocale(const std::string& locale) {
 }
 
 LocalDateTime DesktopDevice::Now() const {
+    return LocalNow();
+}
+
+LocalDateTime LocalNow() {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);

@@ -18,6 +18,8 @@
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
 #include "locale/AllLanguages.h"
+#include "online/OnlinePose.h"
+#include "pages/PageAchievement.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
 #include "world/TerrainController.h"
@@ -62,7 +64,7 @@ float Autopilot::CurrentRunSeconds() const {
 
 void Autopilot::Update() {
     if (!pose.empty()) StagePose();
-    if (pose == "loading" || pose == "menu") return;
+    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -138,9 +140,43 @@ void Autopilot::StagePose() {
                     poseReady_ = true;
         return;
     }
+    if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser
+        poseReady_ = OnlinePose::Step(engine(), pose, now);
+        return;
+    }
     if (pose == "menu") {
         if (!poseStaged_) poseStaged_ = true, poseTime_ = now;
         poseReady_ = now - poseTime_ > 2.0;
+        return;
+    }
+    const bool boardPose = pose == "results" || pose == "newrecord" || pose == "leaderboard";
+    if (boardPose && (poseStaged_ || pose == "leaderboard")) {
+        // The results pages: a real crash whose offer runs out, or the menu's TOP RUN button; the picture
+        // waits until the leaderboard's lists came from the score service.
+        zv::GameObject* board = Modules.containAchievement.Get();
+        auto* lists = board ? board->GetComponent<PageAchievement>() : nullptr;
+        if (pose == "leaderboard" && !poseStaged_) {
+            if (poseTime_ == 0.0) poseTime_ = now;
+            if (now - poseTime_ < 1.0) return;
+            zv::GameObject* cam = engine().Find("Main Camera");
+            if (PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr)
+                page->ButtonRankingClick();
+            if (lists) lists->ShowTab(PageAchievement::world);
+            poseStaged_ = true;
+            poseTime_ = now;
+        }
+        if (UiHooks::Shown(Modules.bonusFirstBox.Get()))
+            UiHooks::Click(Modules.bonusFirstBox->FindDeep("ButtonCloseBox"));
+        if (pose == "newrecord") {
+            if (!UiHooks::Shown(Modules.containHighScore.Get())) poseTime_ = now;
+            poseReady_ = now - poseTime_ > 2.5;  // the trophy has walked in
+            return;
+        }
+        if (UiHooks::Shown(Modules.containHighScore.Get()))
+            UiHooks::Click(Modules.containHighScore->FindDeep("ButtonPlay"));
+        const int tab = lists ? lists->tabShown : 0;
+        if (!lists || !UiHooks::Shown(board) || !lists->panelTop[tab].Get()) poseTime_ = now;
+        poseReady_ = now - poseTime_ > 1.5;
         return;
     }
     if (poseStaged_) {
@@ -161,7 +197,9 @@ void Autopilot::StagePose() {
         }
         return;
     }
-    const bool timeUp = inRun_ && CurrentRunSeconds() >= poseAt;
+    // A new best needs a run longer than the first-launch best score.
+    const float at = pose == "newrecord" ? poseAt * 3.0f : poseAt;
+    const bool timeUp = inRun_ && CurrentRunSeconds() >= at;
     if (!timeUp) return;
     poseStaged_ = true;
     poseTime_ = now;
@@ -180,6 +218,9 @@ void Autopilot::StagePose() {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
     } else if (AutopilotScenePose::Handles(pose) && hero) {
         AutopilotScenePose::Stage(engine(), pose, *hero);
+    } else if ((pose == "results" || pose == "newrecord") && hero) {
+        Modules.totalKey = 0;  // the offer cannot be paid and runs out
+        hero->ColliderWithBarrier(TypeFalling::front);
     } else if (pose == "pause" && page) {
         page->ButtonPauseGameClick();
     }

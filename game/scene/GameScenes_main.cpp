@@ -31,6 +31,7 @@
 #include "hero/HeroInput.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
+#include "pages/LoadListEnemy.h"
 #include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
@@ -57,6 +58,7 @@ void BuildResources(zv::Engine& e) {
     GameObject* res = e.CreateObject("ListResourcesGame");
     res->SetActive(false);
     auto* list = res->AddComponent<ListResourcesGame>();
+    res->AddComponent<LoadListEnemy>();
     for (int i = 0; i < AllLanguages::countLanguage; ++i) {
         list->listFontLangA[static_cast<size_t>(i)] = UiKit::FontFor(i, true);
         list->listFontLangB[static_cast<size_t>(i)] = UiKit::FontFor(i, false);

@@ -26,6 +26,9 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "online/OnlineUiBuilder.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
 
@@ -498,10 +501,7 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.rateBox = SimpleDialog(e, layer, "RateBox", AllLanguages::menuRate);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
     page.inviteFBBox = SimpleDialog(e, layer, "InviteFBBox", AllLanguages::menuTitleInvite);
-    page.networkBox = SimpleDialog(e, layer, "NetworkBox", AllLanguages::menuOnline);
-    page.roomBox = SimpleDialog(e, layer, "RoomBox", AllLanguages::menuOnline);
-    page.findOpponentsBox = SimpleDialog(e, layer, "FindOpponentsBox", AllLanguages::menuFindOpponents);
-    page.textFindOpponents = page.findOpponentsBox->FindDeep("TextTitle");
+    OnlineUiBuilder::Build(e, page, layer);  // find opponent, room browser, room lobby, room manager
     page.resultOnlineBox = SimpleDialog(e, layer, "ResultOnlineBox", AllLanguages::playYouWin);
 }
 
@@ -572,8 +572,10 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     BuildDialogs(e, page, dialogs, dialogTemplates);
     page.containHeroConstruct =
         BuildPage(e, page, "ContainHeroConstruct", AllLanguages::heroCharacters, false);
-    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, true);
+    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, false);
+    PageAchievement::BuildInto(e, *page.containAchievement.Get());
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
-    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, true);
+    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, false);
+    PageHighScore::BuildInto(e, *page.containHighScore.Get());
     page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, true);
 }

@@ -1,0 +1,51 @@
+#include "online/OnlinePose.h"
+
+#include "core/Modules.h"
+#include "core/PageMainGame.h"
+#include "core/UiHooks.h"
+#include "engine/core/Engine.h"
+#include "online/MessageNetwork.h"
+
+namespace {
+double shownAt = -1.0;  // when the menu was first seen
+double readyAt = -1.0;  // when the screen first looked ready
+bool opened = false;
+}  // namespace
+
+bool OnlinePose::Handles(const std::string& pose) {
+    return pose == "online" || pose == "rooms";
+}
+
+bool OnlinePose::Step(zv::Engine& engine, const std::string& pose, double now) {
+    zv::GameObject* cam = engine.Find("Main Camera");
+    PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr;
+    if (!page || Modules.statusGame != StatusGame::menu) return false;
+    if (shownAt < 0) shownAt = now;
+    if (!opened && now - shownAt > 1.5) {
+        opened = true;
+        if (pose == "online")
+            page->ButtonOnlineClick();  // as the player's tap does
+        else
+            UiHooks::Open(page->networkBox.Get());
+    }
+    if (!opened) return false;
+    bool looks = false;
+    if (pose == "online") {
+        zv::GameObject* num =
+            page->findOpponentsBox.Get() ? page->findOpponentsBox->FindDeep("NumLoading") : nullptr;
+        looks = UiHooks::Shown(num) && UiHooks::Text(num) == "2";
+    } else {
+        zv::GameObject* box = page->networkBox.Get();
+        auto* net = box ? box->GetComponent<MessageNetwork>() : nullptr;
+        zv::GameObject* list = net ? net->contentListRoom.Get() : nullptr;
+        int rows = 0;
+        for (size_t i = 0; list && i < list->ChildCount(); ++i) rows += list->Child(i)->name == "Item(Clone)";
+        looks = UiHooks::Shown(net ? net->contentFullA.Get() : nullptr) && rows > 0;
+    }
+    if (!looks) {
+        readyAt = -1.0;
+        return false;
+    }
+    if (readyAt < 0) readyAt = now;
+    return now - readyAt > 0.4;
+}
