@@ -50,7 +50,8 @@ bool AutopilotScenePose::Ready(const zv::Engine& engine, const std::string& pose
     zv::GameObject* h = Modules.mainCharacter.Get();
     const HeroFlightScene* flight = h ? h->GetComponent<HeroFlightScene>() : nullptr;
     if (!flight) return false;
-    if (pose == "balloon") return flight->isFlying && flight->runTimeFlying > 0.5f;
+    // The balloon on its way up, with the road still in sight below it.
+    if (pose == "balloon") return h->transform.Position().y >= 30.0f && !flight->isFlying;
     if (Modules.useBonus && Modules.statusGame == StatusGame::play) {
         if (onRoadSince < 0.0) onRoadSince = secondsSinceStaged;
         return secondsSinceStaged - onRoadSince > 0.9;

@@ -14,6 +14,6 @@ struct AutopilotScenePose {
     static bool Handles(const std::string& pose);
     /// Puts the pose's pick-up in the hero's way; false when the pool has none to lend.
     static bool Stage(zv::Engine& engine, const std::string& pose, HeroController& hero);
-    /// True once the pose shows: the balloon hovering at its height, or the hero running on the bonus road.
+    /// True once the pose shows: the balloon climbing over the road, or the hero running on the bonus road.
     static bool Ready(const zv::Engine& engine, const std::string& pose, double secondsSinceStaged);
 };

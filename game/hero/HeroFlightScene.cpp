@@ -158,7 +158,8 @@ void HeroFlightScene::BoardBalloon(float pointX) {
     if (source) {
         zv::GameObject* copy = engine().Instantiate(*source, &gameObject());
         copy->name = "Parasol";
-        copy->transform.SetLocalPosition(glm::vec3(0.0f));
+        copy->transform.SetLocalPosition(balloonOffset);
+        copy->transform.SetLocalScale(glm::vec3(balloonScale));
         for (zv::Collider* c : copy->GetComponentsInChildren<zv::Collider>(true)) c->SetEnabled(false);
         for (ItemInformation* i : copy->GetComponentsInChildren<ItemInformation>(true)) i->SetEnabled(false);
         copy->SetActive(true);

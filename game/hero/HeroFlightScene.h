@@ -22,6 +22,9 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     float timeFlying = 3.0f;                  ///< hover time at the top, seconds
     float runTimeFlying = 0.0f;               ///< hover time so far, seconds
     float balloonLift = 3.0f;                 ///< camera offset raised while riding, units
+    float balloonScale = 2.5f;                ///< the pick-up's model grown to carry the hero
+    /// Where the grown balloon sits on the hero (its basket round the waist).
+    glm::vec3 balloonOffset{0.0f, 1.9f, 0.0f};
 
     // Bonus road.
     bool hideMeshBonus = false;                      ///< the hero's models are hidden for the fly-past
