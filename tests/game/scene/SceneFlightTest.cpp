@@ -14,8 +14,10 @@
 #include "engine/core/Engine.h"
 #include "engine/gfx/RenderSettings.h"
 #include "fakes/FakeDevice.h"
+#include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFlightScene.h"
+#include "hero/PanelShowUseItem.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameScenes.h"
 #include "world/BonusRoadDown.h"
@@ -136,6 +138,70 @@ TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
     Reach(
         "balloon gone", [&] { return Flight()->myHotAirBalloon.Get() == nullptr; }, 3.5f);
     EXPECT_EQ(HeroFlightScene::sessionBalloonFlights >= 1, true);
+}
+
+TEST_F(SceneFlight, ABalloonTakenOnAJetpackEndsItAndKeepsTheBoardStill) {
+    HeroController* hero = Hero();
+    Modules.totalSkis = 3;
+    hero->UseSkis();
+    ASSERT_TRUE(Modules.useSkis);
+    hero->RunFunctionItem(TypeItems::jetpack, 0.0f, false);
+    Step(0.5f);
+    ASSERT_TRUE(Modules.useRocket);
+    PanelShowUseItem* board = PanelShowUseItem::Find(TypeItems::hoverboard);
+    ASSERT_NE(board, nullptr);
+    hero->transform().SetPosition({0.0f, 0.0f, 0.0f});  // down at the pick-up's height
+    PutInPath(TypeItems::balloon);
+    Reach(
+        "boarded from the jetpack", [] { return Modules.statusGame == StatusGame::flyScene; }, 1.0f);
+    EXPECT_FALSE(Modules.useRocket);
+    EXPECT_EQ(HeroAttach::GetChildGameObject(hero->gameObject(), "Rocket"), nullptr);
+    EXPECT_TRUE(Modules.useSkis);
+    ASSERT_NE(hero->skisHide.Get(), nullptr);
+    EXPECT_FALSE(hero->skisHide->activeSelf()) << "the board is stowed for the flight";
+    const int counted = board->runTimeCool;
+    Reach(
+        "hovering", [&] { return Flight()->isFlying; }, 15.0f);
+    EXPECT_EQ(board->runTimeCool, counted) << "the board's timer stands still in the air";
+    Reach(
+        "running again", [&] { return Modules.statusGame == StatusGame::play; }, 30.0f);
+    EXPECT_TRUE(Modules.useSkis);
+    zv::GameObject* skis = HeroAttach::GetChildGameObject(hero->gameObject(), "Skis");
+    ASSERT_NE(skis, nullptr);
+    EXPECT_TRUE(skis->activeSelf()) << "the board is back under the hero";
+}
+
+TEST_F(SceneFlight, APrizeBoxOffTheBonusRoadGivesNothing) {
+    const int keys = Modules.totalKey, skis = Modules.totalSkis, heads = Modules.totalHeadStart,
+              boosts = Modules.totalScoreBooster;
+    Hero()->RunFunctionItem(TypeItems::boxBonus, 0.0f, false);
+    Step(0.3f);
+    EXPECT_EQ(Modules.statusGame, StatusGame::play);
+    EXPECT_EQ(Modules.totalKey, keys);
+    EXPECT_EQ(Modules.totalSkis, skis);
+    EXPECT_EQ(Modules.totalHeadStart, heads);
+    EXPECT_EQ(Modules.totalScoreBooster, boosts);
+}
+
+TEST_F(SceneFlight, ACrashOnTheBonusRoadEndsItOnceAndTheLaterFallDoesNothing) {
+    PutInPath(TypeItems::roadBonus);
+    Reach(
+        "on the bonus road", [] { return Modules.statusGame == StatusGame::play && Modules.useBonus; },
+        30.0f);
+    Reach(
+        "landed", [&] { return !Hero()->checkFalling; }, 5.0f);
+    Hero()->ColliderWithBarrier(TypeFalling::front);
+    EXPECT_EQ(Modules.statusGame, StatusGame::bonusEffect);
+    EXPECT_EQ(Hero()->mesAniRunNow, TypeAniRun::dieBack);
+    Flight()->SetDownBonusRoad(0);  // the fall below the world that follows
+    Modules.hooks.bonusRoadFall();
+    EXPECT_EQ(Hero()->mesAniRunNow, TypeAniRun::dieBack) << "the exit already under way is not restarted";
+    Reach(
+        "back on the track", [] { return Modules.statusGame == StatusGame::play; }, 5.0f);
+    EXPECT_FALSE(Modules.useBonus);
+    EXPECT_GE(Modules.distanceEnemy, 1) << "a bonus road never ends in a catch";
+    Step(1.0f);
+    EXPECT_EQ(Modules.statusGame, StatusGame::play) << "nothing ends the road a second time";
 }
 
 TEST_F(SceneFlight, ACrashSoonAfterLandingTakesTheBalloonWithIt) {
