@@ -26,7 +26,8 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
     }
     doneJumpHero = true;
     // The balloon's clips (boarding, riding, landing) are read by the return-to-run step: kept.
-    if (Modules.statusGame != StatusGame::flyScene && handleJumpSkisWall == 0) mesAniRunNow = TypeAniRun::none;
+    if (Modules.statusGame != StatusGame::flyScene && handleJumpSkisWall == 0)
+        mesAniRunNow = TypeAniRun::none;
     typeCollider = TypeCollider::front;
     const BarrierInformation* info = other.GetComponent<BarrierInformation>();
 
