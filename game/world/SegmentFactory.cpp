@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "effects/ChangeLightFence.h"
 #include "world/BonusRoadDown.h"
 
 #include <algorithm>
@@ -89,6 +90,28 @@ void SegmentFactory::BuildTiles(const SegmentTemplate& t, zv::GameObject& ground
             down->halfSize = {2.5f, 0.5f * length};
         }
     }
+}
+
+void SegmentFactory::AddSignalLights(zv::GameObject& signal) {
+    // The upper lamp cycles red, green and yellow; the lower one stays dark as part of the housing.
+    zv::GameObject* upper = signal.FindDeep("Red");
+    zv::MeshRenderer* lamp = upper ? upper->GetComponent<zv::MeshRenderer>() : nullptr;
+    if (!lamp) return;
+    if (zv::GameObject* lower = signal.FindDeep("Green"))
+        if (auto* dark = lower->GetComponent<zv::MeshRenderer>())
+            dark->material.color = {0.13f, 0.13f, 0.13f, 1.0f};
+    auto* light = signal.AddComponent<ChangeLightFence>();
+    light->lamp = lamp;
+    light->lightRed = lamp->material;
+    light->lightRed.emissive = {0.6f, 0.1f, 0.08f};
+    light->lightGreen = lamp->material;
+    light->lightGreen.color = {0.2f, 0.78f, 0.35f, 1.0f};
+    light->lightGreen.emissive = {0.1f, 0.5f, 0.2f};
+    light->lightYellow = lamp->material;
+    light->lightYellow.color = {1.0f, 0.8f, 0.1f, 1.0f};
+    light->lightYellow.emissive = {0.5f, 0.4f, 0.05f};
+    light->hasYellow = true;
+    lamp->material = light->lightRed;
 }
 
 void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) const {
@@ -235,6 +258,7 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
         o->transform.SetLocalPosition(s.position);
         o->transform.SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
         Model(s.model, *o);
+        if (s.model == "world_signal") AddSignalLights(*o);
     }
     info->objectTwoSide = two;
     // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.

@@ -69,6 +69,7 @@ class SegmentFactory {
                               const glm::vec3& at);
     void Model(const std::string& name, zv::GameObject& parent) const;
     void BuildTiles(const SegmentTemplate& t, zv::GameObject& ground);
+    static void AddSignalLights(zv::GameObject& signal);
 
     zv::Engine& engine_;
     const TrackContent& content_;
