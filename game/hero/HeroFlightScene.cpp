@@ -4,6 +4,7 @@
 
 #include "camera/CameraController.h"
 #include "core/Modules.h"
+#include "core/UiHooks.h"
 #include "effects/ChangeHeightFog.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
@@ -61,6 +62,13 @@ void OpenBackground(bool trigger) {
         a->ResetTrigger("TriClose");
         a->SetTrigger("TriOpen");
     }
+}
+
+void CloseRunStartButtons() {
+    // The head-start and booster offer of the run's first seconds does not stay over a flight.
+    zv::GameObject* buttons = Modules.containButtonBuy.Get();
+    for (size_t i = 0; buttons && i < buttons->ChildCount(); ++i)
+        if (buttons->Child(i)->activeSelf()) UiHooks::Close(buttons->Child(i));
 }
 
 HighItemsController* HighItems() {
@@ -197,6 +205,7 @@ void HeroFlightScene::BoardBalloon(float pointX) {
     if (CameraController* cam = Camera(engine())) cam->UpdateDeltaPoint({0.0f, balloonLift, 0.0f});
     if (HighItemsController* high = HighItems()) high->ResetAllItems();
     isFlying = false;
+    CloseRunStartButtons();
     ZV_LOG("balloon", "boarded at lane %d", hero->numberLaneOld);
 }
 
@@ -302,6 +311,7 @@ void HeroFlightScene::StartBonusRoad(float pointX) {
     Modules.useJumper = false;
     hero->typeAniRun = TypeAniRun::runNormal;
     hero->SetAniAddBonus();
+    CloseRunStartButtons();
     hero->StartJump();  // the bonus leap: the jump table's first row, which opens the background
     ZV_LOG("bonus", "bonus road entered");
 }
