@@ -47,6 +47,25 @@ bool ParsePositive(const std::string& text, double hi, double& out) {
     return true;
 }
 
+// A decimal number in [0, 1]: digits and at most one point, no sign or exponent.
+bool ParseUnit(const std::string& text, float& out) {
+    if (text.empty() || text.size() > 32) return false;
+    int points = 0, digits = 0;
+    for (char c : text) {
+        if (c == '.')
+            ++points;
+        else if (c >= '0' && c <= '9')
+            ++digits;
+        else
+            return false;
+    }
+    if (points > 1 || digits == 0) return false;
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!(v >= 0.0 && v <= 1.0)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
 bool KnownPose(const std::string& name) {
     for (const char* p : kPoses)
         if (name == p) return true;
@@ -95,6 +114,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             if (!ParseInteger(v, 0, 9223372036854775807LL, n) || v[0] == '-')
                 return refuse(v, "a whole number from 0 to 9223372036854775807");
             opt.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--pilot-skill") {
+            const std::string v = value();
+            if (!ParseUnit(v, opt.pilotSkill)) return refuse(v, "a number from 0 to 1");
         } else if (a == "--shot") {
             const std::string v = value();
             if (v.empty()) return refuse(v, "a file name");
@@ -130,11 +152,14 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
 void PrintUsage(std::FILE* out) {
     std::fprintf(
         out,
-        "usage: zorvane [--headless] [--autoplay] [--seconds N] [--seed S] [--shot FILE [--shot-frame N]]\n"
+        "usage: zorvane [--headless] [--autoplay] [--pilot-skill S] [--seconds N] [--seed S]\n"
+        "               [--shot FILE [--shot-frame N]]\n"
         "               [--width W --height H] [--fullscreen] [--content DIR] [--lang N] [--pose NAME]\n"
         "               [--frame-times]\n"
         "  --headless      run without a window, GL or sound device\n"
         "  --autoplay      let the built-in pilot play\n"
+        "  --pilot-skill S how well the pilot plays, 0 to 1 (default 1, the best; lower reacts later and\n"
+        "                  misjudges more, like a player)\n"
         "  --seconds N     stop after N seconds of game time (N above 0)\n"
         "  --seed S        seed of the random source (0 to 9223372036854775807)\n"
         "  --shot FILE     render offscreen and save frame N (--shot-frame, default 1) as a PNG, then stop\n"

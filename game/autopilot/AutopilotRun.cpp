@@ -1,7 +1,6 @@
 #include "autopilot/AutopilotRun.h"
 
-#include "autopilot/AutopilotSceneSpeed.h"
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,10 +8,10 @@
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
 #include "hero/HeroFlightScene.h"
-#include "hero/HeroItems.h"
 #include "hero/MoveToMagnet.h"
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotSceneSpeed.h"
 #include "engine/core/Engine.h"
 #include "scene/GameScenes.h"
 
@@ -24,15 +23,21 @@ Autopilot* AutopilotRun::Attach(zv::Engine& engine) {
 
 std::string AutopilotRun::Summary(const Autopilot& pilot, double simSpeed) {
     char line[256];
-    const AutopilotStats& s = pilot.stats;
-    std::snprintf(line, sizeof line, "autoplay: runs=%zu median_run_s=%.1f worst_run_s=%.1f sim_speed=%.0f",
-                  s.runSeconds.size(), static_cast<double>(s.Median()), static_cast<double>(s.Worst()),
-                  simSpeed);
+    AutopilotStats all = pilot.stats;
+    const float cutOff = pilot.CurrentRunSeconds();
+    const bool hasCutOff = cutOff > 0.0f;
+    const float worst = all.runSeconds.empty() ? cutOff : all.Worst();
+    if (hasCutOff) all.runSeconds.push_back(cutOff);
+    std::snprintf(line, sizeof line,
+                  "autoplay: runs=%zu median_run_s=%.1f worst_run_s=%.1f cut_off=%d sim_speed=%.0f",
+                  all.runSeconds.size(), static_cast<double>(all.Median()), static_cast<double>(worst),
+                  hasCutOff ? 1 : 0, simSpeed);
     return line;
 }
 
 int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     Autopilot* pilot = AutopilotRun::Attach(engine);
+    pilot->skill = std::clamp(options.skill, 0.0f, 1.0f);
     StartGame(engine, options.contentDir);
     const auto wallStart = std::chrono::steady_clock::now();
     constexpr float kFrame = 1.0f / 60.0f;
@@ -78,16 +83,14 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike",   "balloon",    "missions",
             "challenge",  "nextGate",     "roadBonus", "boxBonus",   "startTunner", "endTunner"};
         std::printf("autoplay pickups:");
-        for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], HeroItems::sessionPickedUp[k]);
+        for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], s.pickedUp[k]);
         std::printf("\n");
         // Every coin touched or pulled in must show on the run counters.
-        const long collected =
-            HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
+        const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
         const long counted =
             s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
-                    collected, HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)],
-                    MoveToMagnet::sessionArrived);
+                    collected, s.pickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     std::fflush(stdout);

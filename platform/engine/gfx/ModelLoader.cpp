@@ -1,14 +1,13 @@
 #include "engine/gfx/ModelLoader.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/util/ContentFile.h"
 #include "engine/util/Log.h"
 
 namespace zv {
@@ -220,14 +219,12 @@ std::optional<ModelData> ModelLoader::Parse(std::string_view text, const std::st
 }
 
 std::optional<ModelData> ModelLoader::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ZV_ERROR("model", "%s: cannot be read; model not loaded", path.c_str());
+    std::string text, why;
+    if (!ReadContentFile(path, text, why)) {
+        ZV_ERROR("model", "%s: %s; model not loaded", path.c_str(), why.c_str());
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(text, path);
 }
 
 GameObject* ModelLoader::Build(Engine& engine, const ModelData& model, GameObject* parent) {
