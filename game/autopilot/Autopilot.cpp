@@ -1,5 +1,7 @@
 #include "autopilot/Autopilot.h"
 
+#include "autopilot/AutopilotScenePose.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -229,6 +231,10 @@ void Autopilot::StagePose() {
             poseReady_ = now - poseTime_ > 0.5;
             return;
         }
+        if (AutopilotScenePose::Handles(pose)) {
+            poseReady_ = AutopilotScenePose::Ready(engine(), pose, now - poseTime_);
+            return;
+        }
         poseReady_ = now - poseTime_ > (pose == "pause" ? 0.9 : 0.6);
         if (pose == "pause" && !countStarted_ && now - poseTime_ > 0.3) {
             countStarted_ = true;
@@ -256,6 +262,8 @@ void Autopilot::StagePose() {
         if (hero->links.CallSkis) hero->links.CallSkis();
     } else if (pose == "saveme" && hero) {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
+    } else if (AutopilotScenePose::Handles(pose) && hero) {
+        AutopilotScenePose::Stage(engine(), pose, *hero);
     } else if ((pose == "results" || pose == "newrecord") && hero) {
         Modules.totalKey = 0;  // the offer cannot be paid and runs out
         hero->ColliderWithBarrier(TypeFalling::front);

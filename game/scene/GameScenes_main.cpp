@@ -10,6 +10,8 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "dialogs/DialogRoutines.h"
+#include "effects/ChangeHeightFog.h"
+#include "effects/DebugController.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"
@@ -283,6 +285,9 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     };
     BuildItemModels(e, *page);
     GameUiBuilder::Build(e, *page);
+    // The frame-rate overlay over every page (F3), and the fog fader of balloon flights.
+    if (GameObject* ui = page->containMainGame.Get()) DebugController::Install(e, ui->Parent());
+    ChangeHeightFog::Ensure(e);
     if (GameObject* ui = page->containMainGame.Get()) {
         track->effectAvatar = ui->FindDeep("EffectAvatar");
         track->containEffectAvatar = ui->FindDeep("ContainEffectAvatar");

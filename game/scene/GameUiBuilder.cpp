@@ -1,5 +1,7 @@
 #include "scene/GameUiBuilder.h"
 
+#include "effects/BonusBackground.h"
+
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
@@ -243,6 +245,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     bgImage->color = {1.0f, 0.6f, 0.1f, 0.22f};
     bgImage->raycastTarget = false;
     bg->SetActive(false);
+    BonusBackground::Build(*bg);
     page.panelBGEffectBonus = bg;
     auto banner = [&](const std::string& name) {
         GameObject* b = UiKit::Rect(e, layer, name, kC, {0, 40}, {440, 170});

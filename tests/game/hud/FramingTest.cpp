@@ -78,6 +78,7 @@ bool CrossesNear(const zv::GameObject& o, const glm::vec3 (&nearPoints)[25], con
                 if (std::abs(l.x) < 0.5f && std::abs(l.y) < 0.5f && std::abs(l.z) < 0.5f) {
                     what = o.name;
                     if (o.Parent()) what = o.Parent()->name + "/" + what;
+                    if (o.Parent() && o.Parent()->Parent()) what = o.Parent()->Parent()->name + "/" + what;
                     return true;
                 }
             }
