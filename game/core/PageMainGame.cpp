@@ -5,6 +5,7 @@
 #include "camera/CameraController.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "missions/GoalDialog.h"
 #include "dialogs/DialogRoutines.h"
 #include "dialogs/MessageSaveMe.h"
 #include "engine/anim/Animator.h"
@@ -144,6 +145,9 @@ void PageMainGame::ResetGame() {
     mesAniStart = false;
     CancelInvoke("CheckAvatarEnemy");
     Modules.ResetGame();
+    // The day's goals are offered (the first set of a launch is accepted without asking).
+    for (GoalKind kind : {GoalKind::mission, GoalKind::challenge})
+        if (GoalDialog* d = GoalDialog::Of(kind)) d->StartShowMessage(true);
     engine().time.timeScale = 1.0f;
     if (auto* track = gameObject().GetComponent<TerrainController>())
         track->ResetTerrain();

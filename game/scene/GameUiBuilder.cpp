@@ -28,6 +28,8 @@
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "scene/RunSummary.h"
+#include "missions/GoalDialogBuilder.h"
+#include "missions/MissionProgress.h"
 #include "scene/UiKit.h"
 
 namespace {
@@ -260,6 +262,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     GameObject* bonus = UiKit::Panel(e, layer, "PanelBonus", kC, {0, 60}, {300, 140}, Palette::panel, 20);
     bonus->SetActive(false);
     page.panelBonus = bonus;
+    MissionProgress::Build(e, e.CreateObject("MissionProgress", layer), missions, challenge, bonus);
     GameObject* fake = UiKit::Fill(e, layer, "PanelFakeCity");
     fake->SetActive(false);
     page.panelFakeCity = fake;
@@ -492,8 +495,9 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.getSkisBox = CooldownBox<CooldownSkis>(e, layer, "GetSkisBox", "hoverboard", page.textSkis.Get());
     page.getKeysBox = CooldownBox<CooldownKey>(e, layer, "GetKeysBox", "key", page.textKey.Get());
     CooldownDialog::grantReward = [] { Modules.RewardKeysSkis(); };
-    page.missionsBox = SimpleDialog(e, layer, "MissionsBox", AllLanguages::menuTitleMissions);
-    page.challengeBox = SimpleDialog(e, layer, "ChallengeBox", AllLanguages::menuTitleChallenge);
+    GameObject* goals = e.CreateObject("GoalControllers", layer);
+    page.missionsBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::mission);
+    page.challengeBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::challenge);
     page.listLanguageBox = SimpleDialog(e, layer, "ListLanguageBox", AllLanguages::menuSetting);
     page.rateBox = SimpleDialog(e, layer, "RateBox", AllLanguages::menuRate);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
