@@ -9,8 +9,9 @@ namespace {
 
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
-const char* const kPoses[] = {"loading", "menu",   "tutorial", "run",     "powerups",  "saveme",
-                              "pause",   "online", "rooms",    "results", "newrecord", "leaderboard"};
+const char* const kPoses[] = {"loading",   "menu",        "tutorial", "run",      "powerups",
+                              "saveme",    "pause",       "online",   "rooms",    "results",
+                              "newrecord", "leaderboard", "missions", "challenge"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {

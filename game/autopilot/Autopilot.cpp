@@ -1,4 +1,5 @@
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotGoals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
 #include "locale/AllLanguages.h"
+#include "missions/MissionPose.h"
 #include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
 #include "world/BarrierInformation.h"
@@ -62,7 +64,9 @@ float Autopilot::CurrentRunSeconds() const {
 
 void Autopilot::Update() {
     if (!pose.empty()) StagePose();
-    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
+    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
+        return;
+    AutopilotGoals::Step();
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -136,6 +140,10 @@ void Autopilot::StagePose() {
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
                     poseReady_ = true;
+        return;
+    }
+    if (MissionPose::Handles(pose)) {  // the daily goal dialogs
+        poseReady_ = MissionPose::Step(engine(), pose, now);
         return;
     }
     if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser

@@ -1,4 +1,5 @@
 #include "autopilot/AutopilotRun.h"
+#include "autopilot/AutopilotGoals.h"
 
 #include <chrono>
 #include <cstdio>
@@ -60,9 +61,11 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     if (options.printDetails)
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
-            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f "
+            "missions_done=%d challenges_done=%d\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
-            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
+            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady, AutopilotGoals::MissionsDone(),
+            AutopilotGoals::ChallengesDone());
     if (options.printDetails) {
         static const char* kNames[20] = {
             "coin",       "key",          "sneaker",   "magnet",     "jetpack",     "trampoline", "xpoint",
