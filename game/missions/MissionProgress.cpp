@@ -6,6 +6,7 @@
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroItems.h"
@@ -44,6 +45,8 @@ MissionProgress* MissionProgress::Build(zv::Engine& e, zv::GameObject* holder, z
     }
     if (zv::GameObject* panel = panelChallenge; panel && !panel->FindChild("Content")) {
         if (zv::GameObject* old = panel->FindChild("Text")) old->SetActive(false);
+        // A light backing, so both letter colours (dark blue to take, yellow taken) read on it.
+        if (auto* image = panel->GetComponent<zv::Image>()) image->color = {0.50f, 0.68f, 0.90f, 0.95f};
         zv::GameObject* content = UiKit::Rect(e, panel, "Content", kLeft, {10, 0}, {kLetterWidth, 36});
         UiKit::Text(e, content, "Text", kLeft, {0, 0}, {kLetterWidth, 36}, "", 26,
                     zv::TextAlign::MiddleCenter, kLetterOpen);
