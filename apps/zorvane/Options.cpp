@@ -9,9 +9,10 @@ namespace {
 
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
-const char* const kPoses[] = {"loading",   "menu",        "tutorial", "run",      "powerups",
-                              "saveme",    "pause",       "online",   "rooms",    "results",
-                              "newrecord", "leaderboard", "missions", "challenge"};
+const char* const kPoses[] = {"loading",   "menu",     "tutorial",   "run",     "powerups",   "saveme",
+                              "pause",     "online",   "rooms",      "results", "newrecord",  "leaderboard",
+                              "shop",      "upgrades", "characters", "boards",  "mysterybox", "settings",
+                              "languages", "missions", "challenge"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -47,9 +48,37 @@ bool ParsePositive(const std::string& text, double hi, double& out) {
     return true;
 }
 
+// A decimal number in [0, 1]: digits and at most one point, no sign or exponent.
+bool ParseUnit(const std::string& text, float& out) {
+    if (text.empty() || text.size() > 32) return false;
+    int points = 0, digits = 0;
+    for (char c : text) {
+        if (c == '.')
+            ++points;
+        else if (c >= '0' && c <= '9')
+            ++digits;
+        else
+            return false;
+    }
+    if (points > 1 || digits == 0) return false;
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (!(v >= 0.0 && v <= 1.0)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
 bool KnownPose(const std::string& name) {
+    // characters=CODE and boards=CODE show one character or board (three digits).
+    const size_t eq = name.find('=');
+    const std::string base = name.substr(0, eq);
+    if (eq != std::string::npos) {
+        const std::string code = name.substr(eq + 1);
+        if ((base != "characters" && base != "boards") || code.size() != 3 ||
+            code.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+    }
     for (const char* p : kPoses)
-        if (name == p) return true;
+        if (base == p) return true;
     return false;
 }
 
@@ -95,6 +124,9 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             if (!ParseInteger(v, 0, 9223372036854775807LL, n) || v[0] == '-')
                 return refuse(v, "a whole number from 0 to 9223372036854775807");
             opt.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--pilot-skill") {
+            const std::string v = value();
+            if (!ParseUnit(v, opt.pilotSkill)) return refuse(v, "a number from 0 to 1");
         } else if (a == "--shot") {
             const std::string v = value();
             if (v.empty()) return refuse(v, "a file name");
@@ -130,11 +162,14 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
 void PrintUsage(std::FILE* out) {
     std::fprintf(
         out,
-        "usage: zorvane [--headless] [--autoplay] [--seconds N] [--seed S] [--shot FILE [--shot-frame N]]\n"
+        "usage: zorvane [--headless] [--autoplay] [--pilot-skill S] [--seconds N] [--seed S]\n"
+        "               [--shot FILE [--shot-frame N]]\n"
         "               [--width W --height H] [--fullscreen] [--content DIR] [--lang N] [--pose NAME]\n"
         "               [--frame-times]\n"
         "  --headless      run without a window, GL or sound device\n"
         "  --autoplay      let the built-in pilot play\n"
+        "  --pilot-skill S how well the pilot plays, 0 to 1 (default 1, the best; lower reacts later and\n"
+        "                  misjudges more, like a player)\n"
         "  --seconds N     stop after N seconds of game time (N above 0)\n"
         "  --seed S        seed of the random source (0 to 9223372036854775807)\n"
         "  --shot FILE     render offscreen and save frame N (--shot-frame, default 1) as a PNG, then stop\n"
@@ -145,6 +180,7 @@ void PrintUsage(std::FILE* out) {
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
+        "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");

@@ -19,6 +19,7 @@ struct Options {
     int language = -1;              ///< language index, -1 = the profile's
     std::string pose;               ///< screen staged before the shot, "" = none
     bool frameTimes = false;        ///< print frame-time figures at the end
+    float pilotSkill = 1.0f;        ///< how well the pilot plays, 0..1 (1 = the best)
 };
 
 /// Outcome of reading the command line.

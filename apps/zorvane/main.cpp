@@ -23,6 +23,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "http.h"
@@ -52,6 +53,14 @@ int main(int argc, char** argv) {
     zv::CurlHttp http;
     zv::EnetRooms rooms(OnlineService::Address(settings), OnlineService::kAppId);
     zv::Engine engine;
+    if (engine.prefs().GetState() == zv::Prefs::State::InUse) {
+        // One copy of the game per profile: a second one would overwrite the first one's progress.
+        const char* msg = "Zorvane is already running with this profile. Close the other copy first.";
+        std::fprintf(stderr, "zorvane: %s\n", msg);
+        if (!opt.headless && opt.shot.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zorvane", msg, nullptr);
+        return 3;
+    }
     engine.SeedRandom(opt.seed);
     GameServices::Use(engine, GameServices{&settings, &device, &http, &rooms});
 
@@ -60,6 +69,7 @@ int main(int argc, char** argv) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
+            run.skill = opt.pilotSkill;
             return AutopilotRun::Play(engine, run);
         }
         StartGame(engine, opt.content);
@@ -81,6 +91,7 @@ int main(int argc, char** argv) {
         pilot = AutopilotRun::Attach(engine);
         pilot->language = opt.language;
         pilot->pose = opt.pose;
+        pilot->skill = opt.pilotSkill;
     }
     if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {

@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
+#include "hero/HeroItems.h"
 #include "locale/AllLanguages.h"
 #include "missions/MissionPose.h"
 #include "online/OnlinePose.h"
@@ -62,8 +63,46 @@ float Autopilot::CurrentRunSeconds() const {
     return inRun_ ? static_cast<float>(engine().time.time - runStart_) : 0.0f;
 }
 
+void Autopilot::CountPickUps() {
+    // The hero keeps its own counts for its life; a new hero (a new game scene) starts from zero.
+    zv::GameObject* h = Modules.mainCharacter.Get();
+    HeroItems* items = heroItems_.Get();
+    if (!items || &items->gameObject() != h) items = h ? h->GetComponent<HeroItems>() : nullptr;
+    if (items != heroItems_.Get()) {
+        heroItems_ = items;
+        for (int& n : heroPickedUp_) n = 0;
+    }
+    if (!items) return;
+    for (int k = 0; k < 20; ++k) {
+        stats.pickedUp[k] += items->pickedUp[k] - heroPickedUp_[k];
+        heroPickedUp_[k] = items->pickedUp[k];
+    }
+}
+
+void Autopilot::Judge(float contactIn) {
+    // One judgement per obstacle: a new one is met at another moment than the one judged.
+    const double contact = engine().time.time + static_cast<double>(contactIn);
+    if (std::abs(contact - judgedContact_) < 0.2) {
+        judgedContact_ = contact;  // the same obstacle, its moment re-estimated
+        return;
+    }
+    if (!mistakesSeeded_) {
+        // Its own stream, from the game's seed, drawn without moving the game's.
+        zv::Random copy = engine().random;
+        mistakes_.Seed((static_cast<uint64_t>(copy.NextU32()) << 32 | copy.NextU32()) ^ 0x70117a11u);
+        mistakesSeeded_ = true;
+    }
+    judgedContact_ = contact;
+    const float clumsy = 1.0f - std::clamp(skill, 0.0f, 1.0f);
+    lag_ = mistakes_.RangeFloat(0.0f, kMaxLag * clumsy);
+    misjudged_ = mistakes_.Value01() < kMaxMisjudged * clumsy;
+    misjudgeDone_ = false;
+}
+
 void Autopilot::Update() {
+    CountPickUps();
     if (!pose.empty()) StagePose();
+    if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
         return;
     AutopilotGoals::Step();
@@ -102,6 +141,7 @@ void Autopilot::Update() {
 void Autopilot::EndRun(int how) {
     if (!inRun_) return;
     inRun_ = false;
+    shopper.RunEnded();
     stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
     stats.coinsOfFinishedRuns += Modules.coinPlayer;
     switch (how) {
@@ -144,6 +184,12 @@ void Autopilot::StagePose() {
     }
     if (MissionPose::Handles(pose)) {  // the daily goal dialogs
         poseReady_ = MissionPose::Step(engine(), pose, now);
+        return;
+    }
+    if (AutopilotShopper::IsPagePose(pose)) {
+        if (gestureAt_ >= gesture_.size())
+            poseReady_ =
+                shopper.StagePose(engine(), pose, [this](zv::GameObject* o) { return TapObject(o); });
         return;
     }
     if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser
@@ -275,6 +321,7 @@ void Autopilot::FollowMenus() {
         TapObject(bonus->FindDeep("ButtonCloseBox"));
         return;
     }
+    if (!inRun_ && shopper.Between(engine(), [this](zv::GameObject* o) { return TapObject(o); })) return;
     for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore, &Modules.containOpenBox,
                              &Modules.containHeroConstruct, &Modules.containShopItem}) {
         if (!shown(*page)) continue;
@@ -503,12 +550,20 @@ void Autopilot::PlayRun() {
         return;
     }
     const float reaction = here.distance / speed;  // seconds until contact
+    float lag = 0.0f;
+    bool wrong = false;
+    if (skill < 1.0f) {
+        Judge(reaction);
+        if (misjudgeDone_) return;  // the mistake is made: no second thought
+        lag = lag_;
+        wrong = misjudged_;
+    }
     if (here.kind == Threat::jump) {
-        if (reaction < 0.32f && !airborne) Swipe(2);
+        if (reaction < 0.32f - lag && !airborne) Swipe(wrong ? 3 : 2), misjudgeDone_ = wrong;
         return;
     }
     if (here.kind == Threat::roll) {
-        if (reaction < 0.30f && !hero->isDown) Swipe(3);
+        if (reaction < 0.30f - lag && !hero->isDown) Swipe(wrong ? 2 : 3), misjudgeDone_ = wrong;
         return;
     }
     // A block: move to the lane whose way stays clear the longest.
@@ -534,5 +589,14 @@ void Autopilot::PlayRun() {
         if (LaneClearBeside(mid, pos.y) && LaneThreat(far, pos.y, ground).distance > here.distance + 10.0f)
             best = 0;
     }
-    if (best != lane && reaction < 1.1f) Swipe(best < lane ? 0 : 1);
+    if (best != lane && reaction < 1.1f - lag) {
+        if (wrong) {
+            // Misjudged: swerve the other way when there is one, else stay put.
+            misjudgeDone_ = true;
+            const int other = lane - (best - lane);
+            if (other >= -1 && other <= 1) Swipe(other < lane ? 0 : 1);
+            return;
+        }
+        Swipe(best < lane ? 0 : 1);
+    }
 }

@@ -144,6 +144,8 @@ struct ModulesRecord : RunState {
     std::string linkIconGame;                ///< icon address (setting)
     std::string linkChange;                  ///< redirect address (setting)
     std::string linkShortFB;                 ///< short share address (setting)
+    std::string linkPrivacyPolicy =
+        "https://zorvane.example/privacy";  ///< privacy policy page; "privacy.address" in the settings wins
 
     // ---- Rewards and adverts (not saved) ----
     std::string itemBonusViewAds =

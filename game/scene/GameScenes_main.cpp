@@ -107,6 +107,7 @@ void BuildLight(zv::Engine& e) {
     rs.skyBottom = {0.86f, 0.92f, 1.0f};
     rs.fogStart = 70.0f;
     rs.fogEnd = 230.0f;
+    rs.skyDome = true;  // sun or moon, clouds, and distant ground out to the horizon
     rs.bend = {};
 }
 
@@ -139,7 +140,7 @@ GameObject* BuildChaserTemplate(zv::Engine& e) {
     enemy->aniRun = "hero_runNormal", enemy->aniJump = "hero_jumpNormal", enemy->aniFall = "hero_fallNormal";
     enemy->aniStan = "hero_dieBack", enemy->aniAttack = "hero_actionMenu",
     enemy->aniIdleStart = "hero_idleMenu";
-    enemy->pointX = 0.0f, enemy->pointZNear = -2.6f, enemy->pointZFar = -18.0f;
+    enemy->pointX = 0.0f, enemy->pointZNear = -5.0f, enemy->pointZFar = -8.5f;
     if (GameContent::BuildModels())
         if (auto file = HeroContent::LoadHero(GameContent::Dir(), "005")) {
             GameObject* model = zv::ModelLoader::Build(e, file->model, root);
@@ -258,7 +259,9 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     cam->SetActive(false);
     auto* camera = cam->AddComponent<zv::Camera>();
     camera->fieldOfView = 62.0f;
+    camera->fitAspect = 9.0f / 16.0f;  // taller phones see the lanes as wide as a 9:16 one
     camera->farClip = 260.0f;
+    camera->nearHideRadius = 1.0f;  // coins and small pieces flying past the lens vanish
     cam->AddComponent<zv::AudioListener>();
     auto* follow = cam->AddComponent<CameraController>();
     follow->timeFollow = 0.12f;

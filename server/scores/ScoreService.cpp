@@ -77,6 +77,10 @@ ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
     server_->set_tcp_nodelay(true);  // an answer is one small write: never hold it back for an ACK
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
+    // The browser build calls the service from its own page: the lists are public and the forms carry no
+    // credentials, so any origin may (a setting narrows it). Form posts need no preflight.
+    if (!options_.allowOrigin.empty())
+        server_->set_default_headers({{"Access-Control-Allow-Origin", options_.allowOrigin}});
     server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         tOutcome.clear();
         return httplib::Server::HandlerResponse::Unhandled;

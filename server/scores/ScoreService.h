@@ -25,6 +25,7 @@ struct ScoreServiceOptions {
     size_t bodyLimit = 16 * 1024;                              ///< largest request body, bytes
     std::string projectPage = "https://zorvane.example.org/";  ///< where the store link leads
     bool logRequests = true;                                   ///< one stderr line per request
+    std::string allowOrigin = "*";  ///< pages of these origins may call the service ("" = none)
 };
 
 /// The HTTP side of the service.

@@ -1,10 +1,11 @@
 // zorvane-scores: the score web service the game posts its records to and reads its leaderboards from.
 //   zorvane-scores [--listen HOST[:PORT]] [--db FILE.sqlite | --db postgresql://...] [--threads N]
-//                  [--project-page URL] [--missions FILE] [--today YYYY-MM-DD] [--quiet] [--version]
+//                  [--project-page URL] [--allow-origin ORIGIN|*|""] [--missions FILE]
+//                  [--today YYYY-MM-DD] [--quiet] [--version]
 // Each option can also come from the environment (ZORVANE_SCORES_LISTEN, ZORVANE_SCORES_DB,
-// ZORVANE_SCORES_THREADS, ZORVANE_SCORES_PROJECT_PAGE, ZORVANE_SCORES_MISSIONS, ZORVANE_SCORES_TODAY);
-// a flag wins. --today pins the server day (tests, rehearsals). Stops cleanly on SIGTERM/SIGINT;
-// SIGHUP re-reads the mission pool.
+// ZORVANE_SCORES_THREADS, ZORVANE_SCORES_PROJECT_PAGE, ZORVANE_SCORES_ALLOW_ORIGIN,
+// ZORVANE_SCORES_MISSIONS, ZORVANE_SCORES_TODAY); a flag wins. --today pins the server day (tests,
+// rehearsals). Stops cleanly on SIGTERM/SIGINT; SIGHUP re-reads the mission pool.
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
@@ -36,8 +37,8 @@ std::string Env(const char* name, const std::string& fallback) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: zorvane-scores [--listen HOST[:PORT]] [--db FILE.sqlite | --db postgresql://...]\n"
-                 "                      [--threads N] [--project-page URL] [--missions FILE]\n"
-                 "                      [--today YYYY-MM-DD] [--quiet] [--version]\n");
+                 "                      [--threads N] [--project-page URL] [--allow-origin ORIGIN]\n"
+                 "                      [--missions FILE] [--today YYYY-MM-DD] [--quiet] [--version]\n");
 }
 
 // Hides any password of a postgresql:// address for the start-up line.
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     std::string db = Env("ZORVANE_SCORES_DB", "zorvane-scores.sqlite");
     options.threads = std::atoi(Env("ZORVANE_SCORES_THREADS", "0").c_str());
     options.projectPage = Env("ZORVANE_SCORES_PROJECT_PAGE", options.projectPage);
+    options.allowOrigin = Env("ZORVANE_SCORES_ALLOW_ORIGIN", options.allowOrigin);
     std::string missions = Env("ZORVANE_SCORES_MISSIONS", ZV_MISSION_POOL);
     std::string today = Env("ZORVANE_SCORES_TODAY", "");
     for (int i = 1; i < argc; ++i) {
@@ -82,6 +84,8 @@ int main(int argc, char** argv) {
             options.threads = std::atoi(t.c_str());
         } else if (a == "--project-page") {
             value(options.projectPage);
+        } else if (a == "--allow-origin") {
+            value(options.allowOrigin);
         } else if (a == "--missions") {
             value(missions);
         } else if (a == "--today") {

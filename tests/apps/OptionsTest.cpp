@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,17 +34,24 @@ struct RunResult {
 };
 
 // Runs the game with the arguments (already quoted for the shell), stdout and stderr together.
+// Each run gets a profile folder of its own: one copy of the game per profile may run at a time.
 RunResult RunGame(const std::string& args) {
     RunResult r;
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" +
+    char home[] = "/tmp/zv-options-XXXXXX";
+    if (!mkdtemp(home)) return r;
+    const std::string cmd = "XDG_DATA_HOME='" + std::string(home) +
+                            "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null '" +
                             std::string(ZV_GAME_BINARY) + "' " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-    const int raw = pclose(pipe);
-    if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    if (pipe) {
+        char buf[4096];
+        size_t n = 0;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
+        const int raw = pclose(pipe);
+        if (raw != -1 && WIFEXITED(raw)) r.status = WEXITSTATUS(raw);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
     return r;
 }
 
@@ -62,6 +71,9 @@ TEST(Options, GoodValuesAreTaken) {
     EXPECT_EQ(p.options.height, 16384);
 
     EXPECT_EQ(Parse({"--seed", "0", "--seconds", "600"}).options.seed, 0u);
+    EXPECT_FLOAT_EQ(Parse({"--pilot-skill", "0.5"}).options.pilotSkill, 0.5f);
+    EXPECT_FLOAT_EQ(Parse({"--pilot-skill", "0"}).options.pilotSkill, 0.0f);
+    EXPECT_FLOAT_EQ(Parse({}).options.pilotSkill, 1.0f);
     EXPECT_EQ(Parse({"--help"}).outcome, ParseOutcome::help);
     EXPECT_EQ(Parse({}).options.seconds, 0.0);  // no limit unless asked
 }
@@ -91,6 +103,10 @@ TEST(Options, BadValuesAreRefusedNamingTheOption) {
         {"--width", "63"},
         {"--height", "x"},
         {"--shot-frame", "0"},
+        {"--pilot-skill", "1.5"},
+        {"--pilot-skill", "-0.5"},
+        {"--pilot-skill", "half"},
+        {"--pilot-skill"},
         {"--shot", ""},
         {"--content", ""},
         {"--demo"},

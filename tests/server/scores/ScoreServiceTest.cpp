@@ -121,6 +121,8 @@ TEST_P(ScoreServiceTest, LinksIconAndUnknownPaths) {
     EXPECT_EQ(r->status, 200);
     EXPECT_EQ(r->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(r->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // The browser build's page may read the answers.
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
     EXPECT_EQ(Post("/Nothing.php", {{"table", "useZorvaneRun"}}).status, 404);
     EXPECT_EQ(Post("/../GetScoreZV.php", {{"table", "useZorvaneRun"}}).body, "Error");
 }
