@@ -5,7 +5,6 @@
 #include "camera/CameraController.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
-#include "missions/GoalDialog.h"
 #include "dialogs/DialogRoutines.h"
 #include "dialogs/MessageSaveMe.h"
 #include "engine/anim/Animator.h"
@@ -20,6 +19,7 @@
 #include "hero/PanelShowUseItem.h"
 #include "hero/SkisController.h"
 #include "hud/HudRoutines.h"
+#include "missions/GoalDialog.h"
 #include "world/EnemyController.h"
 #include "world/TerrainController.h"
 

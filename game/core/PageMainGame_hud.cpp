@@ -4,8 +4,6 @@
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
-#include "missions/GoalDialog.h"
-#include "missions/MissionProgress.h"
 #include "dialogs/CooldownKey.h"
 #include "dialogs/CooldownSkis.h"
 #include "dialogs/DialogRoutines.h"
@@ -15,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "missions/GoalDialog.h"
+#include "missions/MissionProgress.h"
 #include "web/ScoreClient.h"
 
 namespace {

@@ -105,6 +105,7 @@ void MissionCatalogue::Build(zv::Engine& e, zv::GameObject* parent, const std::s
         zv::GameObject* t = nullptr;
         if (models) t = zv::ModelLoader::Load(e, dir + "/models/" + item.model + ".json", parent);
         if (!t) t = e.CreateObject("Mission" + std::to_string(missions.size()), parent);
+        t->MakeTemplate();  // never drawn itself: only its copies on the track
         missions.push_back(t);
         Icons().push_back(item.icon);
     }
@@ -122,6 +123,7 @@ void MissionCatalogue::Build(zv::Engine& e, zv::GameObject* parent, const std::s
             }
         if (!t) t = e.CreateObject(std::string(1, l.value), parent);
         t->name = std::string(1, l.value);
+        t->MakeTemplate();
         letters.push_back(t);
     }
 }

@@ -24,13 +24,13 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "missions/GoalDialogBuilder.h"
+#include "missions/MissionProgress.h"
 #include "online/OnlineUiBuilder.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
-#include "missions/GoalDialogBuilder.h"
-#include "missions/MissionProgress.h"
 #include "scene/UiKit.h"
 
 namespace {
