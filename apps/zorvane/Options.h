@@ -20,6 +20,7 @@ struct Options {
     std::string pose;               ///< screen staged before the shot, "" = none
     bool frameTimes = false;        ///< print frame-time figures at the end
     float pilotSkill = 1.0f;        ///< how well the pilot plays, 0..1 (1 = the best)
+    bool pilotSpends = true;        ///< the pilot shops and opens boxes between runs
 };
 
 /// Outcome of reading the command line.
