@@ -9,10 +9,10 @@ namespace {
 
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
-const char* const kPoses[] = {"loading",   "menu",     "tutorial",   "run",     "powerups",   "saveme",
-                              "pause",     "online",   "rooms",      "results", "newrecord",  "leaderboard",
-                              "shop",      "upgrades", "characters", "boards",  "mysterybox", "settings",
-                              "languages", "balloon",  "bonusroad"};
+const char* const kPoses[] = {"loading",   "menu",     "tutorial",   "run",      "powerups",   "saveme",
+                              "pause",     "online",   "rooms",      "results",  "newrecord",  "leaderboard",
+                              "shop",      "upgrades", "characters", "boards",   "mysterybox", "settings",
+                              "languages", "balloon",  "bonusroad",  "missions", "challenge"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {

@@ -1,4 +1,5 @@
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotGoals.h"
 
 #include "autopilot/AutopilotScenePose.h"
 
@@ -19,6 +20,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroItems.h"
 #include "locale/AllLanguages.h"
+#include "missions/MissionPose.h"
 #include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
 #include "world/BarrierInformation.h"
@@ -103,7 +105,9 @@ void Autopilot::Update() {
     CountPickUps();
     if (!pose.empty()) StagePose();
     if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
-    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
+    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
+        return;
+    AutopilotGoals::Step();
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -178,6 +182,10 @@ void Autopilot::StagePose() {
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
                     poseReady_ = true;
+        return;
+    }
+    if (MissionPose::Handles(pose)) {  // the daily goal dialogs
+        poseReady_ = MissionPose::Step(engine(), pose, now);
         return;
     }
     if (AutopilotShopper::IsPagePose(pose)) {

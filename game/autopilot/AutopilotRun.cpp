@@ -1,4 +1,5 @@
 #include "autopilot/AutopilotRun.h"
+#include "autopilot/AutopilotGoals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,12 +75,14 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
             "declined=%d purchases=%d boxes_opened=%d unfinished_run_s=%.1f start_up_wall_s=%.2f "
-            "sim_speed_after_start_up=%.0f balloon_flights=%d bonus_roads=%d prize_boxes=%d%s\n",
+            "sim_speed_after_start_up=%.0f balloon_flights=%d bonus_roads=%d prize_boxes=%d%s "
+            "missions_done=%d challenges_done=%d\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
             pilot->shopper.purchases, pilot->shopper.boxesOpened,
             static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady,
             HeroFlightScene::sessionBalloonFlights, HeroFlightScene::sessionBonusRoads,
-            HeroFlightScene::sessionPrizeBoxes, sceneSpeed.Line().c_str());
+            HeroFlightScene::sessionPrizeBoxes, sceneSpeed.Line().c_str(), AutopilotGoals::MissionsDone(),
+            AutopilotGoals::ChallengesDone());
     if (options.printDetails) {
         static const char* kNames[20] = {
             "coin",       "key",          "sneaker",   "magnet",     "jetpack",     "trampoline", "xpoint",

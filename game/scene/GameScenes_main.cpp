@@ -33,6 +33,7 @@
 #include "hero/HeroInput.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
+#include "missions/MissionCatalogue.h"
 #include "pages/LoadListEnemy.h"
 #include "scene/GameContent.h"
 #include "scene/GameScenes.h"
@@ -68,6 +69,8 @@ void BuildResources(zv::Engine& e) {
     // Timer icons by power-up index: hoverboard, sneakers, magnet, jetpack, multiplier, hoverbike.
     list->listIconItem = {"hoverboard", "sneakers", "magnet", "jetpack", "multiplier", "hoverbike"};
     list->listIconBonus = {"coin", "key", "hoverboard", "head_start", "score_booster"};
+    MissionCatalogue::Build(e, res, GameContent::Dir(), GameContent::BuildModels(), list->listMissions,
+                            list->listChallenge);
     list->iconHeadStart = "head_start";
     list->iconScoreBooster = "score_booster";
     list->iconAvatarNull = "star";

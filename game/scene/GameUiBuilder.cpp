@@ -26,6 +26,8 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "missions/GoalDialogBuilder.h"
+#include "missions/MissionProgress.h"
 #include "online/OnlineUiBuilder.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
@@ -279,6 +281,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     GameObject* bonus = UiKit::Panel(e, layer, "PanelBonus", kC, {0, 60}, {300, 140}, Palette::panel, 20);
     bonus->SetActive(false);
     page.panelBonus = bonus;
+    MissionProgress::Build(e, e.CreateObject("MissionProgress", layer), missions, challenge, bonus);
     GameObject* fake = UiKit::Fill(e, layer, "PanelFakeCity");
     fake->SetActive(false);
     page.panelFakeCity = fake;
@@ -518,8 +521,9 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.getSkisBox = CooldownBox<CooldownSkis>(e, layer, "GetSkisBox", "hoverboard", page.textSkis.Get());
     page.getKeysBox = CooldownBox<CooldownKey>(e, layer, "GetKeysBox", "key", page.textKey.Get());
     CooldownDialog::grantReward = [] { Modules.RewardKeysSkis(); };
-    page.missionsBox = SimpleDialog(e, layer, "MissionsBox", AllLanguages::menuTitleMissions);
-    page.challengeBox = SimpleDialog(e, layer, "ChallengeBox", AllLanguages::menuTitleChallenge);
+    GameObject* goals = e.CreateObject("GoalControllers", layer);
+    page.missionsBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::mission);
+    page.challengeBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::challenge);
     page.listLanguageBox = SimpleDialog(e, layer, "ListLanguageBox", AllLanguages::menuSetting);
     page.rateBox = SimpleDialog(e, layer, "RateBox", AllLanguages::menuRate);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
