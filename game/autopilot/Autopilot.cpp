@@ -1,4 +1,7 @@
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotGoals.h"
+
+#include "autopilot/AutopilotScenePose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +21,7 @@
 #include "hero/HeroController.h"
 #include "hero/HeroItems.h"
 #include "locale/AllLanguages.h"
+#include "missions/MissionPose.h"
 #include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
 #include "world/BarrierInformation.h"
@@ -102,8 +106,10 @@ void Autopilot::Update() {
     CountPickUps();
     if (!pose.empty()) StagePose();
     if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
-    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
+    if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
+        return;
     if (ServicePose::Handles(pose) && !ServicePose::PilotPlays(pose)) return;
+    AutopilotGoals::Step();
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
     const StatusGame status = Modules.statusGame;
@@ -185,6 +191,10 @@ void Autopilot::StagePose() {
         poseReady_ = ServicePose::Step(engine(), pose, now);
         return;
     }
+    if (MissionPose::Handles(pose)) {  // the daily goal dialogs
+        poseReady_ = MissionPose::Step(engine(), pose, now);
+        return;
+    }
     if (AutopilotShopper::IsPagePose(pose)) {
         if (gestureAt_ >= gesture_.size())
             poseReady_ =
@@ -236,6 +246,10 @@ void Autopilot::StagePose() {
             poseReady_ = now - poseTime_ > 0.5;
             return;
         }
+        if (AutopilotScenePose::Handles(pose)) {
+            poseReady_ = AutopilotScenePose::Ready(engine(), pose, now - poseTime_);
+            return;
+        }
         poseReady_ = now - poseTime_ > (pose == "pause" ? 0.9 : 0.6);
         if (pose == "pause" && !countStarted_ && now - poseTime_ > 0.3) {
             countStarted_ = true;
@@ -263,6 +277,8 @@ void Autopilot::StagePose() {
         if (hero->links.CallSkis) hero->links.CallSkis();
     } else if (pose == "saveme" && hero) {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
+    } else if (AutopilotScenePose::Handles(pose) && hero) {
+        AutopilotScenePose::Stage(engine(), pose, *hero);
     } else if ((pose == "results" || pose == "newrecord") && hero) {
         Modules.totalKey = 0;  // the offer cannot be paid and runs out
         hero->ColliderWithBarrier(TypeFalling::front);

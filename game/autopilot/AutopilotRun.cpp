@@ -1,4 +1,5 @@
 #include "autopilot/AutopilotRun.h"
+#include "autopilot/AutopilotGoals.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,10 +8,12 @@
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
+#include "hero/HeroFlightScene.h"
 #include "hero/MoveToMagnet.h"
 #include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotSceneSpeed.h"
 #include "engine/core/Engine.h"
 #include "scene/GameScenes.h"
 
@@ -43,8 +46,11 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     constexpr float kFrame = 1.0f / 60.0f;
     long frame = 0;
     double playWall = -1.0, playGame = 0.0;  // when the first run began: the speed after start-up
+    AutopilotSceneSpeed sceneSpeed;
     while (engine.time.time < options.seconds) {
+        sceneSpeed.Begin();
         engine.Step(kFrame);
+        sceneSpeed.End(kFrame);
         if (playWall < 0.0 && Modules.statusGame == StatusGame::play) {
             playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             playGame = engine.time.time;
@@ -69,10 +75,14 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
             "declined=%d purchases=%d boxes_opened=%d unfinished_run_s=%.1f start_up_wall_s=%.2f "
-            "sim_speed_after_start_up=%.0f\n",
+            "sim_speed_after_start_up=%.0f balloon_flights=%d bonus_roads=%d prize_boxes=%d%s "
+            "missions_done=%d challenges_done=%d\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
             pilot->shopper.purchases, pilot->shopper.boxesOpened,
-            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
+            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady,
+            HeroFlightScene::sessionBalloonFlights, HeroFlightScene::sessionBonusRoads,
+            HeroFlightScene::sessionPrizeBoxes, sceneSpeed.Line().c_str(), AutopilotGoals::MissionsDone(),
+            AutopilotGoals::ChallengesDone());
     if (options.printDetails) {
         static const char* kNames[20] = {
             "coin",       "key",          "sneaker",   "magnet",     "jetpack",     "trampoline", "xpoint",

@@ -19,6 +19,7 @@
 #include "hero/PanelShowUseItem.h"
 #include "hero/SkisController.h"
 #include "hud/HudRoutines.h"
+#include "missions/GoalDialog.h"
 #include "reminders/MessageRate.h"
 #include "world/EnemyController.h"
 #include "world/TerrainController.h"
@@ -147,6 +148,9 @@ void PageMainGame::ResetGame() {
     mesAniStart = false;
     CancelInvoke("CheckAvatarEnemy");
     Modules.ResetGame();
+    // The day's goals are offered (the first set of a launch is accepted without asking).
+    for (GoalKind kind : {GoalKind::mission, GoalKind::challenge})
+        if (GoalDialog* d = GoalDialog::Of(kind)) d->StartShowMessage(true);
     engine().time.timeScale = 1.0f;
     if (auto* track = gameObject().GetComponent<TerrainController>())
         track->ResetTerrain();

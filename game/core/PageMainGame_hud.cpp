@@ -13,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "missions/GoalDialog.h"
+#include "missions/MissionProgress.h"
 #include "web/ScoreClient.h"
 
 namespace {
@@ -68,8 +70,12 @@ bool PageMainGame::CheckNoMessageShow() const {
 }
 
 void PageMainGame::ShowMissionsChallenge() {
-    if (!Modules.dataMissionsUse.empty()) UiHooks::Show(panelMissions.Get(), true);
+    if (!Modules.dataMissionsUse.empty()) {
+        MissionProgress::UpdateValueMissions();
+        UiHooks::Show(panelMissions.Get(), true);
+    }
     if (!Modules.dataChallengeUse.empty()) {
+        MissionProgress::UpdateValueChallenge();
         UiHooks::Show(panelChallenge.Get(), true);
         Invoke("AudoHideChallenge", 2.0f, [this] { UiHooks::Show(panelChallenge.Get(), false); });
     }
@@ -336,9 +342,11 @@ void PageMainGame::ButtonKeyMenuClick() {
 }
 void PageMainGame::ButtonMissionsClick() {
     DialogRoutines::PlayButtonSound(), OpenDialog(missionsBox);
+    if (GoalDialog* d = GoalDialog::Of(GoalKind::mission)) d->StartShowMessage(true);
 }
 void PageMainGame::ButtonChallengeClick() {
     DialogRoutines::PlayButtonSound(), OpenDialog(challengeBox);
+    if (GoalDialog* d = GoalDialog::Of(GoalKind::challenge)) d->StartShowMessage(true);
 }
 
 void PageMainGame::ButtonBackToMenu() {

@@ -245,6 +245,7 @@ class HeroController : public zv::ComponentT<HeroController>, public HeroClips {
     void ConnectItemLinks();
 
   private:
+    friend struct HeroFlightScene;  // the balloon and bonus hand-over drive landing, clips and the body
     void StepLaneChange(float dt);
     void StepJump(float dt);
     void StepApex(float dt);

@@ -25,7 +25,9 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
         return;
     }
     doneJumpHero = true;
-    if (!mesFlyBalloon && handleJumpSkisWall == 0) mesAniRunNow = TypeAniRun::none;
+    // The balloon's clips (boarding, riding, landing) are read by the return-to-run step: kept.
+    if (Modules.statusGame != StatusGame::flyScene && handleJumpSkisWall == 0)
+        mesAniRunNow = TypeAniRun::none;
     typeCollider = TypeCollider::front;
     const BarrierInformation* info = other.GetComponent<BarrierInformation>();
 
@@ -75,7 +77,7 @@ void HeroController::OnCollisionEnter(const zv::Collision& c) {
             Landing();
             break;
         case ContactReaction::balloonLanding:
-            if (links.BalloonLanding) links.BalloonLanding();
+            if (links.BalloonLanding) links.BalloonLanding(other);
             break;
         case ContactReaction::wallRide:
             if (links.StartWallRide) links.StartWallRide(typeCollider == TypeCollider::left);

@@ -1,9 +1,11 @@
 // The hero's power-up entry points: they hand over to HeroItems, the power-up part beside the controller.
 #include "hero/HeroController.h"
+#include "hero/HeroFlightScene.h"
 #include "hero/HeroItems.h"
 
 void HeroController::ConnectItemLinks() {
     HeroItems::Connect(*this);
+    HeroFlightScene::Connect(*this);
 }
 
 void HeroController::RunFunctionItem(TypeItems codeItem, float pointXItems, bool useBuy) {

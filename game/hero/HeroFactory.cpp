@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Modules.h"
+#include "effects/ShadowFixed.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
@@ -77,6 +78,13 @@ zv::GameObject* HeroFactory::Build(zv::Engine& engine, const std::string& conten
     zv::GameObject* shadow = engine.CreateObject("Shadow", hero);
     auto* blob = shadow->AddComponent<zv::BlobShadow>();
     blob->radius = 0.8f;
+    auto* follow = shadow->AddComponent<ShadowFixed>();
+    follow->pointRaycast = ray;
+    // Ground and obstacle tops, by name, or by their usual places while the track has not named them yet.
+    const int groundLayer = engine.layers.NameToLayer(HeroLayers::kGround);
+    const int barrierLayer = engine.layers.NameToLayer(HeroLayers::kBarrier);
+    follow->colliderAllow = (1u << (groundLayer >= 0 ? groundLayer : HeroLayers::kGroundIndex)) |
+                            (1u << (barrierLayer >= 0 ? barrierLayer : HeroLayers::kBarrierIndex));
 
     auto* body = hero->AddComponent<zv::Rigidbody>();
     body->useGravity = true;

@@ -1,4 +1,5 @@
 #include "hero/HeroItems.h"
+#include "hero/HeroFlightScene.h"
 
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
@@ -141,6 +142,9 @@ void HeroItems::OnTriggerEnter(zv::Collider& other) {
         case TypeItems::trampoline:
         case TypeItems::roadBonus:
             hero->transform().SetPosition(at);
+            break;
+        case TypeItems::balloon:
+            HeroFlightScene::Connect(*hero).balloonSource = &object;  // the balloon boarded is a copy of it
             break;
         case TypeItems::challenge:
             valueChallenge = item->valueText;

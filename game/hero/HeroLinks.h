@@ -39,8 +39,8 @@ struct HeroLinks {
     std::function<void()> RunFlyBalloon;
     /// Balloon: the climb begins when the boarding clip has finished.
     std::function<void()> FlyBalloon;
-    /// Balloon: the landing on the ground.
-    std::function<void()> BalloonLanding;
+    /// Balloon: the landing on that ground.
+    std::function<void(zv::GameObject&)> BalloonLanding;
     /// Bonus road: the fly-past step at the top of the leap; returns true while it holds the hero.
     std::function<bool()> BonusFlyPast;
     /// Bonus road: the background effect opens.

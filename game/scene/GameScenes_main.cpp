@@ -11,6 +11,8 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "dialogs/DialogRoutines.h"
+#include "effects/ChangeHeightFog.h"
+#include "effects/DebugController.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"
@@ -32,6 +34,7 @@
 #include "hero/HeroInput.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
+#include "missions/MissionCatalogue.h"
 #include "pages/LoadListEnemy.h"
 #include "reminders/CallNotifications.h"
 #include "scene/GameContent.h"
@@ -69,6 +72,8 @@ void BuildResources(zv::Engine& e) {
     // Timer icons by power-up index: hoverboard, sneakers, magnet, jetpack, multiplier, hoverbike.
     list->listIconItem = {"hoverboard", "sneakers", "magnet", "jetpack", "multiplier", "hoverbike"};
     list->listIconBonus = {"coin", "key", "hoverboard", "head_start", "score_booster"};
+    MissionCatalogue::Build(e, res, GameContent::Dir(), GameContent::BuildModels(), list->listMissions,
+                            list->listChallenge);
     list->iconHeadStart = "head_start";
     list->iconScoreBooster = "score_booster";
     list->iconAvatarNull = "star";
@@ -286,6 +291,9 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     };
     BuildItemModels(e, *page);
     GameUiBuilder::Build(e, *page);
+    // The frame-rate overlay over every page (F3), and the fog fader of balloon flights.
+    if (GameObject* ui = page->containMainGame.Get()) DebugController::Install(e, ui->Parent());
+    ChangeHeightFog::Ensure(e);
     if (GameObject* ui = page->containMainGame.Get()) {
         track->effectAvatar = ui->FindDeep("EffectAvatar");
         track->containEffectAvatar = ui->FindDeep("ContainEffectAvatar");

@@ -13,6 +13,7 @@
 #include "dialogs/MessageSaveMe.h"
 #include "dialogs/MessageTimeCount.h"
 #include "dialogs/UpdateCountTime.h"
+#include "effects/BonusBackground.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -25,6 +26,8 @@
 #include "hud/EffectUpScore.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "missions/GoalDialogBuilder.h"
+#include "missions/MissionProgress.h"
 #include "online/OnlineUiBuilder.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
@@ -245,6 +248,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     bgImage->color = {1.0f, 0.6f, 0.1f, 0.22f};
     bgImage->raycastTarget = false;
     bg->SetActive(false);
+    BonusBackground::Build(*bg);
     page.panelBGEffectBonus = bg;
     auto banner = [&](const std::string& name) {
         GameObject* b = UiKit::Rect(e, layer, name, kC, {0, 40}, {440, 170});
@@ -278,6 +282,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     GameObject* bonus = UiKit::Panel(e, layer, "PanelBonus", kC, {0, 60}, {300, 140}, Palette::panel, 20);
     bonus->SetActive(false);
     page.panelBonus = bonus;
+    MissionProgress::Build(e, e.CreateObject("MissionProgress", layer), missions, challenge, bonus);
     GameObject* fake = UiKit::Fill(e, layer, "PanelFakeCity");
     fake->SetActive(false);
     page.panelFakeCity = fake;
@@ -524,8 +529,9 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.getSkisBox = CooldownBox<CooldownSkis>(e, layer, "GetSkisBox", "hoverboard", page.textSkis.Get());
     page.getKeysBox = CooldownBox<CooldownKey>(e, layer, "GetKeysBox", "key", page.textKey.Get());
     CooldownDialog::grantReward = [] { Modules.RewardKeysSkis(); };
-    page.missionsBox = SimpleDialog(e, layer, "MissionsBox", AllLanguages::menuTitleMissions);
-    page.challengeBox = SimpleDialog(e, layer, "ChallengeBox", AllLanguages::menuTitleChallenge);
+    GameObject* goals = e.CreateObject("GoalControllers", layer);
+    page.missionsBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::mission);
+    page.challengeBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::challenge);
     page.listLanguageBox = SimpleDialog(e, layer, "ListLanguageBox", AllLanguages::menuSetting);
     page.rateBox = MessageRate::Build(e, layer, page);
     page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);

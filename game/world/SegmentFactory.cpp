@@ -1,5 +1,10 @@
 #include "world/SegmentFactory.h"
 
+#include <cmath>
+
+#include "effects/ChangeLightFence.h"
+#include "world/BonusRoadDown.h"
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -42,7 +47,9 @@ std::vector<std::string> SegmentFactory::ModelNames(const TrackContent& content)
     for (const auto& k : content.itemKinds)
         if (!k.model.empty()) names.insert(k.model);
     for (const auto& t : content.templates) {
-        names.insert("world_ground_" + (t.ground.empty() ? std::string("road") : t.ground));
+        names.insert(t.ground == kTileGround
+                         ? std::string(kTileModel)
+                         : "world_ground_" + (t.ground.empty() ? std::string("road") : t.ground));
         for (const auto& s : t.scenery) names.insert(s.model);
     }
     return {names.begin(), names.end()};
@@ -59,6 +66,52 @@ int SegmentFactory::Layer(const char* name) {
     i = n == kGroundLayer ? 8 : n == kObstacleLayer ? 9 : 10;
     engine_.layers.Define(i, n);
     return i;
+}
+
+void SegmentFactory::BuildTiles(const SegmentTemplate& t, zv::GameObject& ground) {
+    // Three lanes of tiles about kTileLength long; every tile dips, springs back and falls on its own.
+    const int rows = std::max(1, static_cast<int>(std::lround(t.length / kTileLength)));
+    const float length = t.length / static_cast<float>(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int lane = -1; lane <= 1; ++lane) {
+            zv::GameObject* tile = engine_.CreateObject("BonusTile", &ground);
+            tile->layer = ground.layer;
+            tile->transform.SetLocalPosition({5.0f * static_cast<float>(lane), 0.0f,
+                                              -0.5f * t.length + (static_cast<float>(r) + 0.5f) * length});
+            auto* c = tile->AddComponent<zv::BoxCollider>();
+            c->SetCenter({0.0f, -0.5f, 0.0f});
+            c->SetSize({lane == 0 ? 5.0f : 5.5f, 1.0f, length});
+            if (lane != 0) c->SetCenter({0.25f * static_cast<float>(lane), -0.5f, 0.0f});
+            zv::GameObject* model = engine_.CreateObject("TileModel", tile);
+            model->transform.SetLocalScale({4.8f, 1.0f, length - 0.2f});
+            Model(kTileModel, *model);
+            auto* down = tile->AddComponent<BonusRoadDown>();
+            down->parentTran = model;  // the slab dips and falls; its collider drops out when it falls
+            down->halfSize = {2.5f, 0.5f * length};
+        }
+    }
+}
+
+void SegmentFactory::AddSignalLights(zv::GameObject& signal) {
+    // The upper lamp cycles red, green and yellow; the lower one stays dark as part of the housing.
+    zv::GameObject* upper = signal.FindDeep("Red");
+    zv::MeshRenderer* lamp = upper ? upper->GetComponent<zv::MeshRenderer>() : nullptr;
+    if (!lamp) return;
+    if (zv::GameObject* lower = signal.FindDeep("Green"))
+        if (auto* dark = lower->GetComponent<zv::MeshRenderer>())
+            dark->material.color = {0.13f, 0.13f, 0.13f, 1.0f};
+    auto* light = signal.AddComponent<ChangeLightFence>();
+    light->lamp = lamp;
+    light->lightRed = lamp->material;
+    light->lightRed.emissive = {0.6f, 0.1f, 0.08f};
+    light->lightGreen = lamp->material;
+    light->lightGreen.color = {0.2f, 0.78f, 0.35f, 1.0f};
+    light->lightGreen.emissive = {0.1f, 0.5f, 0.2f};
+    light->lightYellow = lamp->material;
+    light->lightYellow.color = {1.0f, 0.8f, 0.1f, 1.0f};
+    light->lightYellow.emissive = {0.5f, 0.4f, 0.05f};
+    light->hasYellow = true;
+    lamp->material = light->lightRed;
 }
 
 void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) const {
@@ -189,18 +242,23 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
     root->AddComponent<zv::Rigidbody>()->SetKinematic(true);
     zv::GameObject* ground = engine_.CreateObject("Ground", root);
     ground->layer = Layer(kGroundLayer);
-    auto* gc = ground->AddComponent<zv::BoxCollider>();
-    gc->SetCenter({0.0f, -0.5f, 0.0f});
-    gc->SetSize({16.0f, 1.0f, t.length});
-    zv::GameObject* groundModel = engine_.CreateObject("GroundModel", ground);
-    groundModel->transform.SetLocalScale({1.0f, 1.0f, t.length / 30.0f});
-    Model("world_ground_" + (t.ground.empty() ? std::string("road") : t.ground), *groundModel);
+    if (t.ground == kTileGround) {
+        BuildTiles(t, *ground);
+    } else {
+        auto* gc = ground->AddComponent<zv::BoxCollider>();
+        gc->SetCenter({0.0f, -0.5f, 0.0f});
+        gc->SetSize({16.0f, 1.0f, t.length});
+        zv::GameObject* groundModel = engine_.CreateObject("GroundModel", ground);
+        groundModel->transform.SetLocalScale({1.0f, 1.0f, t.length / 30.0f});
+        Model("world_ground_" + (t.ground.empty() ? std::string("road") : t.ground), *groundModel);
+    }
     zv::GameObject* two = engine_.CreateObject("TwoSide", root);
     for (const auto& s : t.scenery) {
         zv::GameObject* o = engine_.CreateObject(s.model, two);
         o->transform.SetLocalPosition(s.position);
         o->transform.SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
         Model(s.model, *o);
+        if (s.model == "world_signal") AddSignalLights(*o);
     }
     info->objectTwoSide = two;
     // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.

@@ -30,6 +30,11 @@ class SegmentFactory {
     static constexpr const char* kGroundLayer = "Ground";
     static constexpr const char* kObstacleLayer = "Obstacle";
     static constexpr const char* kItemLayer = "Item";
+    /// Ground style built of dipping, falling tiles (bonus roads), and the model of one tile.
+    static constexpr const char* kTileGround = "bonustiles";
+    static constexpr const char* kTileModel = "world_tile_bonus";
+    /// Length of a tile along the track, about (a segment holds a whole number of rows).
+    static constexpr float kTileLength = 10.0f;
 
     /// A model hook that reads content/models/<name>.json once per name (a bad or missing file is logged
     /// once and builds nothing).
@@ -63,6 +68,8 @@ class SegmentFactory {
     zv::GameObject* BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent,
                               const glm::vec3& at);
     void Model(const std::string& name, zv::GameObject& parent) const;
+    void BuildTiles(const SegmentTemplate& t, zv::GameObject& ground);
+    static void AddSignalLights(zv::GameObject& signal);
 
     zv::Engine& engine_;
     const TrackContent& content_;

@@ -146,6 +146,20 @@ void ScoreService::Routes() {
     s.Post("/GetScoreCountryZV.php", list(Board::country));
     s.Post("/GetDataMultiplayerZV.php", list(Board::online));
 
+    // The daily sets: the table names the game sends for them, answered from the pool.
+    auto daily = [this](const char* table, bool mission) {
+        return [this, table, mission](const httplib::Request& req, httplib::Response& res) {
+            FormFields form;
+            if (!ParseFormBody(req.body, form)) return Fail(res, "unreadable form");
+            auto it = form.find("table");
+            if (it == form.end() || it->second != table) return Fail(res, "unknown table");
+            if (!pool_) return Answer(res, "null");
+            Answer(res, mission ? pool_->Mission() : pool_->Challenge());
+        };
+    };
+    s.Post("/GetMissions.php", daily("MissionsVelq", true));
+    s.Post("/GetChallenge.php", daily("ChallengeVelq", false));
+
     s.Get("/Others/ChangeLink.php", [this](const httplib::Request&, httplib::Response& res) {
         res.set_redirect(options_.projectPage, 302);
     });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DailyPool.h"
 #include "ScoreStore.h"
 
 namespace httplib {
@@ -45,6 +46,8 @@ class ScoreService {
     bool Run();
     /// Stops serving; safe from any thread.
     void Stop();
+    /// Serves GetMissions.php and GetChallenge.php from pool (not owned; must outlive the service).
+    void SetDailyPool(DailyPool* pool) { pool_ = pool; }
     /// Requests answered so far.
     uint64_t Served() const { return served_.load(); }
 
@@ -54,6 +57,7 @@ class ScoreService {
     ScoreServiceOptions options_;
     std::unique_ptr<httplib::Server> server_;
     std::vector<uint8_t> icon_;
+    DailyPool* pool_ = nullptr;
     std::atomic<uint64_t> served_{0};
 };
 

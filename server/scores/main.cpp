@@ -1,19 +1,27 @@
 // zorvane-scores: the score web service the game posts its records to and reads its leaderboards from.
 //   zorvane-scores [--listen HOST[:PORT]] [--db FILE.sqlite | --db postgresql://...] [--threads N]
-//                  [--project-page URL] [--allow-origin ORIGIN|*|""] [--quiet] [--version]
+//                  [--project-page URL] [--allow-origin ORIGIN|*|""] [--missions FILE]
+//                  [--today YYYY-MM-DD] [--quiet] [--version]
 // Each option can also come from the environment (ZORVANE_SCORES_LISTEN, ZORVANE_SCORES_DB,
-// ZORVANE_SCORES_THREADS, ZORVANE_SCORES_PROJECT_PAGE, ZORVANE_SCORES_ALLOW_ORIGIN); a flag wins. Stops
-// cleanly on SIGTERM/SIGINT.
+// ZORVANE_SCORES_THREADS, ZORVANE_SCORES_PROJECT_PAGE, ZORVANE_SCORES_ALLOW_ORIGIN,
+// ZORVANE_SCORES_MISSIONS, ZORVANE_SCORES_TODAY); a flag wins. --today pins the server day (tests,
+// rehearsals). Stops cleanly on SIGTERM/SIGINT; SIGHUP re-reads the mission pool.
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "scores/ScoreService.h"
 #include "scores/ScoreStore.h"
+
+#ifndef ZV_MISSION_POOL
+#define ZV_MISSION_POOL "missions-pool.txt"
+#endif
 
 #ifndef ZV_VERSION
 #define ZV_VERSION "0.1.0"
@@ -30,7 +38,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: zorvane-scores [--listen HOST[:PORT]] [--db FILE.sqlite | --db postgresql://...]\n"
                  "                      [--threads N] [--project-page URL] [--allow-origin ORIGIN]\n"
-                 "                      [--quiet] [--version]\n");
+                 "                      [--missions FILE] [--today YYYY-MM-DD] [--quiet] [--version]\n");
 }
 
 // Hides any password of a postgresql:// address for the start-up line.
@@ -52,6 +60,8 @@ int main(int argc, char** argv) {
     options.threads = std::atoi(Env("ZORVANE_SCORES_THREADS", "0").c_str());
     options.projectPage = Env("ZORVANE_SCORES_PROJECT_PAGE", options.projectPage);
     options.allowOrigin = Env("ZORVANE_SCORES_ALLOW_ORIGIN", options.allowOrigin);
+    std::string missions = Env("ZORVANE_SCORES_MISSIONS", ZV_MISSION_POOL);
+    std::string today = Env("ZORVANE_SCORES_TODAY", "");
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -76,6 +86,10 @@ int main(int argc, char** argv) {
             value(options.projectPage);
         } else if (a == "--allow-origin") {
             value(options.allowOrigin);
+        } else if (a == "--missions") {
+            value(missions);
+        } else if (a == "--today") {
+            value(today);
         } else if (a == "--quiet") {
             options.logRequests = false;
         } else if (a == "--help" || a == "-h") {
@@ -99,11 +113,23 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::function<std::time_t()> clock;
+    if (!today.empty()) {
+        int64_t day = 0;
+        if (!zvs::ParseDay(today, day)) {
+            std::fprintf(stderr, "zorvane-scores: --today wants YYYY-MM-DD, not %s\n", today.c_str());
+            return 2;
+        }
+        // The pinned day, at its noon.
+        clock = [day] { return static_cast<std::time_t>(day * 86400 + 43200); };
+    }
+
     // Signals go to one waiting thread, which stops the server; workers never see them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -114,7 +140,10 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 1;
     }
+    zvs::DailyPool pool(missions, clock);
+    pool.Reload();
     zvs::ScoreService service(*store, options);
+    service.SetDailyPool(&pool);
     int port = service.Bind();
     if (port < 0) {
         std::fprintf(stderr, "zorvane-scores: cannot listen on %s\n", listen.c_str());
@@ -126,7 +155,7 @@ int main(int argc, char** argv) {
 
     std::thread waiter([&] {
         int sig = 0;
-        sigwait(&stopSignals, &sig);
+        while (sigwait(&stopSignals, &sig) == 0 && sig == SIGHUP) pool.Reload();
         std::fprintf(stderr, "zorvane-scores: %s, stopping\n", sig == SIGTERM ? "SIGTERM" : "SIGINT");
         service.Stop();
     });

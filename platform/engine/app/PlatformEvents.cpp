@@ -214,6 +214,9 @@ void PlatformEvents::Key(uint32_t sym, bool down) {
         case SDLK_F2:
             send(Key::F2);
             break;
+        case SDLK_F3:
+            send(Key::F3);
+            break;
         case SDLK_F11:
             send(Key::F11);
             break;

@@ -32,6 +32,7 @@ enum class Key {
     F,
     F1,
     F2,
+    F3,
     F11,
     F12,
     Count

@@ -46,7 +46,7 @@ uint64_t Mix(uint64_t h, const void* data, size_t n) {
 
 // The hash of a seeded 60 s session: the hero's place, the score and the coins once a second. A change
 // of gameplay, track or pilot that moves it is deliberate: update the constant with the change.
-constexpr uint64_t kSessionHashSeed42 = 0x9d4af9b3e1cdbcc0ull;
+constexpr uint64_t kSessionHashSeed42 = 0x2882559ed38fd42ull;
 
 TEST(Autopilot, SameSeedSameRun) {
     float score[2];

@@ -127,6 +127,10 @@ class ScoresProcess {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
+    /// Sends a signal and leaves it running.
+    void Signal(int sig) const {
+        if (pid_ > 0) kill(pid_, sig);
+    }
     /// A keep-alive client for it.
     std::unique_ptr<httplib::Client> Client() const {
         auto c = std::make_unique<httplib::Client>("127.0.0.1", port_);

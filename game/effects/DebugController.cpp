@@ -1,0 +1,67 @@
+#include "effects/DebugController.h"
+
+#include <cmath>
+
+#include "core/Modules.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Label.h"
+#include "scene/UiKit.h"
+
+DebugController* DebugController::Install(zv::Engine& engine, zv::GameObject* canvas) {
+    if (!canvas) return nullptr;
+    zv::Label* label =
+        UiKit::Text(engine, canvas, "TextDebug", {0.0f, 1.0f}, {12.0f, -160.0f}, {200.0f, 600.0f}, "", 16,
+                    zv::TextAlign::UpperLeft, glm::vec4(1.0f, 1.0f, 0.6f, 1.0f), false);
+    label->raycastTarget = false;
+    zv::GameObject* holder = engine.CreateObject("DebugController");
+    auto* debug = holder->AddComponent<DebugController>();
+    debug->textDebug = &label->gameObject();
+    Modules.textDebug = debug->textDebug;
+    label->gameObject().SetActive(false);
+    return debug;
+}
+
+void DebugController::Awake() {
+    Modules.textDebug = textDebug;
+}
+
+void DebugController::Start() {
+    if (zv::GameObject* t = textDebug.Get()) t->SetActive(showOverlay);
+    if (!checkFPS) return;
+    InvokeRepeating("AddFpsLine", 1.0f, 1.0f, [this] { AddFpsLine(); });
+    InvokeRepeating("CutLines", 3.0f, 3.0f, [this] { CutLines(); });
+}
+
+void DebugController::Update() {
+    const float dt = engine().time.unscaledDeltaTime;
+    smoothedFrame = smoothedFrame <= 0.0f ? dt : smoothedFrame + (dt - smoothedFrame) * smoothing;
+    if (engine().input.GetKeyDown(zv::Key::F3))
+        if (zv::GameObject* t = textDebug.Get()) t->SetActive(!t->activeSelf());
+}
+
+std::string DebugController::Text() const {
+    const zv::GameObject* t = textDebug.Get();
+    const zv::Label* l = t ? t->GetComponent<zv::Label>() : nullptr;
+    return l ? l->text : std::string();
+}
+
+void DebugController::SetText(const std::string& text) {
+    if (zv::GameObject* t = textDebug.Get())
+        if (auto* l = t->GetComponent<zv::Label>()) l->text = text;
+}
+
+void DebugController::AddFpsLine() {
+    if (smoothedFrame <= 0.0f) return;  // no frame measured yet: no figure rather than infinity
+    SetText(Text() + "\nFPS:" + std::to_string(static_cast<long>(1.0f / smoothedFrame)));
+}
+
+void DebugController::CutLines() {
+    const std::string text = Text();
+    int lines = 1;
+    for (char c : text) lines += c == '\n';
+    if (lines <= kMaxLines) return;
+    size_t at = 0;
+    for (int drop = lines - kMaxLines; drop > 0; --drop) at = text.find('\n', at) + 1;
+    SetText(text.substr(at));
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The frame-rate overlay: every second a line "FPS:N" (N from the smoothed frame time) is added to its
+// text, and every three seconds the text is cut down to its last 30 lines. F3 shows and hides it; it
+// starts hidden unless showOverlay is set.
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+/// Frame-rate overlay.
+struct DebugController : zv::ComponentT<DebugController> {
+    zv::Ref<zv::GameObject> textDebug;    ///< the overlay's label
+    bool checkFPS = true;                 ///< adds the frame-rate lines
+    bool showOverlay = false;             ///< the overlay shows from the start
+    float smoothing = 0.1f;               ///< weight of a new frame in the smoothed frame time
+    static constexpr int kMaxLines = 30;  ///< lines kept by the clean-up
+
+    void VisitRefs(zv::RefVisitor& v) override { v(textDebug); }
+    /// Publishes the text as Modules.textDebug.
+    void Awake() override;
+    /// Schedules the frame-rate lines and the clean-up.
+    void Start() override;
+    /// Smooths the frame time; F3 shows or hides the overlay.
+    void Update() override;
+    /// Adds one "FPS:N" line (none while the smoothed frame time is 0).
+    void AddFpsLine();
+    /// Cuts the text down to its last kMaxLines lines.
+    void CutLines();
+    /// The overlay's text.
+    std::string Text() const;
+    /// Smoothed frame time, seconds.
+    float smoothedFrame = 0.0f;
+    /// Builds the overlay as a label on a canvas object (hidden until F3).
+    static DebugController* Install(zv::Engine& engine, zv::GameObject* canvas);
+
+  private:
+    void SetText(const std::string& text);
+};

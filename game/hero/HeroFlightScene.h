@@ -1,0 +1,81 @@
+#pragma once
+// The two pick-ups that take the hero out of the run for a while and hand the track to another scene:
+// the hot-air balloon (board, climb while the district below changes, hover, float down, land) and the
+// bonus road (leap, the bonus background, the drop onto the bonus road, its prize boxes and the way back
+// into the district that was left). A part beside the HeroController, added by Connect.
+#include <string>
+#include <vector>
+
+#include "core/GameEnums.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+
+class HeroController;
+
+/// Balloon flight and bonus-road hand-over of the hero.
+struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
+    // Balloon.
+    zv::Ref<zv::GameObject> myHotAirBalloon;  ///< the hero's copy of the balloon pick-up ("Parasol")
+    zv::Ref<zv::GameObject> balloonSource;    ///< the balloon pick-up the hero touched last
+    bool isFlying = false;                    ///< the balloon reached its height during this flight
+    float speedFlying = 0.0f;                 ///< climbing speed, units per second
+    float timeFlying = 3.0f;                  ///< hover time at the top, seconds
+    float runTimeFlying = 0.0f;               ///< hover time so far, seconds
+    float balloonLift = 3.0f;                 ///< camera offset raised while riding, units
+    float balloonScale = 2.5f;                ///< the pick-up's model grown to carry the hero
+    /// Where the grown balloon sits on the hero (its basket round the waist).
+    glm::vec3 balloonOffset{0.0f, 1.9f, 0.0f};
+    /// Once the hero has stepped out, the empty balloon drifts up and away at this speed (units per
+    /// second), clear of the camera coming along behind him.
+    float balloonRiseAway = 25.0f;
+    bool balloonLanded = false;  ///< the balloon stands emptied behind the hero
+
+    // Bonus road.
+    bool hideMeshBonus = false;                      ///< the hero's models are hidden for the fly-past
+    bool exitStarted = false;                        ///< this bonus road's exit has begun (once a road)
+    glm::vec3 bonusCameraPoint{0.0f, 19.5f, -5.5f};  ///< camera position of the fly-past
+    glm::vec3 bonusCameraAngle{25.0f, 0.0f, 0.0f};   ///< camera angles of the fly-past, degrees
+
+    // Counters of this process (the autopilot's report).
+    static inline int sessionBalloonFlights = 0;  ///< balloon flights that landed
+    static inline int sessionBonusRoads = 0;      ///< bonus roads the hero ran on
+    static inline int sessionPrizeBoxes = 0;      ///< prize boxes paid
+
+    void VisitRefs(zv::RefVisitor& v) override { v(myHotAirBalloon)(balloonSource)(hidden_); }
+    /// Adds the part to the hero's object and connects the hero's balloon and bonus links and the
+    /// bonus-road fall hook; an existing part is returned untouched.
+    static HeroFlightScene& Connect(HeroController& hero);
+    /// Destroys a balloon copy left when the run stops being played (crash, restart, menu).
+    void FixedUpdate() override;
+
+    /// A balloon, bonus-road or prize-box pick-up at sideways position pointX.
+    void RunSceneItem(TypeItems kind, float pointX);
+    /// The boarding clip has finished: the climb begins.
+    void FlyBalloon();
+    /// One step of the climb and hover.
+    void RunFlyBalloon();
+    /// The hover ends: the hero falls with the balloon.
+    void SetFallBalloon();
+    /// Contact from below with ground while coming down: the balloon is left on that ground.
+    void BalloonLanding(zv::GameObject& ground);
+    /// Destroys the hero's balloon copy if it exists.
+    void DestroyBalloon();
+    /// Fly-past step at the top of the bonus leap; true while it holds the hero up there.
+    bool BonusFlyPast();
+    /// The bonus background opens for the leap.
+    void OpenBonusEffect();
+    /// Leaves the bonus road (0 fall, 1 crash, 2 prize box); once per bonus road.
+    void SetDownBonusRoad(int typeAni);
+    /// Back into the scene left when the background shows; else checks again 0.1 s later.
+    void CheckEffectBonusDone();
+
+  private:
+    HeroController* Hero() const;
+    void BoardBalloon(float pointX);
+    void StartBonusRoad(float pointX);
+    void TakeBonusBox();
+    void ExitSteps();
+    void ShowHeroParts(bool show);
+    void FogEnabled(bool on, bool reset) const;
+    std::vector<zv::Ref<zv::GameObject>> hidden_;  // hero parts hidden for the fly-past
+};
