@@ -16,6 +16,7 @@
 #include "online/MessageNetwork.h"
 #include "online/MessageRoom.h"
 #include "online/NetworkMagnager.h"
+#include "online/SendViewEnemyNew.h"
 #include "scene/UiKit.h"
 
 using zv::GameObject;
@@ -204,6 +205,8 @@ OnlineParts OnlineUiBuilder::BuildParts(zv::Engine& e, GameObject* layer, GameOb
     // The two stream templates of the race; only their names travel.
     GameObject* server = e.CreateObject("PreSyncServer", managerObject);
     GameObject* client = e.CreateObject("PreSyncClient", managerObject);
+    server->AddComponent<SendViewEnemyNew>();
+    client->AddComponent<SendViewEnemyNew>();
     server->SetActive(false);
     client->SetActive(false);
     parts.manager = managerObject;
