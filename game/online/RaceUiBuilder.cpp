@@ -28,9 +28,11 @@ RaceParts RaceUiBuilder::BuildParts(zv::Engine& e, NetworkMagnager& manager, Gam
     if (panel) {
         auto* view = panel->AddComponent<RunEffectViewEnemy>();
         view->avatarEnemy = &UiKit::Icon(e, panel, "Avatar", kTL, {8, -6}, {34, 34}, "star")->gameObject();
-        UiKit::Text(e, panel, "TextVs", kTL, {48, -6}, {94, 34}, "VS", 22, TextAlign::MiddleLeft, Palette::gold);
+        UiKit::Text(e, panel, "TextVs", kTL, {48, -6}, {94, 34}, "VS", 22, TextAlign::MiddleLeft,
+                    Palette::gold);
         // The live picture: 60 x 80 frames shown twice their size.
-        GameObject* frame = UiKit::Panel(e, panel, "FrameLive", kB, {0, 8}, {128, 168}, Palette::panelLight, 6);
+        GameObject* frame =
+            UiKit::Panel(e, panel, "FrameLive", kB, {0, 8}, {128, 168}, Palette::panelLight, 6);
         auto* live = UiKit::Icon(e, frame, "ImageCheck", kC, {0, 0}, {120, 160}, "");
         live->color = glm::vec4(1.0f);
         live->gameObject().GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
@@ -67,12 +69,11 @@ RaceParts RaceUiBuilder::BuildParts(zv::Engine& e, NetworkMagnager& manager, Gam
         // The run is banked by OKAY only: no other way out of this dialog.
         if (GameObject* close = window ? window->FindChild("ButtonClose") : nullptr) close->SetActive(false);
         zv::Ref<MessageResultOnline> b = box;
-        GameObject* ok = UiKit::Button(
-            e, window ? window : resultBox, "ButtonOkay", kB, {0, 30}, {220, 70}, Palette::accent, "OKAY",
-            "TextButOkay", [b] {
-                DialogRoutines::PlayButtonSound();
-                if (MessageResultOnline* r = b.Get()) r->ButtonOkayClick();
-            });
+        GameObject* ok = UiKit::Button(e, window ? window : resultBox, "ButtonOkay", kB, {0, 30}, {220, 70},
+                                       Palette::accent, "OKAY", "TextButOkay", [b] {
+                                           DialogRoutines::PlayButtonSound();
+                                           if (MessageResultOnline* r = b.Get()) r->ButtonOkayClick();
+                                       });
         box->textButOkay = ok->FindChild("TextButOkay");
         parts.result = resultBox;
     }
@@ -97,11 +98,12 @@ void RaceUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     // The result banner's third line: the reward's coins under its title.
     if (GameObject* banner = page.panelTextEffectWinLose.Get(); banner && banner->ChildCount() > 1) {
         GameObject* texts = banner->Child(1);
-        auto* coins = UiKit::Text(e, texts, "Coins", kT, {0, -128}, {430, 44}, "", 34, TextAlign::MiddleCenter,
-                                  Palette::gold);
+        auto* coins = UiKit::Text(e, texts, "Coins", kT, {0, -128}, {430, 44}, "", 34,
+                                  TextAlign::MiddleCenter, Palette::gold);
         coins->gameObject().SetActive(false);
     }
-    if (GameObject* backdrop = page.parentResultOnline.Get(); backdrop && !backdrop->GetComponent<zv::Image>()) {
+    if (GameObject* backdrop = page.parentResultOnline.Get();
+        backdrop && !backdrop->GetComponent<zv::Image>()) {
         auto* img = backdrop->AddComponent<zv::Image>();
         img->raycastTarget = false;
     }

@@ -135,7 +135,8 @@ void RunEffectViewEnemy::ShowMessageWinLose(int typeMessage, const std::string& 
     auto line = [texts](size_t i) { return texts && i < texts->ChildCount() ? texts->Child(i) : nullptr; };
     if (zv::GameObject* head = line(0)) {
         if (typeMessage == 0 || typeMessage == 1) {
-            UiHooks::SetLocalised(head, typeMessage == 0 ? AllLanguages::playYouWin : AllLanguages::playYouLose);
+            UiHooks::SetLocalised(head,
+                                  typeMessage == 0 ? AllLanguages::playYouWin : AllLanguages::playYouLose);
             if (auto* l = head->GetComponent<zv::Label>()) {
                 l->gradient.enabled = true;
                 l->gradient.endColor = typeMessage == 0 ? glm::vec4(0, 1, 0, 1) : glm::vec4(1, 0, 0, 1);
@@ -149,8 +150,8 @@ void RunEffectViewEnemy::ShowMessageWinLose(int typeMessage, const std::string& 
     if (reward) {
         UiHooks::SetText(line(1), textTitle);
         UiHooks::SetLanguageFont(line(1));
-        UiHooks::SetText(line(2), "+" + std::to_string(valueBonus) + " " +
-                                      AllLanguages::playCoins[Modules.indexLanguage]);
+        UiHooks::SetText(
+            line(2), "+" + std::to_string(valueBonus) + " " + AllLanguages::playCoins[Modules.indexLanguage]);
         UiHooks::SetLanguageFont(line(2));
     }
     if (auto* a = banner->GetComponent<zv::Animator>()) {

@@ -25,19 +25,19 @@ struct UiPicture;
 class RunEffectViewEnemy : public zv::ComponentT<RunEffectViewEnemy> {
   public:
     using ObjRef = zv::Ref<zv::GameObject>;
-    ObjRef textMessage;                                ///< the result text
-    glm::vec4 colorWin{0.2f, 1.0f, 0.35f, 1.0f};       ///< result colour on a win
-    glm::vec4 colorLose{1.0f, 0.25f, 0.25f, 1.0f};     ///< result colour on a loss
-    zv::AudioClipPtr audioEffect;                      ///< played when the result shows
-    ObjRef avatarEnemy;                                ///< the opponent's avatar
-    ObjRef imageCheck;                                 ///< the live picture
-    ObjRef imageLoading;                               ///< shown until the first frame arrives
-    ObjRef containUIPlay;                              ///< the play screen's in-run controls
-    bool statusRun = false;                            ///< a result was decided in this race
-    bool mesWin = true;                                ///< the decided result is a win
-    std::string stringTitle;                           ///< reward title ("" = none)
-    int bonusCoins = 0;                                ///< reward coins (0 = none)
-    float resultSeconds = 1.6f;                        ///< how long the panel shows the result
+    ObjRef textMessage;                             ///< the result text
+    glm::vec4 colorWin{0.2f, 1.0f, 0.35f, 1.0f};    ///< result colour on a win
+    glm::vec4 colorLose{1.0f, 0.25f, 0.25f, 1.0f};  ///< result colour on a loss
+    zv::AudioClipPtr audioEffect;                   ///< played when the result shows
+    ObjRef avatarEnemy;                             ///< the opponent's avatar
+    ObjRef imageCheck;                              ///< the live picture
+    ObjRef imageLoading;                            ///< shown until the first frame arrives
+    ObjRef containUIPlay;                           ///< the play screen's in-run controls
+    bool statusRun = false;                         ///< a result was decided in this race
+    bool mesWin = true;                             ///< the decided result is a win
+    std::string stringTitle;                        ///< reward title ("" = none)
+    int bonusCoins = 0;                             ///< reward coins (0 = none)
+    float resultSeconds = 1.6f;                     ///< how long the panel shows the result
     /// The opponent's avatar picture when one arrived (empty = placeholder).
     std::function<std::shared_ptr<const zv::UiPicture>()> enemyAvatar;
 

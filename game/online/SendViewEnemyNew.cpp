@@ -53,8 +53,10 @@ void SendViewEnemyNew::ReceiveFrame(const std::vector<uint8_t>& bytes) {
     auto* img = target ? target->GetComponent<zv::Image>() : nullptr;
     if (!img) return;
     byteImage = bytes;
-    if (!zv::DecodeJpeg(byteImage, decoded_) || decoded_.width != widthImage || decoded_.height != heighImage) {
-        if (framesDropped++ == 0) ZV_WARN("online", "a live-view frame of the opponent is not a picture; dropped");
+    if (!zv::DecodeJpeg(byteImage, decoded_) || decoded_.width != widthImage ||
+        decoded_.height != heighImage) {
+        if (framesDropped++ == 0)
+            ZV_WARN("online", "a live-view frame of the opponent is not a picture; dropped");
         return;
     }
     const size_t row = static_cast<size_t>(widthImage) * 4;
