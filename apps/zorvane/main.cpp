@@ -38,6 +38,7 @@ struct Options {
     long shotFrame = 1;
     int width = 540, height = 960;
     std::string content;  // "" until --content is given
+    std::string online;   // room service of --online ("" = none)
     int language = -1;
     std::string pose;
     bool frameTimes = false;
@@ -56,6 +57,7 @@ void Usage() {
         "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
         "  --demo          show the renderer's demo scene\n"
         "  --content DIR   content folder (models, icons)\n"
+        "  --online HOST:PORT  with --headless --autoplay: race other pilots on that room service\n"
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
             opt.content = next();
         else if (a == "--pose")
             opt.pose = next();
+        else if (a == "--online")
+            opt.online = next();
         else if (a == "--frame-times")
             opt.frameTimes = true;
         else if (a == "--lang" && ParseLong(next(), 0, 10, v))
@@ -132,6 +136,7 @@ int main(int argc, char** argv) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
+            run.online = opt.online;
             return AutopilotRun::Play(engine, run);
         }
         if (!opt.demo) StartGame(engine, opt.content);

@@ -10,6 +10,7 @@
 #include "hero/MoveToMagnet.h"
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotOnline.h"
 #include "engine/core/Engine.h"
 #include "scene/GameScenes.h"
 
@@ -30,6 +31,8 @@ std::string AutopilotRun::Summary(const Autopilot& pilot, double simSpeed) {
 
 int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     Autopilot* pilot = AutopilotRun::Attach(engine);
+    AutopilotOnline* online =
+        options.online.empty() ? nullptr : AutopilotOnline::Attach(engine, options.online);
     StartGame(engine, options.contentDir);
     const auto wallStart = std::chrono::steady_clock::now();
     constexpr float kFrame = 1.0f / 60.0f;
@@ -81,6 +84,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
                     MoveToMagnet::sessionArrived);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
+    if (online) std::printf("%s\n", online->Summary().c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -17,6 +17,7 @@ struct AutopilotRunOptions {
     double seconds = 300.0;    ///< game seconds to play
     std::string contentDir;    ///< content folder ("" = the default)
     bool printDetails = true;  ///< also print crashes by kind and save-mes
+    std::string online;        ///< room service "host:port" to race others on ("" = play alone)
 };
 
 /// Runs an autoplay session.

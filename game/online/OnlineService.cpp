@@ -9,9 +9,15 @@
 namespace {
 std::unique_ptr<zv::EnetRooms> ownClient;
 zv::Rooms* chosen = nullptr;
+std::string givenAddress;
 }  // namespace
 
+void OnlineService::SetAddress(const std::string& address) {
+    givenAddress = address;
+}
+
 std::string OnlineService::Address() {
+    if (!givenAddress.empty()) return givenAddress;
     return zv::Settings::Load().GetString("rooms.address", "127.0.0.1:8471");
 }
 

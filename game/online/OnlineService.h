@@ -20,6 +20,8 @@ struct OnlineService {
     static zv::Rooms& Get(zv::Engine& engine);
     /// Uses another client (not owned; nullptr = back to the ENet client).
     static void Set(zv::Rooms* rooms);
-    /// The service address from the settings.
+    /// The service address: the one given by SetAddress, else the setting.
     static std::string Address();
+    /// Uses this service address ("host:port") from now on; call before the first Get.
+    static void SetAddress(const std::string& address);
 };

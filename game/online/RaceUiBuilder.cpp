@@ -12,6 +12,7 @@
 #include "locale/AllLanguages.h"
 #include "online/MessageResultOnline.h"
 #include "online/NetworkMagnager.h"
+#include "online/RaceCapture.h"
 #include "online/RunEffectViewEnemy.h"
 #include "scene/UiKit.h"
 
@@ -87,6 +88,7 @@ void RaceUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
         ZV_WARN("online", "no room manager in the scene; online races are off");
         return;
     }
+    RaceCapture::Install(e);
     const RaceParts parts = BuildParts(e, *manager, page.panelViewEnemy.Get(), page.resultOnlineBox.Get(),
                                        page.containUIPlay.Get());
     if (parts.result) {

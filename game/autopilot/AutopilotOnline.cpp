@@ -1,0 +1,139 @@
+#include "autopilot/AutopilotOnline.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "core/Modules.h"
+#include "core/UiHooks.h"
+#include "engine/core/Engine.h"
+#include "hero/HeroController.h"
+#include "online/MessageFindOpponent.h"
+#include "online/NetworkMagnager.h"
+#include "online/OnlineService.h"
+#include "online/RunEffectViewEnemy.h"
+#include "rooms.h"
+
+namespace {
+double WallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+NetworkMagnager* Manager() {
+    zv::GameObject* o = Modules.networkManager.Get();
+    return o ? o->GetComponent<NetworkMagnager>() : nullptr;
+}
+RunEffectViewEnemy* View() {
+    zv::GameObject* o = Modules.panelViewEnemy.Get();
+    return o ? o->GetComponent<RunEffectViewEnemy>() : nullptr;
+}
+}  // namespace
+
+AutopilotOnline* AutopilotOnline::Attach(zv::Engine& engine, const std::string& address) {
+    OnlineService::SetAddress(address);
+    zv::GameObject* o = engine.CreateObject("AutopilotOnline");
+    engine.DontDestroyOnLoad(o);
+    return o->AddComponent<AutopilotOnline>();
+}
+
+std::string AutopilotOnline::Summary() const {
+    char line[128];
+    std::snprintf(line, sizeof line, "online: races=%d wins=%d losses=%d", stats.races, stats.wins,
+                  stats.losses);
+    return line;
+}
+
+void AutopilotOnline::Start() {
+    // Two pilots on one machine must not draw the same waits: the process id seeds them.
+    seed_ = static_cast<unsigned>(getpid()) * 2654435761u + 12345u;
+    if (const char* s = std::getenv("ZV_ONLINE_STAMINA")) {
+        float lo = 0, hi = 0;
+        if (std::sscanf(s, "%f,%f", &lo, &hi) == 2 && lo > 0 && hi >= lo) staminaMin = lo, staminaMax = hi;
+    }
+    patience_ = Draw(2.0f, 6.0f);
+}
+
+float AutopilotOnline::Draw(float lo, float hi) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<float>((seed_ >> 8) & 0xffff) / 65535.0f;
+}
+
+void AutopilotOnline::Pace() {
+    if (!realTime) return;
+    const double wall = WallNow();
+    if (wallStart_ < 0.0) {
+        wallStart_ = wall;
+        gameStart_ = engine().time.unscaledTime;
+    }
+    const double ahead = (engine().time.unscaledTime - gameStart_) - (wall - wallStart_);
+    if (ahead > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.1)));
+    if (ahead < -0.5) wallStart_ = wall, gameStart_ = engine().time.unscaledTime;  // fell behind: no catch-up
+}
+
+void AutopilotOnline::Update() {
+    Pace();
+    NetworkMagnager* m = Manager();
+    RunEffectViewEnemy* view = View();
+    if (!m || !view) return;
+    const double now = engine().time.time;
+
+    // Results, as the panel decides them (once per race).
+    if (view->statusRun && !decided_) {
+        ++stats.races;
+        ++(view->mesWin ? stats.wins : stats.losses);
+        if (Modules.failNow != lastFail_) ++stats.fails;
+        std::printf("online race %d: %s\n", stats.races, view->mesWin ? "win" : "loss");
+        std::fflush(stdout);
+    }
+    decided_ = view->statusRun;
+    lastFail_ = Modules.failNow;
+
+    // A race under way: the pilot steers; its stamina runs out with a crash.
+    if (Modules.startViewOnline && Modules.statusGame == StatusGame::play) {
+        if (!inRace_) {
+            inRace_ = true;
+            raceStart_ = now;
+            stamina_ = Draw(staminaMin, staminaMax);
+            std::printf("online race %d: started\n", stats.races + 1);
+            std::fflush(stdout);
+        } else if (!view->statusRun && now - raceStart_ > stamina_) {
+            if (zv::GameObject* h = Modules.mainCharacter.Get())
+                if (auto* hero = h->GetComponent<HeroController>())
+                    hero->ColliderWithBarrier(TypeFalling::front);
+        }
+        return;
+    }
+    if (!Modules.startViewOnline) inRace_ = false;
+
+    // The result: OKAY after a second.
+    if (zv::GameObject* box = Modules.resultOnlineBox.Get(); UiHooks::Shown(box)) {
+        if (++okayWait_ < 60) return;
+        okayWait_ = 0;
+        UiHooks::Click(box->FindDeep("ButtonOkay"));
+        return;
+    }
+    okayWait_ = 0;
+
+    // In the menu: look for an opponent; alone in a room too long, look again.
+    zv::GameObject* find = m->messageFindBox.Get();
+    if (!find || Modules.statusGame != StatusGame::menu || !UiHooks::Shown(Modules.containMainGame.Get()))
+        return;
+    zv::Rooms& rooms = m->Rooms();
+    if (!UiHooks::Shown(find)) {
+        aloneSince_ = -1.0;
+        UiHooks::Open(find);
+        return;
+    }
+    if (rooms.InRoom() && rooms.PlayerCount() == 1 && !m->handshakeDone) {
+        if (aloneSince_ < 0.0) aloneSince_ = now;
+        if (now - aloneSince_ > patience_) {
+            if (auto* f = find->GetComponent<MessageFindOpponent>()) f->ButtonCloseBox();
+            patience_ = Draw(2.0f, 6.0f);
+            aloneSince_ = -1.0;
+        }
+    } else {
+        aloneSince_ = -1.0;
+    }
+}
