@@ -52,7 +52,11 @@ void AutopilotOnline::Start() {
         float lo = 0, hi = 0;
         if (std::sscanf(s, "%f,%f", &lo, &hi) == 2 && lo > 0 && hi >= lo) staminaMin = lo, staminaMax = hi;
     }
-    patience_ = Draw(2.0f, 6.0f);
+    if (const char* s = std::getenv("ZV_ONLINE_PACE")) {
+        const double p = std::atof(s);
+        if (p >= 0.25 && p <= 8.0) pace = p;
+    }
+    patience_ = Draw(1.5f, 4.0f);
 }
 
 float AutopilotOnline::Draw(float lo, float hi) {
@@ -67,7 +71,7 @@ void AutopilotOnline::Pace() {
         wallStart_ = wall;
         gameStart_ = engine().time.unscaledTime;
     }
-    const double ahead = (engine().time.unscaledTime - gameStart_) - (wall - wallStart_);
+    const double ahead = (engine().time.unscaledTime - gameStart_) / pace - (wall - wallStart_);
     if (ahead > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.1)));
     if (ahead < -0.5) wallStart_ = wall, gameStart_ = engine().time.unscaledTime;  // fell behind: no catch-up
 }
@@ -78,6 +82,15 @@ void AutopilotOnline::Update() {
     RunEffectViewEnemy* view = View();
     if (!m || !view) return;
     const double now = engine().time.time;
+    if (std::getenv("ZV_TRACE")) {
+        zv::Rooms& r = m->Rooms();
+        const int state = (r.IsConnected() ? 1 : 0) + (r.InLobby() ? 2 : 0) + (r.InRoom() ? 4 : 0) +
+                          r.PlayerCount() * 8 + static_cast<int>(Modules.statusGame) * 100 +
+                          (UiHooks::Shown(m->messageFindBox.Get()) ? 1000 : 0) +
+                          (UiHooks::Shown(Modules.resultOnlineBox.Get()) ? 2000 : 0);
+        if (state != traceState_) std::printf("t=%.2f wall=%.2f state=%d\n", now, WallNow(), state);
+        traceState_ = state;
+    }
 
     // Results, as the panel decides them (once per race).
     if (view->statusRun && !decided_) {
@@ -121,7 +134,9 @@ void AutopilotOnline::Update() {
     if (!find || Modules.statusGame != StatusGame::menu || !UiHooks::Shown(Modules.containMainGame.Get()))
         return;
     zv::Rooms& rooms = m->Rooms();
+    if (Modules.startViewOnline || m->handshakeDone) return;  // the race's run is starting
     if (!UiHooks::Shown(find)) {
+        // At once: the menu left idle is where the solo pilot taps to play.
         aloneSince_ = -1.0;
         UiHooks::Open(find);
         return;
@@ -130,7 +145,7 @@ void AutopilotOnline::Update() {
         if (aloneSince_ < 0.0) aloneSince_ = now;
         if (now - aloneSince_ > patience_) {
             if (auto* f = find->GetComponent<MessageFindOpponent>()) f->ButtonCloseBox();
-            patience_ = Draw(2.0f, 6.0f);
+            patience_ = Draw(1.5f, 4.0f);
             aloneSince_ = -1.0;
         }
     } else {

@@ -4,7 +4,8 @@
 // pilot left alone in its own room for a few seconds gives up and looks again, so two pilots that
 // created rooms at the same moment still meet. Each race the pilot has a stamina, a random span of
 // game time after which it makes a mistake (a crash), so races end. Online play runs in real time:
-// the race is against another process's clock. Counts races, wins and losses as the result panel
+// the race is against another process's clock (ZV_ONLINE_PACE runs it faster for tests;
+// ZV_ONLINE_STAMINA=min,max sets the stamina range). Counts races, wins and losses as the result panel
 // decides them.
 #include <string>
 
@@ -28,6 +29,8 @@ struct AutopilotOnline : zv::ComponentT<AutopilotOnline> {
     float staminaMin = 4.0f, staminaMax = 16.0f;
     /// Pace frames to the wall clock (off in tests that step the engine themselves).
     bool realTime = true;
+    /// Game seconds per wall second while paced (ZV_ONLINE_PACE, 0.25..8; both racers should agree).
+    double pace = 1.0;
     /// The figures so far.
     AutopilotOnlineStats stats;
 
@@ -47,6 +50,7 @@ struct AutopilotOnline : zv::ComponentT<AutopilotOnline> {
     double raceStart_ = 0.0;
     float stamina_ = 0.0f;
     double aloneSince_ = -1.0;
+    int traceState_ = -1;
     float patience_ = 4.0f;
     int okayWait_ = 0;
     int lastFail_ = 0;

@@ -74,6 +74,9 @@ GameObject* BuildFindOpponent(zv::Engine& e, GameObject* layer, GameObject* brow
     GameObject* d = UiKit::Dialog(e, layer, "FindOpponentsBox", {440, 440},
                                   AllLanguages::menuFindOpponents[Modules.indexLanguage]);
     GameObject* w = d->FindChild("Window");
+    // Modal: a tap beside the window (also while it pops in) must not reach the menu and start a
+    // solo run in the middle of matchmaking.
+    d->AddComponent<zv::Button>();
     auto* find = d->AddComponent<MessageFindOpponent>();
     find->networkManager = manager;
     UiKit::Button(e, w, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
