@@ -16,6 +16,7 @@
 
 #include "DemoScene.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotOnline.h"
 #include "autopilot/AutopilotRun.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
@@ -57,7 +58,7 @@ void Usage() {
         "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
         "  --demo          show the renderer's demo scene\n"
         "  --content DIR   content folder (models, icons)\n"
-        "  --online HOST:PORT  with --headless --autoplay: race other pilots on that room service\n"
+        "  --online HOST:PORT  let the pilot race others on that room service\n"
         "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
 
     Autopilot* pilot = nullptr;
     if (!opt.demo) {
+        if (!opt.online.empty()) AutopilotOnline::Attach(engine, opt.online);
         StartGame(engine, opt.content);
         if (opt.autoplay || !opt.pose.empty() || opt.language >= 0) {
             pilot = AutopilotRun::Attach(engine);

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/Modules.h"
 #include "device.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Camera.h"
+#include "engine/render/CameraCapture.h"
+#include "engine/util/Log.h"
+#include "online/NetworkMagnager.h"
 #include "online/SendViewEnemyNew.h"
 
 void RaceCapture::Synthetic(int width, int height, float heroX, float runZ, zv::Picture& out) {
@@ -53,11 +58,50 @@ void RaceCapture::Synthetic(int width, int height, float heroX, float runZ, zv::
 }
 
 void RaceCapture::Install(zv::Engine& engine) {
-    (void)engine;
-    SendViewEnemyNew::captureSource = [](int width, int height, zv::Picture& out) {
+    // The race camera: off for the frames on screen, switched on by its capture alone.
+    zv::GameObject* camObject = engine.CreateObject("CameraRender");
+    camObject->AddComponent<zv::Camera>()->SetEnabled(false);
+    camObject->SetActive(false);
+    if (zv::GameObject* mo = engine.Find("NetworkManager"))
+        if (auto* m = mo->GetComponent<NetworkMagnager>()) m->cameraRender = camObject;
+    auto capture = std::make_shared<zv::CameraCapture>();
+    zv::Engine* e = &engine;
+    zv::Ref<zv::GameObject> camRef = camObject;
+    SendViewEnemyNew::captureSource = [e, capture, camRef](int width, int height, zv::Picture& out) {
         zv::GameObject* h = Modules.mainCharacter.Get();
         const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
-        Synthetic(width, height, p.x, p.z, out);
+        zv::GameObject* race = camRef.Get();
+        zv::GameObject* main = e->Find("Main Camera");
+        static int said = -1;
+        const int mode = !e->renderHook ? 0 : (!race || !main) ? 1 : 2;
+        if (mode != said) {
+            said = mode;
+            ZV_LOG("online", "live view filmed %s",
+                   mode == 2   ? "by the race camera"
+                   : mode == 1 ? "synthetically: no camera to film with"
+                               : "synthetically: no window");
+        }
+        if (mode != 2) {  // no window, no GL: the synthetic picture
+            Synthetic(width, height, p.x, p.z, out);
+            return true;
+        }
+        // Films from where the player's camera is, with its lens.
+        auto* cam = race->GetComponent<zv::Camera>();
+        if (const auto* mainCam = main->GetComponent<zv::Camera>()) {
+            cam->fieldOfView = mainCam->fieldOfView;
+            cam->nearClip = mainCam->nearClip;
+            cam->farClip = mainCam->farClip;
+            cam->clear = mainCam->clear;
+            cam->clearColor = mainCam->clearColor;
+            cam->cullingMask = mainCam->cullingMask;
+            cam->bendWorld = mainCam->bendWorld;
+            cam->useFog = mainCam->useFog;
+        }
+        race->transform.SetPosition(main->transform.Position());
+        race->transform.SetRotation(main->transform.Rotation());
+        if (!capture->Capture(*e, *cam, width, height, out.rgba)) return false;
+        out.width = width;
+        out.height = height;
         return true;
     };
 }

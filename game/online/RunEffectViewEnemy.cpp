@@ -47,6 +47,8 @@ void RunEffectViewEnemy::ResetView() {
     mesWin = true;
     stringTitle.clear();
     bonusCoins = 0;
+    // A race shows its opponent from the start, without waiting for the rival list of a solo run.
+    gameObject().SetActive(true);
 }
 
 void RunEffectViewEnemy::CountWin() {

@@ -44,7 +44,7 @@ class RunEffectViewEnemy : public zv::ComponentT<RunEffectViewEnemy> {
     void Update() override;
     void VisitRefs(zv::RefVisitor& v) override;
 
-    /// Prepares the panel for a new race.
+    /// Prepares the panel for a new race and shows it.
     void ResetView();
     /// Decides the race (once; later calls change nothing).
     void StartView(bool gameWin);

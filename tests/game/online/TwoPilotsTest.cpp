@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,9 @@ namespace {
 class Pilot {
   public:
     Pilot(const std::string& address, double seconds, const std::string& stamina) {
+        // Each game keeps its profile in a folder of its own, never the user's.
+        char folder[] = "/tmp/zv-pilot-XXXXXX";
+        if (mkdtemp(folder)) home_ = folder;
         char self[4096] = {0};
         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
@@ -34,6 +38,7 @@ class Pilot {
             close(out[0]);
             close(out[1]);
             setenv("ZV_ONLINE_STAMINA", stamina.c_str(), 1);
+            if (!home_.empty()) setenv("XDG_DATA_HOME", home_.c_str(), 1);
             setenv("ZV_ONLINE_PACE", "3", 1);  // three game seconds per wall second, both alike
             std::vector<std::string> args = {program, "--headless", "--autoplay",           "--online",
                                              address, "--seconds",  std::to_string(seconds)};
@@ -50,6 +55,7 @@ class Pilot {
     ~Pilot() {
         Kill(SIGKILL);
         if (fd_ >= 0) close(fd_);
+        if (!home_.empty()) std::filesystem::remove_all(home_);
     }
     /// Reads what arrived; answers false once the process closed its output.
     bool Read() {
@@ -110,6 +116,7 @@ class Pilot {
     pid_t pid_ = -1;
     int fd_ = -1;
     std::string pending_;
+    std::string home_;
 };
 
 TEST(TwoPilots, RaceEachOtherAndAgreeOnEveryResult) {
