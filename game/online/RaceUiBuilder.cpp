@@ -97,16 +97,47 @@ void RaceUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
             if (PageMainGame* pg = p.Get()) pg->ResetGame();
         };
     }
+    // The result banner and backdrop stay on screen when the result hides the in-run controls.
+    if (GameObject* play = page.containUIPlay.Get())
+        for (GameObject* o : {page.parentResultOnline.Get(), page.panelTextEffectWinLose.Get()})
+            if (o && o->Parent() == play && play->Parent()) o->SetParent(play->Parent(), false);
     // The result banner's third line: the reward's coins under its title.
     if (GameObject* banner = page.panelTextEffectWinLose.Get(); banner && banner->ChildCount() > 1) {
         GameObject* texts = banner->Child(1);
-        auto* coins = UiKit::Text(e, texts, "Coins", kT, {0, -128}, {430, 44}, "", 34,
+        // The reward's title under the headline, a size smaller, then its coins.
+        if (texts->ChildCount() > 1)
+            if (auto* title = texts->Child(1)->GetComponent<zv::Label>()) {
+                title->fontSize = 40;
+                title->gradient.enabled = false;
+                title->color = Palette::text;
+                if (auto* rt = title->gameObject().GetComponent<zv::RectTransform>()) {
+                    rt->anchoredPosition = {0, -80};
+                    rt->SetSize({430, 50});
+                }
+            }
+        auto* coins = UiKit::Text(e, texts, "Coins", kT, {0, -128}, {430, 38}, "", 32,
                                   TextAlign::MiddleCenter, Palette::gold);
         coins->gameObject().SetActive(false);
     }
+    // The backdrop tints the whole screen behind the result.
     if (GameObject* backdrop = page.parentResultOnline.Get();
         backdrop && !backdrop->GetComponent<zv::Image>()) {
         auto* img = backdrop->AddComponent<zv::Image>();
         img->raycastTarget = false;
+        if (auto* rt = backdrop->GetComponent<zv::RectTransform>()) {
+            rt->anchorMin = {0, 0};
+            rt->anchorMax = {1, 1};
+            rt->sizeDelta = {0, 0};
+            rt->anchoredPosition = {0, 0};
+        }
+    }
+    // The result dialog sits low, clear of the banner, which shows through its light shade.
+    if (GameObject* box = page.resultOnlineBox.Get()) {
+        if (auto* dim = box->GetComponent<zv::Image>()) dim->color.w = 0.0f;
+        if (GameObject* window = box->FindChild("Window"))
+            if (auto* rt = window->GetComponent<zv::RectTransform>()) {
+                rt->SetSize({400, 230});
+                rt->anchoredPosition = {0, -200};
+            }
     }
 }

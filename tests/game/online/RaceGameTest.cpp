@@ -135,10 +135,12 @@ TEST_F(Race, TheOpponentLeavingWinsAndTheRunIsBankedOnceByOkay) {
     EXPECT_EQ(Modules.statusGame, StatusGame::stop) << "the winner's run stops with the result";
     EXPECT_FALSE(Modules.startViewOnline);
     zv::GameObject* banner = Modules.panelTextEffectWinLose.Get();
-    EXPECT_TRUE(banner->activeSelf());
+    EXPECT_TRUE(UiHooks::Shown(banner));
     EXPECT_EQ(UiHooks::Text(banner->Child(1)->Child(1)), "WIN 3 TIMES");
     EXPECT_EQ(UiHooks::Text(banner->Child(1)->Child(2)), "+1000 coins");
     EXPECT_EQ(Modules.totalCoin, coinsBefore + 1000) << "the banner only shows the reward";
+    Run(0.5f);
+    EXPECT_TRUE(UiHooks::Shown(banner->Child(1)->Child(2))) << "the banner shows over the stopped run";
     Run(5.0f);  // nothing else ends the run meanwhile
     EXPECT_EQ(Modules.totalCoin, coinsBefore + 1000);
     Okay();
