@@ -10,6 +10,7 @@
 #include "core/Modules.h"
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
 #include "hero/HeroController.h"
 #include "online/MessageFindOpponent.h"
 #include "online/NetworkMagnager.h"
@@ -128,6 +129,11 @@ void AutopilotOnline::Update() {
         return;
     }
     okayWait_ = 0;
+
+    // The online pilot only races: the menu's tap-to-play (where the solo pilot taps when the menu
+    // sits idle for a moment) is off while it plays.
+    if (zv::GameObject* tap = engine().Find("TapToPlayArea"))
+        if (auto* b = tap->GetComponent<zv::Button>(); b && b->interactable) b->interactable = false;
 
     // In the menu: look for an opponent; alone in a room too long, look again.
     zv::GameObject* find = m->messageFindBox.Get();
