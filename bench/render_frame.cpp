@@ -2,11 +2,16 @@
 // HUD, the score changing every frame. Reports the median and 99th percentile of the whole frame
 // (engine step, 3D, UI, glFinish), the CPU submit and GPU wait parts, and the draw calls per frame.
 // Run with LP_NUM_THREADS=2. For a breakdown, ZV_BENCH_NO_HUD, ZV_BENCH_NO_PARTS and ZV_BENCH_NO_SPRITES
-// leave that part out; ZV_BENCH_SCENE_SCALE=0.75 draws the 3D scene at that resolution scale.
+// leave that part out (ZV_BENCH_STATIC_TEXT keeps the score still); ZV_BENCH_SCENE_SCALE=0.75 draws the 3D
+// scene at that resolution scale. Also counts the heap allocations the renderer makes per frame once warm
+// (global operator new is counted here; our operator delete frees what our operator new took from malloc).
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,22 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -147,6 +168,7 @@ void BM_RenderFrame(benchmark::State& state) {
         long frame = 0;
         int drawCalls = 0, drawn = 0;
         long triangles = 0;
+        long renderAllocations = 0;
         for (int i = 0; i < 10; ++i) {  // warm-up: shaders, atlas, caches
             e.Step(1.0f / 60.0f);
             renderer.RenderFrame(e, 540, 960);
@@ -154,10 +176,12 @@ void BM_RenderFrame(benchmark::State& state) {
         }
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
-            score->text = std::to_string(100000 + frame++ * 7);
+            if (!std::getenv("ZV_BENCH_STATIC_TEXT")) score->text = std::to_string(100000 + frame++ * 7);
             e.Step(1.0f / 60.0f);
             auto ta = std::chrono::steady_clock::now();
+            const long allocationsBefore = gAllocations.load(std::memory_order_relaxed);
             renderer.RenderFrame(e, 540, 960);
+            renderAllocations += gAllocations.load(std::memory_order_relaxed) - allocationsBefore;
             auto tb = std::chrono::steady_clock::now();
             glFinish();
             auto t1 = std::chrono::steady_clock::now();
@@ -173,6 +197,8 @@ void BM_RenderFrame(benchmark::State& state) {
         std::sort(wait.begin(), wait.end());
         double median = ms[ms.size() / 2], p99 = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
         state.counters["submit_ms"] = submit[submit.size() / 2];
+        state.counters["render_allocs_per_frame"] =
+            static_cast<double>(renderAllocations) / static_cast<double>(std::max<size_t>(1, ms.size()));
         state.counters["gpu_wait_ms"] = wait[wait.size() / 2];
         state.counters["median_ms"] = median;
         state.counters["p99_ms"] = p99;

@@ -19,6 +19,10 @@ function(zv_test name dir)
   add_executable(${name} ${files})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${ZV_SOURCE_DIR}/tests)
+  if(EMSCRIPTEN)
+    # Under node the tests read their data from the real file system and compile the wasm up front.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1)
+  endif()
   target_compile_definitions(${name} PRIVATE ZV_CONTENT_DIR="${ZV_CONTENT_DIR}"
                                              ZV_TEST_DATA_DIR="${dir}/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

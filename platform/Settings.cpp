@@ -1,9 +1,16 @@
 #include "Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
+#include <vector>
 
 #include <toml++/toml.h>
 
@@ -41,6 +48,53 @@ std::string EnvName(const std::string& key) {
     return name;
 }
 
+// What reading a candidate settings file gave.
+enum class FileRead { missing, refused, read };
+
+// Reads a settings file: a regular file of at most maxBytes. A FIFO, a device or a folder is refused
+// without reading from it (opening does not wait for a writer), and so is a file that is too large.
+FileRead ReadSettingsFile(const std::string& path, size_t maxBytes, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::missing;
+        ZV_WARN("Settings", "%s: cannot be opened (%s); ignored", path.c_str(), std::strerror(errno));
+        return FileRead::refused;
+    }
+    struct stat st {};
+    FileRead result = FileRead::read;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ZV_WARN("Settings", "%s: not a regular file; ignored", path.c_str());
+        result = FileRead::refused;
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        ZV_WARN("Settings", "%s: %lld bytes, more than the %zu a settings file may hold; ignored",
+                path.c_str(), static_cast<long long>(st.st_size), maxBytes);
+        result = FileRead::refused;
+    } else {
+        // Read at most one byte beyond the cap, in case the file grows while it is read.
+        text.clear();
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ZV_WARN("Settings", "%s: cannot be read (%s); ignored", path.c_str(), std::strerror(errno));
+                result = FileRead::refused;
+                break;
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<size_t>(n));
+            if (text.size() > maxBytes) {
+                ZV_WARN("Settings", "%s: more than the %zu bytes a settings file may hold; ignored",
+                        path.c_str(), maxBytes);
+                result = FileRead::refused;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
 }  // namespace
 
 Settings Settings::FromToml(const std::string& text, const std::string& origin) {
@@ -64,12 +118,10 @@ Settings Settings::Load() {
     else if (const char* h = std::getenv("HOME"); h && *h)
         candidates.emplace_back(std::string(h) + "/.config/zorvane/zorvane.toml");
     for (const auto& path : candidates) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        std::stringstream buf;
-        buf << in.rdbuf();
+        std::string text;
+        if (ReadSettingsFile(path, kMaxFileBytes, text) != FileRead::read) continue;
         ZV_LOG("Settings", "settings from %s", path.c_str());
-        return FromToml(buf.str(), path);
+        return FromToml(text, path);
     }
     return Settings();
 }
@@ -91,8 +143,8 @@ double Settings::GetDouble(const std::string& key, double fallback) const {
     if (!v) return fallback;
     char* end = nullptr;
     double d = std::strtod(v->c_str(), &end);
-    if (end == v->c_str() || *end != '\0') {
-        ZV_WARN("Settings", "setting %s is not a number; using %g", key.c_str(), fallback);
+    if (end == v->c_str() || *end != '\0' || !std::isfinite(d)) {
+        ZV_WARN("Settings", "setting %s is not a finite number; using %g", key.c_str(), fallback);
         return fallback;
     }
     return d;

@@ -65,7 +65,7 @@ class Device {
 
 /// The desktop (Linux) device. Identifier: /etc/machine-id hashed with the game's salt; language from
 /// the locale environment (or the setting "device.language"); location only when the settings
-/// "device.latitude" and "device.longitude" are given.
+/// "device.latitude" and "device.longitude" are given as degrees on the globe (else a warning, no location).
 class DesktopDevice : public Device {
   public:
     /// A device configured from settings.
@@ -97,6 +97,8 @@ class DesktopDevice : public Device {
     bool quit_ = false;
 };
 
+/// The local date and time of the system clock.
+LocalDateTime LocalNow();
 /// A JPEG of a picture at quality 1..100; empty on failure.
 std::vector<uint8_t> EncodeJpeg(const Picture& picture, int quality);
 /// Decodes JPEG bytes; false (and an empty picture) on failure.

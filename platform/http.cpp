@@ -1,5 +1,31 @@
 #include "http.h"
 
+#include <cctype>
+#include <string>
+
+namespace zv {
+
+// Form encoding is shared by every client (the browser's FetchHttp too).
+std::string CurlHttp::Escape(const std::string& text) {
+    std::string out;
+    static const char* kHex = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace zv
+
+// The desktop client on libcurl; the browser build uses FetchHttp instead.
+#ifndef __EMSCRIPTEN__
+
 #include <curl/curl.h>
 
 #include <cctype>
@@ -43,21 +69,6 @@ CurlHttp::~CurlHttp() {
         curl_easy_cleanup(t->easy);
     }
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
-}
-
-std::string CurlHttp::Escape(const std::string& text) {
-    std::string out;
-    static const char* kHex = "0123456789ABCDEF";
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 HttpRequestPtr CurlHttp::Get(const std::string& url) {
@@ -143,3 +154,4 @@ void CurlHttp::Poll() {
 }
 
 }  // namespace zv
+#endif  // !__EMSCRIPTEN__

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#ifndef __EMSCRIPTEN__
 #include <enet/enet.h>
+#endif
 
 #include "engine/util/Log.h"
 
@@ -248,7 +250,8 @@ bool Rooms::PostMessage(const uint8_t* data, size_t size) {
     return true;
 }
 
-// ---- ENet client ----
+// ---- ENet client (desktop only: a browser cannot speak UDP) ----
+#ifndef __EMSCRIPTEN__
 
 namespace {
 
@@ -464,5 +467,7 @@ bool EnetRooms::SendFrame(int viewId, const std::vector<uint8_t>& frame) {
 int EnetRooms::Ping() const {
     return peer_ ? static_cast<int>(AsPeer(peer_)->roundTripTime) : 0;
 }
+
+#endif  // !__EMSCRIPTEN__
 
 }  // namespace zv

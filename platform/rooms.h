@@ -252,6 +252,24 @@ class EnetRooms : public Rooms {
     bool byeSeen_ = false;
 };
 
+/// A client with no service behind it: every request is refused and it never connects (for a game
+/// started without a room service, e.g. in tests).
+class OfflineRooms : public Rooms {
+  public:
+    bool Connect(const std::string&) override { return false; }
+    void Disconnect() override {}
+    bool CreateRoom(const std::string&, int) override { return false; }
+    bool JoinRandomRoom() override { return false; }
+    bool JoinRoom(const std::string&) override { return false; }
+    bool LeaveRoom() override { return false; }
+    bool CloseRoom() override { return false; }
+    bool Call(int, const std::string&, wire::Target, std::vector<wire::Arg>) override { return false; }
+    int Instantiate(const std::string&, const glm::vec3&, const glm::quat&) override { return 0; }
+    bool DestroyView(int) override { return false; }
+    bool SendFrame(int, const std::vector<uint8_t>&) override { return false; }
+    int Ping() const override { return 0; }
+};
+
 /// Engine system that pumps one Rooms client once per frame (in the update phase).
 class RoomsPump : public EngineSystem {
   public:

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,133 +13,69 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
-#include "DemoScene.h"
+#include "Options.h"
+#include "Settings.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotOnline.h"
 #include "autopilot/AutopilotRun.h"
+#include "core/GameServices.h"
+#include "device.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
+#include "http.h"
+#include "online/OnlineService.h"
+#include "rooms.h"
 #include "scene/GameScenes.h"
-
-namespace {
-
-struct Options {
-    bool headless = false;
-    bool autoplay = false;
-    bool demo = false;
-    bool fullscreen = false;
-    double seconds = 0.0;  // 0 = until interrupted
-    unsigned long long seed = 1;
-    std::string shot;
-    long shotFrame = 1;
-    int width = 540, height = 960;
-    std::string content;  // "" until --content is given
-    std::string online;   // room service of --online ("" = none)
-    int language = -1;
-    std::string pose;
-    bool frameTimes = false;
-};
-
-void Usage() {
-    std::printf(
-        "usage: zorvane [--headless] [--autoplay] [--seconds N] [--seed S] [--shot FILE [--shot-frame N]]\n"
-        "               [--width W --height H] [--fullscreen] [--demo] [--content DIR]\n"
-        "  --headless      run without a window, GL or sound device\n"
-        "  --autoplay      let the built-in pilot play\n"
-        "  --seconds N     stop after N seconds of game time\n"
-        "  --seed S        seed of the random source\n"
-        "  --shot FILE     render offscreen and save frame N (--shot-frame, default 1) as a PNG, then stop\n"
-        "  --width/--height  window size in pixels (default 540x960, portrait)\n"
-        "  --fullscreen    start in desktop fullscreen (F11 toggles)\n"
-        "  --demo          show the renderer's demo scene\n"
-        "  --content DIR   content folder (models, icons)\n"
-        "  --online HOST:PORT  let the pilot race others on that room service\n"
-        "  --lang N        show the game in language N (0 English ... 6 Arabic, 7 Japanese ... 10)\n"
-        "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
-        "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
-        "                  and save the picture once it is on screen\n"
-        "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
-        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
-}
-
-bool ParseLong(const char* s, long lo, long hi, long& out) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!s[0] || *end || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     Options opt;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-        long v = 0;
-        if (a == "--headless")
-            opt.headless = true;
-        else if (a == "--autoplay")
-            opt.autoplay = true;
-        else if (a == "--demo")
-            opt.demo = true;
-        else if (a == "--fullscreen")
-            opt.fullscreen = true;
-        else if (a == "--seconds")
-            opt.seconds = std::atof(next());
-        else if (a == "--seed")
-            opt.seed = std::strtoull(next(), nullptr, 10);
-        else if (a == "--shot")
-            opt.shot = next();
-        else if (a == "--content")
-            opt.content = next();
-        else if (a == "--pose")
-            opt.pose = next();
-        else if (a == "--online")
-            opt.online = next();
-        else if (a == "--frame-times")
-            opt.frameTimes = true;
-        else if (a == "--lang" && ParseLong(next(), 0, 10, v))
-            opt.language = static_cast<int>(v);
-        else if (a == "--shot-frame" && ParseLong(next(), 1, 1000000, v))
-            opt.shotFrame = v;
-        else if (a == "--width" && ParseLong(next(), 64, 16384, v))
-            opt.width = static_cast<int>(v);
-        else if (a == "--height" && ParseLong(next(), 64, 16384, v))
-            opt.height = static_cast<int>(v);
-        else if (a == "--help" || a == "-h") {
-            Usage();
+    std::string error;
+    switch (ParseOptions(argc, argv, opt, error)) {
+        case ParseOutcome::help:
+            PrintUsage(stdout);
             return 0;
-        } else {
-            std::fprintf(stderr, "zorvane: bad option %s\n", a.c_str());
-            Usage();
+        case ParseOutcome::refused:
+            std::fprintf(stderr, "zorvane: %s\n", error.c_str());
+            PrintUsage(stderr);
             return 2;
-        }
+        case ParseOutcome::run:
+            break;
     }
     opt.content = zv::ContentDir::Use(opt.content);
+    // The outside services, built here and handed to the game; declared before the engine so they
+    // outlive every component that may still use them.
+    const zv::Settings settings = zv::Settings::Load();
+    zv::DesktopDevice device(settings);
+    zv::CurlHttp http;
+    zv::EnetRooms rooms(opt.online.empty() ? OnlineService::Address(settings) : opt.online,
+                        OnlineService::kAppId);
     zv::Engine engine;
-    engine.SeedRandom(opt.seed);
-    // Until the game scene lands, a window shows the renderer's demo road.
-    if (opt.demo || (!opt.headless && opt.shot.empty())) {
-        engine.RegisterScene("Demo", [&opt](zv::Engine& e) { BuildDemoScene(e, opt.content); });
-        engine.LoadScene("Demo");
-        engine.Step(0.0f);
+    if (engine.prefs().GetState() == zv::Prefs::State::InUse) {
+        // One copy of the game per profile: a second one would overwrite the first one's progress.
+        const char* msg = "Zorvane is already running with this profile. Close the other copy first.";
+        std::fprintf(stderr, "zorvane: %s\n", msg);
+        if (!opt.headless && opt.shot.empty())
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Zorvane", msg, nullptr);
+        return 3;
     }
+    engine.SeedRandom(opt.seed);
+    GameServices::Use(engine, GameServices{&settings, &device, &http, &rooms});
 
     if (opt.headless && opt.shot.empty()) {
-        if (opt.autoplay && !opt.demo) {
+        if (opt.autoplay) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
-            run.online = opt.online;
+            run.skill = opt.pilotSkill;
+            run.online = !opt.online.empty();
             return AutopilotRun::Play(engine, run);
         }
-        if (!opt.demo) StartGame(engine, opt.content);
+        StartGame(engine, opt.content);
         ZV_LOG("zorvane", "headless: running the frame loop%s", opt.seconds > 0 ? "" : " (Ctrl+C to stop)");
         const float dt = 1.0f / 60.0f;
         long frames = 0;
@@ -154,14 +89,13 @@ int main(int argc, char** argv) {
     }
 
     Autopilot* pilot = nullptr;
-    if (!opt.demo) {
-        if (!opt.online.empty()) AutopilotOnline::Attach(engine, opt.online);
-        StartGame(engine, opt.content);
-        if (opt.autoplay || !opt.pose.empty() || opt.language >= 0) {
-            pilot = AutopilotRun::Attach(engine);
-            pilot->language = opt.language;
-            pilot->pose = opt.pose;
-        }
+    if (opt.autoplay && !opt.online.empty()) AutopilotOnline::Attach(engine);
+    StartGame(engine, opt.content);
+    if (opt.autoplay || !opt.pose.empty() || opt.language >= 0) {
+        pilot = AutopilotRun::Attach(engine);
+        pilot->language = opt.language;
+        pilot->pose = opt.pose;
+        pilot->skill = opt.pilotSkill;
     }
     if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {

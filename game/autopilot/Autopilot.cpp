@@ -15,8 +15,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
+#include "hero/HeroItems.h"
 #include "locale/AllLanguages.h"
 #include "online/OnlinePose.h"
+#include "pages/PageAchievement.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
 #include "world/TerrainController.h"
@@ -59,8 +61,46 @@ float Autopilot::CurrentRunSeconds() const {
     return inRun_ ? static_cast<float>(engine().time.time - runStart_) : 0.0f;
 }
 
+void Autopilot::CountPickUps() {
+    // The hero keeps its own counts for its life; a new hero (a new game scene) starts from zero.
+    zv::GameObject* h = Modules.mainCharacter.Get();
+    HeroItems* items = heroItems_.Get();
+    if (!items || &items->gameObject() != h) items = h ? h->GetComponent<HeroItems>() : nullptr;
+    if (items != heroItems_.Get()) {
+        heroItems_ = items;
+        for (int& n : heroPickedUp_) n = 0;
+    }
+    if (!items) return;
+    for (int k = 0; k < 20; ++k) {
+        stats.pickedUp[k] += items->pickedUp[k] - heroPickedUp_[k];
+        heroPickedUp_[k] = items->pickedUp[k];
+    }
+}
+
+void Autopilot::Judge(float contactIn) {
+    // One judgement per obstacle: a new one is met at another moment than the one judged.
+    const double contact = engine().time.time + static_cast<double>(contactIn);
+    if (std::abs(contact - judgedContact_) < 0.2) {
+        judgedContact_ = contact;  // the same obstacle, its moment re-estimated
+        return;
+    }
+    if (!mistakesSeeded_) {
+        // Its own stream, from the game's seed, drawn without moving the game's.
+        zv::Random copy = engine().random;
+        mistakes_.Seed((static_cast<uint64_t>(copy.NextU32()) << 32 | copy.NextU32()) ^ 0x70117a11u);
+        mistakesSeeded_ = true;
+    }
+    judgedContact_ = contact;
+    const float clumsy = 1.0f - std::clamp(skill, 0.0f, 1.0f);
+    lag_ = mistakes_.RangeFloat(0.0f, kMaxLag * clumsy);
+    misjudged_ = mistakes_.Value01() < kMaxMisjudged * clumsy;
+    misjudgeDone_ = false;
+}
+
 void Autopilot::Update() {
+    CountPickUps();
     if (!pose.empty()) StagePose();
+    if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose)) return;
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
@@ -97,6 +137,7 @@ void Autopilot::Update() {
 void Autopilot::EndRun(int how) {
     if (!inRun_) return;
     inRun_ = false;
+    shopper.RunEnded();
     stats.runSeconds.push_back(static_cast<float>(engine().time.time - runStart_));
     stats.coinsOfFinishedRuns += Modules.coinPlayer;
     switch (how) {
@@ -137,6 +178,12 @@ void Autopilot::StagePose() {
                     poseReady_ = true;
         return;
     }
+    if (AutopilotShopper::IsPagePose(pose)) {
+        if (gestureAt_ >= gesture_.size())
+            poseReady_ =
+                shopper.StagePose(engine(), pose, [this](zv::GameObject* o) { return TapObject(o); });
+        return;
+    }
     if (OnlinePose::Handles(pose)) {  // the find-opponent dialog or the room browser
         poseReady_ = OnlinePose::Step(engine(), pose, now);
         return;
@@ -144,6 +191,36 @@ void Autopilot::StagePose() {
     if (pose == "menu") {
         if (!poseStaged_) poseStaged_ = true, poseTime_ = now;
         poseReady_ = now - poseTime_ > 2.0;
+        return;
+    }
+    const bool boardPose = pose == "results" || pose == "newrecord" || pose == "leaderboard";
+    if (boardPose && (poseStaged_ || pose == "leaderboard")) {
+        // The results pages: a real crash whose offer runs out, or the menu's TOP RUN button; the picture
+        // waits until the leaderboard's lists came from the score service.
+        zv::GameObject* board = Modules.containAchievement.Get();
+        auto* lists = board ? board->GetComponent<PageAchievement>() : nullptr;
+        if (pose == "leaderboard" && !poseStaged_) {
+            if (poseTime_ == 0.0) poseTime_ = now;
+            if (now - poseTime_ < 1.0) return;
+            zv::GameObject* cam = engine().Find("Main Camera");
+            if (PageMainGame* page = cam ? cam->GetComponent<PageMainGame>() : nullptr)
+                page->ButtonRankingClick();
+            if (lists) lists->ShowTab(PageAchievement::world);
+            poseStaged_ = true;
+            poseTime_ = now;
+        }
+        if (UiHooks::Shown(Modules.bonusFirstBox.Get()))
+            UiHooks::Click(Modules.bonusFirstBox->FindDeep("ButtonCloseBox"));
+        if (pose == "newrecord") {
+            if (!UiHooks::Shown(Modules.containHighScore.Get())) poseTime_ = now;
+            poseReady_ = now - poseTime_ > 2.5;  // the trophy has walked in
+            return;
+        }
+        if (UiHooks::Shown(Modules.containHighScore.Get()))
+            UiHooks::Click(Modules.containHighScore->FindDeep("ButtonPlay"));
+        const int tab = lists ? lists->tabShown : 0;
+        if (!lists || !UiHooks::Shown(board) || !lists->panelTop[tab].Get()) poseTime_ = now;
+        poseReady_ = now - poseTime_ > 1.5;
         return;
     }
     if (poseStaged_) {
@@ -160,7 +237,9 @@ void Autopilot::StagePose() {
         }
         return;
     }
-    const bool timeUp = inRun_ && CurrentRunSeconds() >= poseAt;
+    // A new best needs a run longer than the first-launch best score.
+    const float at = pose == "newrecord" ? poseAt * 3.0f : poseAt;
+    const bool timeUp = inRun_ && CurrentRunSeconds() >= at;
     if (!timeUp) return;
     poseStaged_ = true;
     poseTime_ = now;
@@ -177,6 +256,9 @@ void Autopilot::StagePose() {
         if (hero->links.CallSkis) hero->links.CallSkis();
     } else if (pose == "saveme" && hero) {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
+    } else if ((pose == "results" || pose == "newrecord") && hero) {
+        Modules.totalKey = 0;  // the offer cannot be paid and runs out
+        hero->ColliderWithBarrier(TypeFalling::front);
     } else if (pose == "pause" && page) {
         page->ButtonPauseGameClick();
     }
@@ -231,6 +313,7 @@ void Autopilot::FollowMenus() {
         TapObject(bonus->FindDeep("ButtonCloseBox"));
         return;
     }
+    if (!inRun_ && shopper.Between(engine(), [this](zv::GameObject* o) { return TapObject(o); })) return;
     for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore, &Modules.containOpenBox,
                              &Modules.containHeroConstruct, &Modules.containShopItem}) {
         if (!shown(*page)) continue;
@@ -459,12 +542,20 @@ void Autopilot::PlayRun() {
         return;
     }
     const float reaction = here.distance / speed;  // seconds until contact
+    float lag = 0.0f;
+    bool wrong = false;
+    if (skill < 1.0f) {
+        Judge(reaction);
+        if (misjudgeDone_) return;  // the mistake is made: no second thought
+        lag = lag_;
+        wrong = misjudged_;
+    }
     if (here.kind == Threat::jump) {
-        if (reaction < 0.32f && !airborne) Swipe(2);
+        if (reaction < 0.32f - lag && !airborne) Swipe(wrong ? 3 : 2), misjudgeDone_ = wrong;
         return;
     }
     if (here.kind == Threat::roll) {
-        if (reaction < 0.30f && !hero->isDown) Swipe(3);
+        if (reaction < 0.30f - lag && !hero->isDown) Swipe(wrong ? 2 : 3), misjudgeDone_ = wrong;
         return;
     }
     // A block: move to the lane whose way stays clear the longest.
@@ -490,5 +581,14 @@ void Autopilot::PlayRun() {
         if (LaneClearBeside(mid, pos.y) && LaneThreat(far, pos.y, ground).distance > here.distance + 10.0f)
             best = 0;
     }
-    if (best != lane && reaction < 1.1f) Swipe(best < lane ? 0 : 1);
+    if (best != lane && reaction < 1.1f - lag) {
+        if (wrong) {
+            // Misjudged: swerve the other way when there is one, else stay put.
+            misjudgeDone_ = true;
+            const int other = lane - (best - lane);
+            if (other >= -1 && other <= 1) Swipe(other < lane ? 0 : 1);
+            return;
+        }
+        Swipe(best < lane ? 0 : 1);
+    }
 }

@@ -3,6 +3,8 @@
 // shown segments' obstacle colliders and answers with swipes (lane changes, jumps, rolls) and double
 // taps injected into the engine's input, taps the menu to start, follows the tutorial, decides save-me
 // offers and taps through the missing-keys, bonus and result screens. It keeps the figures of its runs.
+// Its skill (1 = never tired) sets how late it reacts and how often it misjudges an obstacle, like a
+// player; its mistakes come from a random stream of its own, so they never shift the game's draws.
 // Deterministic: it reads only game state, never the wall clock.
 #include <cstdint>
 #include <string>
@@ -11,10 +13,13 @@
 
 #include <glm/glm.hpp>
 
+#include "autopilot/AutopilotShopper.h"
 #include "core/GameEnums.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
+#include "engine/util/Random.h"
 
+struct HeroItems;
 struct TerrainController;
 namespace zv {
 class Collider;
@@ -28,6 +33,7 @@ struct AutopilotStats {
     int declined = 0;               ///< save-me offers let go
     int crashFront = 0, crashSide = 0, caught = 0, fellOut = 0, otherEnds = 0;  ///< how runs ended
     long coinsOfFinishedRuns = 0;  ///< the run coin counter at the end of each finished run, added up
+    int pickedUp[20] = {};         ///< pick-ups the heroes took through their contact, by item kind
     /// Median of runSeconds (0 when none).
     float Median() const;
     /// Shortest run (0 when none).
@@ -38,10 +44,20 @@ struct AutopilotStats {
 struct Autopilot : zv::ComponentT<Autopilot> {
     /// Save-me offers paid per run at most (when the keys suffice).
     int maxSaveMePerRun = 2;
+    /// How well it plays, 0..1: 1 reacts in time and judges every obstacle right; lower reacts later
+    /// (up to kMaxLag seconds at 0) and misjudges more obstacles (jumps a bar, rolls at a barrier, swerves
+    /// into a closed lane).
+    float skill = 1.0f;
+    /// Latest extra reaction time, seconds, at skill 0.
+    static constexpr float kMaxLag = 0.45f;
+    /// Share of obstacles misjudged at skill 0.
+    static constexpr float kMaxMisjudged = 0.10f;
     /// Real pixels a swipe travels.
     float swipePixels = 160.0f;
     /// The figures so far.
     AutopilotStats stats;
+    /// Spending between runs (and the menu pages' poses).
+    AutopilotShopper shopper;
     /// Language index forced before the game scene is built (-1 keeps the profile's).
     int language = -1;
     /// A scene to stage for a screenshot instead of playing freely: "loading", "menu", "tutorial", "run",
@@ -51,7 +67,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     float poseAt = 4.0f;
 
     void Update() override;
-    void VisitRefs(zv::RefVisitor& v) override { v(track_); }
+    void VisitRefs(zv::RefVisitor& v) override { v(track_)(heroItems_); }
 
     /// Game seconds of the run under way (0 between runs).
     float CurrentRunSeconds() const;
@@ -73,6 +89,8 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     Threat LaneThreat(float laneX, float heroY, float ground) const;
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
+    void CountPickUps();
+    void Judge(float contactIn);
     void PumpGestures();
     void StagePose();
     bool poseStaged_ = false;
@@ -82,6 +100,15 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     TerrainController* Track();
 
     zv::Ref<TerrainController> track_;
+    zv::Ref<HeroItems> heroItems_;  // the hero's power-up part whose pick-ups are being counted
+    int heroPickedUp_[20] = {};     // its counts when last seen
+    // Judgement of the obstacle ahead, drawn once per obstacle below skill 1.
+    zv::Random mistakes_;
+    bool mistakesSeeded_ = false;
+    double judgedContact_ = -1.0;     // game time at which the judged obstacle is met
+    float lag_ = 0.0f;                // extra reaction time for it, seconds
+    bool misjudged_ = false;          // the wrong answer will be given
+    bool misjudgeDone_ = false;       // and has been
     std::vector<std::string> trace_;  // last gestures, printed at a crash when ZV_TRACE is set
     struct Box {
         glm::vec3 min, max;

@@ -32,8 +32,7 @@ RunEffectViewEnemy* View() {
 }
 }  // namespace
 
-AutopilotOnline* AutopilotOnline::Attach(zv::Engine& engine, const std::string& address) {
-    OnlineService::SetAddress(address);
+AutopilotOnline* AutopilotOnline::Attach(zv::Engine& engine) {
     zv::GameObject* o = engine.CreateObject("AutopilotOnline");
     engine.DontDestroyOnLoad(o);
     return o->AddComponent<AutopilotOnline>();

@@ -37,8 +37,8 @@ struct AutopilotOnline : zv::ComponentT<AutopilotOnline> {
     void Start() override;
     void Update() override;
 
-    /// Adds the online pilot to an engine (kept across scenes), talking to the service at address.
-    static AutopilotOnline* Attach(zv::Engine& engine, const std::string& address);
+    /// Adds the online pilot to an engine (kept across scenes); it races on the game's room service.
+    static AutopilotOnline* Attach(zv::Engine& engine);
     /// The summary line "online: races=N wins=N losses=N".
     std::string Summary() const;
 

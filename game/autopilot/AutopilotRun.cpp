@@ -1,13 +1,14 @@
 #include "autopilot/AutopilotRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
-#include "hero/HeroItems.h"
 #include "hero/MoveToMagnet.h"
+#include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotOnline.h"
@@ -22,17 +23,22 @@ Autopilot* AutopilotRun::Attach(zv::Engine& engine) {
 
 std::string AutopilotRun::Summary(const Autopilot& pilot, double simSpeed) {
     char line[256];
-    const AutopilotStats& s = pilot.stats;
-    std::snprintf(line, sizeof line, "autoplay: runs=%zu median_run_s=%.1f worst_run_s=%.1f sim_speed=%.0f",
-                  s.runSeconds.size(), static_cast<double>(s.Median()), static_cast<double>(s.Worst()),
-                  simSpeed);
+    AutopilotStats all = pilot.stats;
+    const float cutOff = pilot.CurrentRunSeconds();
+    const bool hasCutOff = cutOff > 0.0f;
+    const float worst = all.runSeconds.empty() ? cutOff : all.Worst();
+    if (hasCutOff) all.runSeconds.push_back(cutOff);
+    std::snprintf(line, sizeof line,
+                  "autoplay: runs=%zu median_run_s=%.1f worst_run_s=%.1f cut_off=%d sim_speed=%.0f",
+                  all.runSeconds.size(), static_cast<double>(all.Median()), static_cast<double>(worst),
+                  hasCutOff ? 1 : 0, simSpeed);
     return line;
 }
 
 int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     Autopilot* pilot = AutopilotRun::Attach(engine);
-    AutopilotOnline* online =
-        options.online.empty() ? nullptr : AutopilotOnline::Attach(engine, options.online);
+    pilot->skill = std::clamp(options.skill, 0.0f, 1.0f);
+    AutopilotOnline* online = options.online ? AutopilotOnline::Attach(engine) : nullptr;
     StartGame(engine, options.contentDir);
     const auto wallStart = std::chrono::steady_clock::now();
     constexpr float kFrame = 1.0f / 60.0f;
@@ -63,8 +69,10 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     if (options.printDetails)
         std::printf(
             "autoplay details: crash_front=%d crash_side=%d caught=%d fell_out=%d other=%d save_mes=%d "
-            "declined=%d unfinished_run_s=%.1f start_up_wall_s=%.2f sim_speed_after_start_up=%.0f\n",
+            "declined=%d purchases=%d boxes_opened=%d unfinished_run_s=%.1f start_up_wall_s=%.2f "
+            "sim_speed_after_start_up=%.0f\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
+            pilot->shopper.purchases, pilot->shopper.boxesOpened,
             static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady);
     if (options.printDetails) {
         static const char* kNames[20] = {
@@ -72,16 +80,29 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             "hoverboard", "scoreBooster", "headStart", "mysteryBox", "hoverbike",   "balloon",    "missions",
             "challenge",  "nextGate",     "roadBonus", "boxBonus",   "startTunner", "endTunner"};
         std::printf("autoplay pickups:");
-        for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], HeroItems::sessionPickedUp[k]);
+        for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], s.pickedUp[k]);
         std::printf("\n");
         // Every coin touched or pulled in must show on the run counters.
-        const long collected =
-            HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
+        const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
         const long counted =
             s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
+        const AutopilotShopper& shop = pilot->shopper;
+        std::printf(
+            "autoplay purchases: purchases=%d boxes_opened=%d settings_changed=%d coins_spent=%ld "
+            "prices_charged=%ld wrong_charges=%d coins_now=%d\n",
+            shop.purchases, shop.boxesOpened, shop.settingsChanged, shop.coinsSpent, shop.pricesCharged,
+            shop.wrongCharges, Modules.totalCoin);
+        // The wallet's ledger: what it held, what runs banked and boxes paid, what was spent; the rest is
+        // the other rewards (the first-run bonus, missions). The saved profile must hold the wallet.
+        const long banked = s.coinsOfFinishedRuns;
+        std::printf(
+            "autoplay wallet: coins_start=%ld banked=%ld box_coins=%ld spent=%ld coins_end=%d "
+            "other_rewards=%ld saved_coins=%s\n",
+            shop.coinsAtStart, banked, shop.boxCoins, shop.coinsSpent, Modules.totalCoin,
+            Modules.totalCoin - (shop.coinsAtStart + banked + shop.boxCoins - shop.coinsSpent),
+            SaveLoadData::LoadData("SaveCoin", true).c_str());
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
-                    collected, HeroItems::sessionPickedUp[static_cast<int>(TypeItems::coin)],
-                    MoveToMagnet::sessionArrived);
+                    collected, s.pickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     if (online) std::printf("%s\n", online->Summary().c_str());

@@ -6,6 +6,8 @@
 #include "core/Modules.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Camera.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ glm::vec3 Signed(const glm::vec3& a) {
 
 void CameraController::Awake() {
     originTimeFollow = timeFollow;
+    ResetPointAngle();  // the scene's first frame already looks where the menu will
 }
 
 void CameraController::OnEnable() {
@@ -111,13 +114,56 @@ void CameraController::LateUpdate() {
     const glm::vec3 heroPos = target->transform.Position();
     const glm::vec3 goal = heroPos + FollowOffset(heroPos.y);
     glm::vec3 pos = transform().Position();
+    const glm::vec3 was = pos;
     for (int i = 0; i < 3; ++i) pos[i] = SmoothDamp(pos[i], goal[i], velocityPoint[i], timeFollow, dt);
+    // A roof above (a tunnel the hero flies out of) holds the camera under it until it has passed.
+    if (const auto* physics = engine().FindSystem<zv::PhysicsWorld>();
+        physics && pos.y > was.y - ceilingGap) {
+        zv::RaycastHit hit;
+        const glm::vec3 from{pos.x, was.y, pos.z};
+        if (physics->Raycast(from, {0.0f, 1.0f, 0.0f}, hit, pos.y - was.y + ceilingGap, zv::kAllLayers,
+                             false))
+            pos.y = std::min(pos.y, hit.point.y - ceilingGap);
+    }
+    const auto* cam = gameObject().GetComponent<zv::Camera>();
+    const zv::Input& in = engine().input;
+    const float aspect =
+        static_cast<float>(in.ScreenWidth()) / static_cast<float>(std::max(1, in.ScreenHeight()));
+    const float fov = cam ? cam->FieldOfViewFor(aspect) : 60.0f;
+    if (cam) {
+        // A quick lane change may not leave the hero behind the side of the picture.
+        const float ahead = std::max(1.0f, heroPos.z - pos.z);
+        const float reach = ahead * std::tan(glm::radians(fov) * 0.5f) * aspect *
+                                (1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) -
+                            frameHalfWidth;
+        if (reach > 0.0f) pos.x = std::clamp(pos.x, heroPos.x - reach, heroPos.x + reach);
+    }
     transform().SetPosition(pos);
+    const bool flying = Modules.useJumper || Modules.useRocket || Modules.useCable ||
+                        Modules.statusGame == StatusGame::flyScene;
+    if (!flying && deltaAngle.x < originAngle.x)
+        deltaAngle.x = std::min(originAngle.x, deltaAngle.x + pitchReturnSpeed * dt);
     const glm::vec3 goalAngle = Signed(target->transform.EulerAngles()) + deltaAngle;
     glm::vec3 angle = Signed(transform().EulerAngles());
     for (int i = 0; i < 3; ++i)
         angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
+    if (cam) angle.x = FramePitch(pos, heroPos, angle.x, fov);
     transform().SetEulerAngles(angle);
+}
+
+float CameraController::FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch,
+                                   float fov) const {
+    const float ahead = std::max(0.5f, std::hypot(feet.x - camera.x, feet.z - camera.z));
+    // Angles below the horizon of the feet and the top of the head, and how far below or above the
+    // middle of the view each may lie.
+    const float feetDown = glm::degrees(std::atan2(camera.y - feet.y, ahead));
+    const float headDown = glm::degrees(std::atan2(camera.y - feet.y - frameHeight, ahead));
+    const float reach = glm::degrees(
+        std::atan((1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) * std::tan(glm::radians(fov) * 0.5f)));
+    const float lowest = feetDown - reach;                   // a smaller pitch puts the feet below the band
+    const float highest = headDown + reach;                  // a larger one puts the head above it
+    if (lowest > highest) return 0.5f * (lowest + highest);  // too close to fit: keep his middle
+    return std::clamp(pitch, lowest, highest);
 }
 
 float CameraController::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {

@@ -1,7 +1,10 @@
 #pragma once
 // The main camera: moved by the page's animation in the menu; once that animation reaches its running
 // state ("CameraMenuRun") it follows the hero with a smoothed offset and angle offset. Inside tunnels it
-// rises less than the hero climbs; placed shots hold it still for a while.
+// rises less than the hero climbs; placed shots hold it still for a while. Whatever the offsets do, the
+// followed hero is kept in the picture: when his feet would drop below the bottom band or his head rise
+// above the top band, the camera tilts just enough to keep him in, and a pitch lowered for a flight
+// comes back once the hero is down again.
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -9,22 +12,27 @@
 
 /// Camera controller, on the main camera.
 struct CameraController : zv::ComponentT<CameraController> {
-    float timeFollow = 0.25f;          ///< smoothing time of the follow, seconds
-    float originTimeFollow = 0.25f;    ///< default smoothing time (taken from timeFollow at creation)
-    glm::vec3 originDeltaPoint{0.0f};  ///< default offset from the followed object
-    glm::vec3 originPoint{0.0f, 7.0f, -11.0f};  ///< menu position, and the follow offset
-    glm::vec3 originAngle{14.0f, 0.0f, 0.0f};   ///< menu angles, and the follow angle offset (degrees)
-    glm::vec3 deltaPoint{0.0f};                 ///< current offset
-    glm::vec3 deltaAngle{0.0f};                 ///< current angle offset (degrees)
-    bool mesStartFollow = false;                ///< following has begun
-    glm::vec3 velocityPoint{0.0f};              ///< smoothing state of the position
-    glm::vec3 velocityRotate{0.0f};             ///< smoothing state of the angles
-    zv::Ref<zv::GameObject> objectFollow;       ///< what the camera follows
-    float heightBasic = -1.0f;                  ///< ground reference of the tunnel adjustment
-    float heightUnder = -20.7f;                 ///< reference when the hero is below heightBasic
-    float numConver = 2.5f;                     ///< divisor of the tunnel adjustment
-    float heightMaxAllow = 15.0f;  ///< height above the reference beyond which nothing is adjusted
-    bool allowFollow = true;       ///< following is not suspended
+    float timeFollow = 0.25f;                  ///< smoothing time of the follow, seconds
+    float originTimeFollow = 0.25f;            ///< default smoothing time (taken from timeFollow at creation)
+    glm::vec3 originDeltaPoint{0.0f};          ///< default offset from the followed object
+    glm::vec3 originPoint{0.0f, 6.8f, -9.0f};  ///< menu position, and the follow offset
+    glm::vec3 originAngle{13.0f, 0.0f, 0.0f};  ///< menu angles, and the follow angle offset (degrees)
+    glm::vec3 deltaPoint{0.0f};                ///< current offset
+    glm::vec3 deltaAngle{0.0f};                ///< current angle offset (degrees)
+    bool mesStartFollow = false;               ///< following has begun
+    glm::vec3 velocityPoint{0.0f};             ///< smoothing state of the position
+    glm::vec3 velocityRotate{0.0f};            ///< smoothing state of the angles
+    zv::Ref<zv::GameObject> objectFollow;      ///< what the camera follows
+    float heightBasic = -1.0f;                 ///< ground reference of the tunnel adjustment
+    float heightUnder = -20.7f;                ///< reference when the hero is below heightBasic
+    float numConver = 2.5f;                    ///< divisor of the tunnel adjustment
+    float heightMaxAllow = 15.0f;    ///< height above the reference beyond which nothing is adjusted
+    bool allowFollow = true;         ///< following is not suspended
+    float frameHeight = 2.8f;        ///< height of the followed hero kept in the picture, world units
+    float frameHalfWidth = 1.4f;     ///< half width of the followed hero kept in the picture, world units
+    float frameMargin = 0.12f;       ///< share of the half view kept free above and below him
+    float ceilingGap = 0.6f;         ///< least room kept between the camera and a roof above it
+    float pitchReturnSpeed = 70.0f;  ///< degrees per second the pitch comes back after a flight
 
     void Awake() override;
     void OnEnable() override;
@@ -55,6 +63,9 @@ struct CameraController : zv::ComponentT<CameraController> {
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
     /// The same on an angle in degrees, taking the short way round.
     static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
+    /// The pitch (degrees, down positive) nearest to pitch that keeps a column from feet to feet +
+    /// frameHeight inside the view seen from camera, with a vertical field of view fov (degrees).
+    float FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch, float fov) const;
 
   private:
     void CheckAnimation();

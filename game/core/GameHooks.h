@@ -2,6 +2,7 @@
 // Calls from the shared routines of Modules into components that other parts of the game own (hero,
 // track, pick-ups, chaser, missions, rival lists, adverts, UI widgets, particles). Each owner sets its
 // hook when it is created; an empty hook is skipped, so the routines run with any subset of the scene.
+// The hooks of parts still to come (missions, rivals, adverts, bonus road, rooms) say so.
 // Main thread only.
 #include <functional>
 #include <string>
@@ -14,15 +15,16 @@ class GameObject;
 
 /// Hooks into other parts' components; every one may be empty.
 struct GameHooks {
-    // Missions and challenges.
+    // Missions and challenges. Not wired yet: the daily missions and challenges set these.
     /// Resets the run's mission progress (missions).
     std::function<void()> resetMissions;
     /// Resets the run's challenge progress (missions).
     std::function<void()> resetChallenge;
     // Rivals and adverts.
-    /// Loads the rivals of the new run (rival list loader on Modules.listResources).
+    /// Loads the rivals of the new run (rival list loader on Modules.listResources). Not wired yet: the
+    /// leaderboard pages' rival list (score service players, or social friends) sets it.
     std::function<void()> loadRivals;
-    /// Shows an interstitial advert (advertising).
+    /// Shows an interstitial advert (advertising). Not wired yet: the house adverts set it.
     std::function<void()> showInterstitial;
     // Track and pick-ups.
     /// Stores the track position reached (track controller's UpdateIndexRunTerrain).
@@ -33,9 +35,9 @@ struct GameHooks {
     std::function<void()> buildTerrainPool;
     /// Build progress of the segment pool, 0..1.
     std::function<float()> terrainPoolProgress;
-    /// Ends the bonus road through its fall transition (balloon and bonus road).
+    /// Ends the bonus road through its fall transition. Not wired yet: the bonus road sets it.
     std::function<void()> bonusRoadFall;
-    /// Leaves and resets the online room (rooms).
+    /// Leaves and resets the online room. Not wired yet: the room client's matchmaking sets it.
     std::function<void()> resetRoom;
     // Hero and chaser on save-me.
     /// Clears the hero's power-ups.

@@ -1,13 +1,9 @@
 #pragma once
 // The data loader of the loading scene: counts the launch, stamps the free-reward timers on the very
-// first launch and loads the saved profile into the global state. When the record has no engine,
-// device or web client yet it takes this engine and the desktop ones (configured from zorvane.toml).
-// Main thread only.
+// first launch and loads the saved profile into the global state. It uses the services the program
+// handed in (GameServices::Use) and builds none; without a device the profile keeps the build's save
+// key and the system clock. Main thread only.
 #include "engine/scene/Component.h"
-
-namespace zv {
-class Settings;
-}
 
 /// Start-up data loader.
 class LoadDataGame : public zv::ComponentT<LoadDataGame> {
@@ -18,8 +14,6 @@ class LoadDataGame : public zv::ComponentT<LoadDataGame> {
     void Awake() override;
     void VisitRefs(zv::RefVisitor& v) override { v(listResources); }
 
-    /// The settings of the outside services (zorvane.toml and the environment), read once.
-    static const zv::Settings& AppSettings();
     /// Counts the launch, stamps the timers on the first launch and loads the profile.
     static void LoadAll();
 };

@@ -48,24 +48,7 @@ float ModulesRecord::GameTime() const {
 }
 
 void ModulesRecord::ResetGame() {
-    statusGame = StatusGame::menu;
-    startBonusRoad = false;
-    speedGame = 0.78f;
-    speedAddMoreUse = 1.0f;
-    coinPlayer = 0;
-    scorePlayer = 0.0f;
-    xPointPlayer = 1;
-    numberXpoint = 1;
-    useSkis = usePower = useMagnet = useRocket = useJumper = useXPoint = useCable = useBonus = false;
-    allowUseHoverbike = true;
-    distanceEnemy = 1;
-    timeSaveMe = 0;
-    totalMysteryBox = 0;
-    pitchCoin = 0.95f;
-    oldTime = 0.0f;
-    showScorePlay = false;
-    runGameOverEffect = false;
-    getPointFirst = false;
+    static_cast<RunState&>(*this) = RunState{};
 
     CallHook(hooks.resetMissions);
     CallHook(hooks.resetChallenge);
@@ -92,18 +75,14 @@ void ModulesRecord::ResetGame() {
     DestroyChildren(containMesItems);
     SetTextIfPresent(textXPointPlay, "x" + std::to_string(xPointPlayer));
     CallHook(hooks.resetPickUps);
-    startViewOnline = false;
 }
 
 void ModulesRecord::RebornGame() {
+    static_cast<SaveMeState&>(*this) = SaveMeState{};
     statusGame = StatusGame::play;
-    speedAddMoreUse = 1.0f;
-    useSkis = usePower = useMagnet = useRocket = useJumper = useXPoint = useCable = useBonus = false;
     distanceEnemy = 2;
     timeSaveMe += 1;
     HideIfPresent(panelCrackGlass);
-    runGameOverEffect = false;
-    getPointFirst = false;
 }
 
 int64_t ModulesRecord::SaveMeCost() const {

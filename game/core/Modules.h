@@ -4,8 +4,9 @@
 // MAIN THREAD ONLY: nothing here is locked or atomic.
 //
 // Every field starts at its start-up value; `Modules = {};` resets the whole record (tests). A new run
-// resets the per-run fields (ResetGame); the saved fields are overwritten from the profile at start-up
-// (LoadDataSave). Each field's comment gives its unit, who writes it, and whether it is saved.
+// resets the per-run fields, which live in the RunState base (ResetGame); the saved fields are
+// overwritten from the profile at start-up (LoadDataSave) by the key table of progress/ProfileKeys.
+// Each field's comment gives its unit, who writes it, and whether it is saved.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "core/GameEnums.h"
 #include "core/GameHooks.h"
+#include "core/RunState.h"
 #include "device.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Ref.h"
@@ -23,15 +25,20 @@ class Engine;
 class GameObject;
 class AudioSource;
 class Http;
+class Rooms;
+class Settings;
 }  // namespace zv
 
 /// The global game state (one instance: Modules).
-struct ModulesRecord {
-    // ---- Services (set at start-up by the data loader or by tests; not saved) ----
-    zv::Engine* engine = nullptr;  ///< the engine the game runs in; data loader
-    zv::Device* device = nullptr;  ///< device services (id, language, clock, location); data loader
-    zv::Http* http = nullptr;      ///< web requests; data loader
-    GameHooks hooks;               ///< calls into other parts' components; their owners
+struct ModulesRecord : RunState {
+    // ---- Services (built by the program and handed in with GameServices::Use, or set by tests; not
+    // owned, not saved; each may be missing) ----
+    zv::Engine* engine = nullptr;            ///< the engine the game runs in; program, else data loader
+    const zv::Settings* settings = nullptr;  ///< settings of the outside services; program
+    zv::Device* device = nullptr;            ///< device services (id, language, clock, location); program
+    zv::Http* http = nullptr;                ///< web requests; program
+    zv::Rooms* rooms = nullptr;              ///< room service client; program (see OnlineService)
+    GameHooks hooks;                         ///< calls into other parts' components; their owners
 
     // ---- Wallet and inventory (saved by the profile writers) ----
     int totalKey = 10;                ///< keys owned; pick-ups, rewards, save-me; saved "SaveKey"
@@ -51,33 +58,10 @@ struct ModulesRecord {
     std::vector<std::string> listHeroUnlock{"001"};  ///< unlocked character codes; character page; saved
     std::vector<std::string> listSkisUnlock{"001"};  ///< unlocked hoverboard codes; character page; saved
 
-    // ---- Counters of the run (reset by ResetGame; not saved) ----
-    int coinPlayer = 0;               ///< coins collected this run; pick-ups
-    float scorePlayer = 0.0f;         ///< score of this run (points); track controller
-    int xPointPlayer = 1;             ///< current score multiplier; power-ups
-    int numberXpoint = 1;             ///< multiplier remembered during the multiplier power-up; power-ups
-    int timeSaveMe = 0;               ///< save-mes used this run; RebornGame
-    int totalMysteryBox = 0;          ///< mystery boxes collected this run; pick-ups
+    // ---- Run fields not reset by ResetGame (the reset ones are in RunState; not saved) ----
     float totalScoreNow = 0.0f;       ///< score of the next rival to beat (points); HUD
-    int distanceEnemy = 1;            ///< chaser: 2 out of sight, 1 right behind, 0 caught; chaser, hero
-    bool showScorePlay = false;       ///< results page opened straight after a run; HandleGameOver
-    bool getPointFirst = false;       ///< game-over slide of the track has begun; track
-    bool runGameOverEffect = false;   ///< game-over slide has run its distance; track
-    bool startBonusRoad = false;      ///< track started a bonus-road segment; track
     bool runAffterDownBonus = false;  ///< track keeps moving during the bonus background effect; hero
-    float pitchCoin = 0.95f;          ///< pitch of the next coin sound (factor); PlayAudioClipFree
-    float oldTime = 0.0f;          ///< game time of the last coin sound in the pitch rule (s), 0 none; sound
-    float oldTimePlayCoin = 0.0f;  ///< game time a coin sound last started (s); sound, never reset
-
-    // ---- Power-up flags of the run (cleared by every run and by save-me; not saved) ----
-    bool useSkis = false;    ///< hoverboard ridden; hero
-    bool usePower = false;   ///< super sneakers; hero
-    bool useMagnet = false;  ///< coin magnet; hero
-    bool useRocket = false;  ///< jetpack; hero
-    bool useJumper = false;  ///< trampoline; hero
-    bool useXPoint = false;  ///< score multiplier; hero
-    bool useCable = false;   ///< hoverbike; hero
-    bool useBonus = false;   ///< bonus road; hero
+    float oldTimePlayCoin = 0.0f;     ///< game time a coin sound last started (s); sound, never reset
 
     // ---- Power-up durations and upgrade rules (tuning; not saved) ----
     glm::vec2 timeUseSkis{10.0f, 12.0f};   ///< hoverboard duration range (s)
@@ -91,14 +75,11 @@ struct ModulesRecord {
     int maxHoverboard = 9999;              ///< cap on totalSkis
     int maxHeadstart = 10;                 ///< cap on totalHeadStart
     int maxScorebooster = 7;               ///< cap on score boosters
-    bool allowUseHoverbike = true;  ///< head start allowed (false in tunnels, tutorial); SetAllowHoverbike
 
     // ---- Speed and distances (tuning and run state; not saved) ----
-    float speedGame = 0.78f;         ///< game speed factor; track speed ramp, reset by ResetGame
     float maxSpeedGame = 1.5f;       ///< top of the normal speed ramp
     float moreSpeedAni = 0.0f;       ///< added to running clip speed; hero animation
     float maxSpeedAni = 1.75f;       ///< cap of running clip speed
-    float speedAddMoreUse = 1.0f;    ///< extra track speed factor (flying, side hit); hero
     float speedAddUseRocket = 2.0f;  ///< base of speedAddMoreUse while flying
     float speedSlowCollider = 0.0f;  ///< speedAddMoreUse after a side hit
     int timeFarEnemy = 5;            ///< seconds after a (re)start until the chaser drops back
@@ -110,14 +91,12 @@ struct ModulesRecord {
     float timeShowChest = 1.5f;      ///< delay before the bonus road's speed ramp (s)
 
     // ---- Game flow ----
-    StatusGame statusGame = StatusGame::menu;  ///< game loop state; ResetGame, main page, hero; not saved
     bool autoTapPlay = false;  ///< start a run as soon as the main page shows; other pages; not saved
     std::string nextPageOpenBox = "ShowAchievement";  ///< page after the mystery-box page; not saved
     std::string gameGuide = "YES";  ///< "YES" while the tutorial is pending, else "NO"; saved "SaveGameGuide"
     int stepGuide = 0;              ///< current tutorial step; main page; not saved
     int totalUseGame = 0;           ///< launches, capped at 1000; data loader; saved plain "SaveTotalUseGame"
     int versionCode = 2;            ///< format version of the saved track position; constant
-    bool startViewOnline = false;   ///< run is an online race; rooms; reset by ResetGame
 
     // ---- Settings (saved by SaveSettingValue) ----
     int indexLanguage = 0;      ///< string-table language column 0..10; saved "SaveSetLanguage"
@@ -165,6 +144,8 @@ struct ModulesRecord {
     std::string linkIconGame;                ///< icon address (setting)
     std::string linkChange;                  ///< redirect address (setting)
     std::string linkShortFB;                 ///< short share address (setting)
+    std::string linkPrivacyPolicy =
+        "https://zorvane.example/privacy";  ///< privacy policy page; "privacy.address" in the settings wins
 
     // ---- Rewards and adverts (not saved) ----
     std::string itemBonusViewAds =

@@ -72,7 +72,9 @@ void PageMainGame::Awake() {
         input->UpdateValueSensitivity(Modules.valueSensitivity);
         input->dialogOpen = [this] { return !CheckNoMessageShow(); };
         input->openPause = [this] { ButtonPauseGameClick(); };
-        input->openSettings = [this] { ButtonSettingClick(); };
+        input->openSettings = [this] {
+            if (UiHooks::Shown(containMainGame.Get())) ButtonSettingClick();  // the other pages take the key
+        };
     }
     if (auto* animator = gameObject().GetComponent<zv::Animator>())
         animator->events.On("StartMainGame", [this](const zv::AnimationEvent&) { StartMainGame(); });

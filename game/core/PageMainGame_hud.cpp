@@ -9,9 +9,11 @@
 #include "dialogs/DialogRoutines.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "hud/HudRoutines.h"
 #include "locale/AllLanguages.h"
+#include "web/ScoreClient.h"
 
 namespace {
 
@@ -254,6 +256,9 @@ void PageMainGame::UpdateAvatarEnemy() {
     if (!Modules.fbHighScore.empty() && !Modules.fbNameEnemy.empty()) {
         // The rival's picture is downloaded by the track's rival loader; until then the empty avatar shows.
         UiHooks::SetSprite(avatar, Modules.iconAvatarNull);
+        if (auto* image = avatar ? avatar->GetComponent<zv::Image>() : nullptr) image->picture.reset();
+        if (!Modules.fbAvatarEnemy.empty())
+            StartCoroutine(ScoreClient::DownloadAvatar(Modules.fbAvatarEnemy.back(), avatar));
         UiHooks::SetText(name, Upper(Modules.fbNameEnemy.back()));
         Modules.totalScoreNow = Modules.fbHighScore.back();
     } else if (!Modules.fbMyAvatar.empty()) {

@@ -206,7 +206,6 @@ void HeroController::StepJump(float dt) {
 void HeroController::StepApex(float dt) {
     if (handleJumpSkisWall != 0) {
         handleJumpSkisWall = 0;
-        if (links.EndWallRide) links.EndWallRide(false);
         GetCollWhenBack();
         BackHero(0.5f);
         return;
@@ -261,7 +260,6 @@ void HeroController::MoveDown(bool checkMoreMove) {
     addMoreMove = 0;
     if (handleJumpSkisWall != 0) {
         handleJumpSkisWall = 0;
-        if (links.EndWallRide) links.EndWallRide(true);
         GetCollWhenBack();
         BackHero(1.0f);
     }

@@ -169,7 +169,6 @@ void HeroItems::OnTriggerEnter(zv::Collider& other) {
     item->ResetItem();
     if (kind != TypeItems::trampoline && kind != TypeItems::roadBonus) object.SetActive(false);
     ++pickedUp[static_cast<int>(kind)];
-    ++sessionPickedUp[static_cast<int>(kind)];
     RunFunctionItem(kind, at.x, false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Entry points of other parts of the game that the hero calls: the camera, the tutorial, power-ups, the
 // hoverboard, the balloon and bonus road, the chaser, the in-run dialogs, the room and the recorder.
-// Each is set by the part that owns it when it is built; an empty entry is skipped.
+// Each is set by the part that owns it when it is built; an empty entry is skipped. The entries of parts
+// still to come (balloon, bonus road, online race, run videos) say so.
 #include <functional>
 #include <string>
 
@@ -29,12 +30,11 @@ struct HeroLinks {
     std::function<void()> CallSkis;
     /// Hoverboard: start riding along the touched wall (side: true = left).
     std::function<void(bool)> StartWallRide;
-    /// Hoverboard: the wall ride ends (with a bounce when asked).
-    std::function<void(bool)> EndWallRide;
     /// Hoverboard: lost on a crash (clears the obstacles around and goes on).
     std::function<void()> LoseSkis;
     /// Hoverboard: every running hoverboard timer ends at once (used up by a catch).
     std::function<void()> EndSkisTimers;
+    // Not wired yet: the balloon flight and the bonus road set these when they land.
     /// Balloon: one step of the climb and hover.
     std::function<void()> RunFlyBalloon;
     /// Balloon: the climb begins when the boarding clip has finished.
@@ -55,8 +55,8 @@ struct HeroLinks {
     std::function<void()> ChaserCatch;
     /// Dialogs: opens the save-me offer.
     std::function<void()> OpenSaveMe;
-    /// Online: leave the match room instead of the save-me offer.
+    /// Online: leave the match room instead of the save-me offer. Not wired yet: the online race sets it.
     std::function<void()> LeaveRoom;
-    /// Recorder: stop the screen recording.
+    /// Recorder: stop the screen recording. Not wired yet: the run video recorder sets it.
     std::function<void()> StopRecording;
 };

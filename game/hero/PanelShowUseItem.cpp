@@ -27,15 +27,17 @@ void Trigger(zv::GameObject& panel, const char* name) {
     if (auto* animator = panel.GetComponent<zv::Animator>()) animator->SetTrigger(name);
 }
 
-// Every timer panel, wherever the HUD put it.
-std::vector<PanelShowUseItem*> AllPanels() {
-    std::vector<PanelShowUseItem*> out;
+// Every timer panel, wherever the HUD put it, into out (a kept list allocates nothing once warm).
+void AllPanels(std::vector<PanelShowUseItem*>& out) {
+    out.clear();
     if (zv::GameObject* list = Modules.containMesItems.Get())
-        return list->GetComponentsInChildren<PanelShowUseItem>(true);
-    if (!Modules.engine) return out;
-    for (zv::GameObject* root : Modules.engine->Roots())
-        for (PanelShowUseItem* p : root->GetComponentsInChildren<PanelShowUseItem>(true)) out.push_back(p);
-    return out;
+        return list->GetComponentsInChildrenNonAlloc(out, true);
+    if (!Modules.engine) return;
+    static std::vector<PanelShowUseItem*> underRoot;  // main thread only
+    for (size_t i = 0; i < Modules.engine->RootCount(); ++i) {
+        Modules.engine->Root(i)->GetComponentsInChildrenNonAlloc(underRoot, true);
+        out.insert(out.end(), underRoot.begin(), underRoot.end());
+    }
 }
 
 }  // namespace
@@ -111,12 +113,16 @@ void PanelShowUseItem::DestroyPanel() {
 }
 
 void PanelShowUseItem::RemoveProgress(TypeItems kind) {
-    for (PanelShowUseItem* p : AllPanels())
+    std::vector<PanelShowUseItem*> panels;  // removing runs end routines, which may look panels up again
+    AllPanels(panels);
+    for (PanelShowUseItem* p : panels)
         if (!p->IsDestroyed() && p->codeItemNow == kind) p->RemovePanel(true);
 }
 
 PanelShowUseItem* PanelShowUseItem::Find(TypeItems kind) {
-    for (PanelShowUseItem* p : AllPanels())
+    static std::vector<PanelShowUseItem*> panels;  // asked every step in flight; main thread only
+    AllPanels(panels);
+    for (PanelShowUseItem* p : panels)
         if (!p->IsDestroyed() && p->codeItemNow == kind) return p;
     return nullptr;
 }

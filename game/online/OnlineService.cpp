@@ -1,33 +1,29 @@
 #include "online/OnlineService.h"
 
-#include <memory>
-
 #include "Settings.h"
+#include "core/Modules.h"
 #include "engine/core/Engine.h"
+#include "engine/util/Log.h"
 #include "rooms.h"
 
 namespace {
-std::unique_ptr<zv::EnetRooms> ownClient;
-zv::Rooms* chosen = nullptr;
-std::string givenAddress;
+zv::Rooms* chosen = nullptr;  // a test's client
 }  // namespace
 
-void OnlineService::SetAddress(const std::string& address) {
-    givenAddress = address;
-}
-
-std::string OnlineService::Address() {
-    if (!givenAddress.empty()) return givenAddress;
-    return zv::Settings::Load().GetString("rooms.address", "127.0.0.1:8471");
+std::string OnlineService::Address(const zv::Settings& settings) {
+    return settings.GetString("rooms.address", "127.0.0.1:8471");
 }
 
 zv::Rooms& OnlineService::Get(zv::Engine& engine) {
-    if (!chosen) {
-        if (!ownClient) ownClient = std::make_unique<zv::EnetRooms>(Address(), kAppId);
-        chosen = ownClient.get();
+    zv::Rooms* rooms = chosen ? chosen : Modules.rooms;
+    if (!rooms) {
+        // No service was handed in: the online buttons find no one, and nothing is sent anywhere.
+        static zv::OfflineRooms offline;
+        ZV_LOG("online", "no room service client given; playing offline");
+        rooms = &offline;
     }
-    engine.System<zv::RoomsPump>().rooms = chosen;
-    return *chosen;
+    engine.System<zv::RoomsPump>().rooms = rooms;
+    return *rooms;
 }
 
 void OnlineService::Set(zv::Rooms* rooms) {

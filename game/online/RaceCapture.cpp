@@ -8,7 +8,7 @@
 #include "device.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
-#include "engine/render/CameraCapture.h"
+#include "engine/gfx/CameraCaptureHook.h"
 #include "engine/util/Log.h"
 #include "online/NetworkMagnager.h"
 #include "online/SendViewEnemyNew.h"
@@ -64,16 +64,15 @@ void RaceCapture::Install(zv::Engine& engine) {
     camObject->SetActive(false);
     if (zv::GameObject* mo = engine.Find("NetworkManager"))
         if (auto* m = mo->GetComponent<NetworkMagnager>()) m->cameraRender = camObject;
-    auto capture = std::make_shared<zv::CameraCapture>();
     zv::Engine* e = &engine;
     zv::Ref<zv::GameObject> camRef = camObject;
-    SendViewEnemyNew::captureSource = [e, capture, camRef](int width, int height, zv::Picture& out) {
+    SendViewEnemyNew::captureSource = [e, camRef](int width, int height, zv::Picture& out) {
         zv::GameObject* h = Modules.mainCharacter.Get();
         const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
         zv::GameObject* race = camRef.Get();
         zv::GameObject* main = e->Find("Main Camera");
         static int said = -1;
-        const int mode = !e->renderHook ? 0 : (!race || !main) ? 1 : 2;
+        const int mode = !zv::CameraCaptureHook::capture ? 0 : (!race || !main) ? 1 : 2;
         if (mode != said) {
             said = mode;
             ZV_LOG("online", "live view filmed %s",
@@ -99,7 +98,7 @@ void RaceCapture::Install(zv::Engine& engine) {
         }
         race->transform.SetPosition(main->transform.Position());
         race->transform.SetRotation(main->transform.Rotation());
-        if (!capture->Capture(*e, *cam, width, height, out.rgba)) return false;
+        if (!zv::CameraCaptureHook::capture(*e, *cam, width, height, out.rgba)) return false;
         out.width = width;
         out.height = height;
         return true;

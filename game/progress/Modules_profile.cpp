@@ -1,30 +1,27 @@
-// The saved profile: the start-up load and every writer. Every value is text in the scrambled store
-// (integers in decimal, the best score rounded, positions as thousandths, lists joined by ";", dates as
-// day;month;year); the format version, the launch counter and the time stamps are plain integers.
+// The saved profile: the start-up load and every writer, both driven by the key table of ProfileKeys.
+// Every value is text in the scrambled store (integers in decimal, the best score rounded, positions as
+// thousandths, lists joined by ";", dates as day;month;year); the format version, the launch counter
+// and the time stamps are plain integers.
+#include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "Settings.h"
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/util/Log.h"
 #include "locale/AllLanguages.h"
+#include "progress/ProfileKeys.h"
 #include "progress/SaveLoadData.h"
 #include "web/GetCountryPlayer.h"
 
 namespace {
 
-// The device of the record, or (logged once) the desktop device when none was given.
-zv::Device& CurrentDevice() {
-    if (Modules.device) return *Modules.device;
-    static std::unique_ptr<zv::DesktopDevice> fallback;
-    if (!fallback) {
-        ZV_WARN("Profile", "no device set; using the desktop device");
-        fallback = std::make_unique<zv::DesktopDevice>(zv::Settings());
-    }
-    return *fallback;
+// Local date and time from the record's device, or from the system clock when no device was given.
+zv::LocalDateTime Now() {
+    return Modules.device ? Modules.device->Now() : zv::LocalNow();
 }
 
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit range.
@@ -60,31 +57,8 @@ std::string Join(const std::vector<std::string>& items) {
     return out;
 }
 
-void Save(const std::string& key, const std::string& value) {
-    SaveLoadData::SaveData(key, value, true);
-}
-void SaveInt(const std::string& key, int value) {
-    Save(key, std::to_string(value));
-}
-std::string Load(const std::string& key) {
-    return SaveLoadData::LoadData(key, true);
-}
-
-// A scrambled integer, or fallback when missing or rejected.
-int LoadInt(const std::string& key, int fallback) {
-    const std::string v = Load(key);
-    return v.empty() ? fallback : ModulesRecord::IntParseFast(v);
-}
-
-// A scrambled text, or fallback when missing or rejected.
-std::string LoadText(const std::string& key, const std::string& fallback) {
-    const std::string v = Load(key);
-    return v.empty() ? fallback : v;
-}
-
-// A fixed-point value (thousandths, with an optional leading "-").
-float LoadFixed(const std::string& key) {
-    std::string v = LoadText(key, "0");
+// A fixed-point text (thousandths, with an optional leading "-": every "-" is then dropped).
+float ParseFixed(std::string v) {
     bool negative = false;
     if (!v.empty() && v[0] == '-') {
         negative = true;
@@ -93,22 +67,177 @@ float LoadFixed(const std::string& key) {
             if (c != '-') digits += c;
         v = digits;
     }
-    float value = static_cast<float>(ModulesRecord::IntParseFast(v)) / 1000.0f;
+    const float value = static_cast<float>(ModulesRecord::IntParseFast(v)) / 1000.0f;
     return negative ? -value : value;
 }
 
-std::string FixedText(float value) {
-    return std::to_string(RoundToInt(static_cast<double>(value) * 1000.0));
+// The language index of a stored short code: its place in the list, 0 when the list lacks it.
+int LanguageOfCode(const std::string& code) {
+    const int index = AllLanguages::IndexOfShort(code);
+    return index < 0 ? 0 : index;
 }
 
-// An online name without spaces, or prefix + a random number 0..999 when that leaves nothing.
-std::string LoadOnlineName(const std::string& key, const std::string& prefix) {
+template <class T>
+T* FieldOf(ModulesRecord& m, const ProfileKey& row) {
+    auto* member = std::get_if<T ModulesRecord::*>(&row.field);
+    return member ? &(m.**member) : nullptr;
+}
+
+// The stored text of a row's field, by its kind.
+std::string Encode(ModulesRecord& m, const ProfileKey& row) {
+    switch (row.kind) {
+        case ProfileKind::integer:
+        case ProfileKind::plainInteger:
+            if (int* v = FieldOf<int>(m, row)) return std::to_string(*v);
+            break;
+        case ProfileKind::bestScore:
+            if (float* v = FieldOf<float>(m, row)) return std::to_string(RoundToInt(*v));
+            break;
+        case ProfileKind::fixedPoint:
+            if (float* v = FieldOf<float>(m, row))
+                return std::to_string(RoundToInt(static_cast<double>(*v) * 1000.0));
+            break;
+        case ProfileKind::text:
+        case ProfileKind::onlineName:
+            if (std::string* v = FieldOf<std::string>(m, row)) return *v;
+            break;
+        case ProfileKind::list:
+            if (auto* v = FieldOf<std::vector<std::string>>(m, row)) return Join(*v);
+            break;
+        case ProfileKind::languageCode:
+            if (int* v = FieldOf<int>(m, row)) {
+                const int index = (*v >= 0 && *v < AllLanguages::countLanguage) ? *v : 0;
+                return AllLanguages::listLangShort[static_cast<size_t>(index)];
+            }
+            break;
+        case ProfileKind::date: {
+            const zv::LocalDateTime today = Now();
+            return std::to_string(today.day) + ";" + std::to_string(today.month) + ";" +
+                   std::to_string(today.year);
+        }
+        case ProfileKind::counters:
+            if (const auto* f = std::get_if<std::array<int ModulesRecord::*, 3>>(&row.field))
+                return std::to_string(m.*(*f)[0]) + ";" + std::to_string(m.*(*f)[1]) + ";" +
+                       std::to_string(m.*(*f)[2]);
+            break;
+    }
+    return "";
+}
+
+// Sets a row's field from a stored text (the row's default when the store had none).
+void Decode(ModulesRecord& m, const ProfileKey& row, const std::string& text) {
+    switch (row.kind) {
+        case ProfileKind::integer:
+        case ProfileKind::plainInteger:
+            if (int* v = FieldOf<int>(m, row)) *v = ModulesRecord::IntParseFast(text);
+            break;
+        case ProfileKind::bestScore:
+            if (float* v = FieldOf<float>(m, row)) *v = static_cast<float>(ModulesRecord::IntParseFast(text));
+            break;
+        case ProfileKind::fixedPoint:
+            if (float* v = FieldOf<float>(m, row)) *v = ParseFixed(text);
+            break;
+        case ProfileKind::text:
+        case ProfileKind::onlineName:
+            if (std::string* v = FieldOf<std::string>(m, row)) *v = text;
+            break;
+        case ProfileKind::list:
+            if (auto* v = FieldOf<std::vector<std::string>>(m, row)) *v = Split(text, ';');
+            break;
+        case ProfileKind::languageCode:
+            // Taken only when that language is supported; a negative index becomes 0.
+            if (int* v = FieldOf<int>(m, row)) {
+                const int index = LanguageOfCode(text);
+                if (AllLanguages::listSupport[static_cast<size_t>(index)]) *v = index;
+                if (*v < 0 || *v >= AllLanguages::countLanguage) *v = 0;
+            }
+            break;
+        case ProfileKind::counters:
+            if (const auto* f = std::get_if<std::array<int ModulesRecord::*, 3>>(&row.field)) {
+                const std::vector<std::string> parts = Split(text, ';');
+                for (size_t i = 0; i < 3; ++i)
+                    m.*(*f)[i] = i < parts.size() ? ModulesRecord::IntParseFast(parts[i]) : 0;
+            }
+            break;
+        case ProfileKind::date:
+            break;
+    }
+}
+
+// The stored text of a scrambled row, or its first-launch default when absent or rejected.
+std::string Stored(const ProfileKey& row) {
+    const std::string v = SaveLoadData::LoadData(row.key, true);
+    return v.empty() ? row.firstLaunch : v;
+}
+
+void Write(ModulesRecord& m, const ProfileKey* row) {
+    if (row) SaveLoadData::SaveData(row->key, Encode(m, *row), true);
+}
+
+void Write(ModulesRecord& m, const ProfileField& field) {
+    Write(m, ProfileKeys::Of(field));
+}
+
+// Language detection while asked to, else the stored choice; the player's name follows the language.
+void LoadLanguage(ModulesRecord& m, const ProfileKey& row) {
+    bool detected = false;
+    if (m.autoCheckLang == 1) {
+        const std::string device = m.device ? m.device->SystemLanguage() : "";
+        const std::string code = GetCountryPlayer::ToCountryCode(device);
+        const int index = AllLanguages::IndexOfShort(code);
+        if (index >= 0 && AllLanguages::listSupport[static_cast<size_t>(index)]) {
+            m.indexLanguage = index;
+            m.autoCheckLang = 0;
+            m.SaveCheckLanguage();
+            // Only the language is written: the player's other stored settings stay as they are.
+            Write(m, &row);
+            detected = true;
+        }
+    }
+    if (!detected) Decode(m, row, Stored(row));
+    if (m.fbName == "Null") m.fbName = AllLanguages::topNoName[m.indexLanguage];
+}
+
+// A different stored format version drops the resume-point rows once.
+void DropOldResumePoint(ModulesRecord& m) {
+    zv::Prefs* store = SaveLoadData::Store();
+    const ProfileKey* version = ProfileKeys::Of(&ModulesRecord::versionCode);
+    if (!store || !version) return;
+    if (store->GetInt(version->key, ModulesRecord::IntParseFast(version->firstLaunch)) == m.versionCode)
+        return;
+    store->SetInt(version->key, m.versionCode);
+    store->Flush();
+    for (const ProfileKey& row : ProfileKeys::All())
+        if (row.flags & profileResumePoint) SaveLoadData::DeleteVar(row.key);
+}
+
+// Once per calendar day: a new mission and challenge set is due and the invitation allowance refills.
+void DayChange(ModulesRecord& m, const ProfileKey& row) {
+    const std::vector<std::string> parts = Split(Stored(row), ';');
+    const zv::LocalDateTime today = Now();
+    const bool sameDay = parts.size() >= 3 && ModulesRecord::IntParseFast(parts[0]) == today.day &&
+                         ModulesRecord::IntParseFast(parts[1]) == today.month &&
+                         ModulesRecord::IntParseFast(parts[2]) == today.year;
+    m.newMissions = !sameDay;
+    m.newChallenge = !sameDay;
+    if (sameDay) return;
+    Write(m, &row);
+    if (const ProfileKey* invite = ProfileKeys::Of(&ModulesRecord::coinMaxInvite)) {
+        Decode(m, *invite, invite->firstLaunch);
+        Write(m, invite);
+    }
+}
+
+// An online name without spaces, or the row's prefix and a random number 0..999 when that leaves none.
+void LoadOnlineName(ModulesRecord& m, const ProfileKey& row) {
     std::string name;
-    for (char c : Load(key))
+    for (char c : SaveLoadData::LoadData(row.key, true))
         if (c != ' ') name += c;
-    if (!name.empty()) return name;
-    const int n = Modules.engine ? Modules.engine->random.RangeInt(0, 1000) : 0;
-    return prefix + std::to_string(n);
+    if (name.empty()) {
+        const int n = m.engine ? m.engine->random.RangeInt(0, 1000) : 0;
+        name = row.firstLaunch + std::to_string(n);
+    }
+    Decode(m, row, name);
 }
 
 const char* const kStampParts[6] = {"Year", "Month", "Day", "Hour", "Minute", "Second"};
@@ -116,120 +245,32 @@ const char* const kStampParts[6] = {"Year", "Month", "Day", "Hour", "Minute", "S
 }  // namespace
 
 void ModulesRecord::LoadDataSave() {
-    zv::Device& device = CurrentDevice();
-    SaveLoadData::UseDeviceKey(device.UniqueId());
+    if (device)
+        SaveLoadData::UseDeviceKey(device->UniqueId());
+    else
+        ZV_WARN("Profile", "no device given; the profile keeps the build's key and the system clock");
 
-    // Counters, selections and upgrade levels.
-    {
-        const std::string best = Load("SaveScore");
-        totalScore = best.empty() ? 100.0f : static_cast<float>(IntParseFast(best));
-    }
-    totalCoin = LoadInt("SaveCoin", 0);
-    totalKey = LoadInt("SaveKey", 0);
-    totalSkis = LoadInt("SaveSkis", 5);
-    totalHeadStart = LoadInt("SaveHeadStart", 3);
-    totalScoreBooster = LoadInt("SaveScoreBooster", 0);
-    codeHeroUse = LoadText("SaveBodyHero", "001");
-    codeSkisUse = LoadText("SaveSkisHero", "001");
-    levelUpgradeRocket = LoadInt("SaveLevelRocket", 0);
-    levelUpgradePower = LoadInt("SaveLevelPower", 0);
-    levelUpgradeMagnet = LoadInt("SaveLevelMagnet", 0);
-    levelUpgradeXPoint = LoadInt("SaveLevelXPoint", 0);
-    levelUpgradeCable = LoadInt("SaveLevelCable", 0);
-    levelUpgradeSkis = LoadInt("SaveLevelSkis", 0);
-
-    // Owned characters and hoverboards.
-    listHeroUnlock = Split(LoadText("SaveHeroUnlock", "001"), ';');
-    listSkisUnlock = Split(LoadText("SaveSkisUnlock", "001"), ';');
-    bonusFacebook = LoadText("SaveBonusFacebook", "No");
-
-    // Language: detected from the device while asked to, else the stored choice.
-    autoCheckLang = LoadInt("SaveCheckLanguage", 1);
-    bool detected = false;
-    if (autoCheckLang == 1) {
-        const std::string code = GetCountryPlayer::ToCountryCode(device.SystemLanguage());
-        const int index = AllLanguages::IndexOfShort(code);
-        if (index >= 0 && AllLanguages::listSupport[static_cast<size_t>(index)]) {
-            indexLanguage = index;
-            autoCheckLang = 0;
-            SaveCheckLanguage();
-            // Only the language is written: the player's other stored settings stay as they are.
-            Save("SaveSetLanguage", AllLanguages::listLangShort[static_cast<size_t>(index)]);
-            detected = true;
+    bool versionChecked = false;
+    for (const ProfileKey& row : ProfileKeys::All()) {
+        if (row.flags & profileNotRead) continue;
+        if ((row.flags & profileResumePoint) && !versionChecked) {
+            DropOldResumePoint(*this);
+            versionChecked = true;
         }
-    }
-    if (!detected) {
-        int index = AllLanguages::IndexOfShort(LoadText("SaveSetLanguage", "EN"));
-        if (index < 0) index = 0;
-        if (AllLanguages::listSupport[static_cast<size_t>(index)]) indexLanguage = index;
-        if (indexLanguage < 0 || indexLanguage >= AllLanguages::countLanguage) indexLanguage = 0;
-    }
-
-    if (fbName == "Null") fbName = AllLanguages::topNoName[indexLanguage];
-
-    // Settings.
-    volumeBackground = LoadInt("SaveSetVolumeBG", 1);
-    volumeAction = LoadInt("SaveSetVolumeAT", 1);
-    reducedEffect = LoadInt("SaveReducedEffect", 0);
-    valueSensitivity = LoadInt("SaveSensitivity", 60);
-    countryEnemy = LoadInt("SaveCountryEnemy", 1);
-    curvedWorld = LoadInt("SaveCurvedWorld", 1);
-    clickRate = LoadInt("SaveRateGame", 0);
-    coinMaxInvite = LoadInt("SaveCheckInviteFB", 5000);
-
-    // Format version of the track resume point: a different version drops it once.
-    if (zv::Prefs* store = SaveLoadData::Store()) {
-        if (store->GetInt("SaveVersionCode", 0) != versionCode) {
-            store->SetInt("SaveVersionCode", versionCode);
-            store->Flush();
-            for (const char* key :
-                 {"SaveIndexTypeTerrain", "SaveIndexRunTerrain", "SavePointRunTerrain", "SaveCodeRunTerrain"})
-                SaveLoadData::DeleteVar(key);
+        switch (row.kind) {
+            case ProfileKind::languageCode:
+                LoadLanguage(*this, row);
+                break;
+            case ProfileKind::date:
+                DayChange(*this, row);
+                break;
+            case ProfileKind::onlineName:
+                LoadOnlineName(*this, row);
+                break;
+            default:
+                Decode(*this, row, Stored(row));
+                break;
         }
-    }
-
-    // Track resume point.
-    indexTypeTerrain = LoadInt("SaveIndexTypeTerrain", 0);
-    indexRunTerrain = LoadInt("SaveIndexRunTerrain", 0);
-    pointRunTerrain = LoadFixed("SavePointRunTerrain");
-    pointHeroTerrain = LoadFixed("SavePointHeroTerrain");
-    listCodeTerrain = Load("SaveCodeRunTerrain");
-
-    gameGuide = LoadText("SaveGameGuide", "YES");
-
-    // Day change: a new mission and challenge set and a fresh invitation allowance once per day.
-    {
-        const std::vector<std::string> parts = Split(LoadText("SaveOldDay", "1;1;2000"), ';');
-        const zv::LocalDateTime today = device.Now();
-        const bool sameDay = parts.size() >= 3 && IntParseFast(parts[0]) == today.day &&
-                             IntParseFast(parts[1]) == today.month && IntParseFast(parts[2]) == today.year;
-        if (!sameDay) {
-            newMissions = true;
-            newChallenge = true;
-            Save("SaveOldDay", std::to_string(today.day) + ";" + std::to_string(today.month) + ";" +
-                                   std::to_string(today.year));
-            coinMaxInvite = 5000;
-            SaveCheckInviteFB();
-        } else {
-            newMissions = false;
-            newChallenge = false;
-        }
-    }
-
-    dataMissionsUse = Load("SaveDataMissions");
-    dataChallengeUse = Load("SaveDataChallenge");
-    dataMissionsOld = Load("SaveDataMissionsOld");
-    dataChallengeOld = Load("SaveDataChallengeOld");
-
-    namePlayOnline = LoadOnlineName("NetworkNamePlay", "Play");
-    nameRoomOnline = LoadOnlineName("NetworkNameRoom", "Room");
-
-    {
-        const std::vector<std::string> parts = Split(LoadText("SaveBonusWinFirst", "0;0;0"), ';');
-        auto part = [&](size_t i) { return i < parts.size() ? IntParseFast(parts[i]) : 0; };
-        bonusFirst = part(0);
-        bonusWin = part(1);
-        totalWin = part(2);
     }
 }
 
@@ -239,14 +280,14 @@ void ModulesRecord::SaveNewDateTime(const std::string& prefix) {
         ZV_ERROR("Profile", "no settings store; time stamp %s not kept", prefix.c_str());
         return;
     }
-    const zv::LocalDateTime now = CurrentDevice().Now();
+    const zv::LocalDateTime now = Now();
     const int values[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
     for (int i = 0; i < 6; ++i) store->SetInt(prefix + kStampParts[i], values[i]);
     store->Flush();
 }
 
 zv::LocalDateTime ModulesRecord::LoadOldDateTime(const std::string& firstSave) const {
-    const zv::LocalDateTime now = CurrentDevice().Now();
+    const zv::LocalDateTime now = Now();
     zv::Prefs* store = SaveLoadData::Store();
     if (!store) return now;
     const int nowValues[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
@@ -261,114 +302,106 @@ zv::LocalDateTime ModulesRecord::LoadOldDateTime(const std::string& firstSave) c
 }
 
 void ModulesRecord::SaveSettingValue() {
-    const int index = (indexLanguage >= 0 && indexLanguage < AllLanguages::countLanguage) ? indexLanguage : 0;
-    Save("SaveSetLanguage", AllLanguages::listLangShort[static_cast<size_t>(index)]);
-    SaveInt("SaveSetVolumeBG", volumeBackground);
-    SaveInt("SaveSetVolumeAT", volumeAction);
-    SaveInt("SaveReducedEffect", reducedEffect);
-    SaveInt("SaveSkyEffect", skyEffect);
-    SaveInt("SaveSensitivity", valueSensitivity);
-    SaveInt("SaveCountryEnemy", countryEnemy);
-    SaveInt("SaveCurvedWorld", curvedWorld);
+    for (const ProfileKey& row : ProfileKeys::All())
+        if (row.flags & profileSetting) Write(*this, &row);
 }
 
 void ModulesRecord::SaveScore() {
-    SaveInt("SaveScore", RoundToInt(totalScore));
+    Write(*this, &ModulesRecord::totalScore);
 }
 void ModulesRecord::SaveCoin() {
-    SaveInt("SaveCoin", totalCoin);
+    Write(*this, &ModulesRecord::totalCoin);
 }
 void ModulesRecord::SaveKey() {
-    SaveInt("SaveKey", totalKey);
+    Write(*this, &ModulesRecord::totalKey);
 }
 void ModulesRecord::SaveSkis() {
-    SaveInt("SaveSkis", totalSkis);
+    Write(*this, &ModulesRecord::totalSkis);
 }
 void ModulesRecord::SaveHeadStart() {
-    SaveInt("SaveHeadStart", totalHeadStart);
+    Write(*this, &ModulesRecord::totalHeadStart);
 }
 void ModulesRecord::SaveScoreBooster() {
-    SaveInt("SaveScoreBooster", totalScoreBooster);
+    Write(*this, &ModulesRecord::totalScoreBooster);
 }
 void ModulesRecord::SaveBodyHero() {
-    Save("SaveBodyHero", codeHeroUse);
+    Write(*this, &ModulesRecord::codeHeroUse);
 }
 void ModulesRecord::SaveSkisHero() {
-    Save("SaveSkisHero", codeSkisUse);
+    Write(*this, &ModulesRecord::codeSkisUse);
 }
 void ModulesRecord::SaveLevelRocket() {
-    SaveInt("SaveLevelRocket", levelUpgradeRocket);
+    Write(*this, &ModulesRecord::levelUpgradeRocket);
 }
 void ModulesRecord::SaveLevelPower() {
-    SaveInt("SaveLevelPower", levelUpgradePower);
+    Write(*this, &ModulesRecord::levelUpgradePower);
 }
 void ModulesRecord::SaveLevelMagnet() {
-    SaveInt("SaveLevelMagnet", levelUpgradeMagnet);
+    Write(*this, &ModulesRecord::levelUpgradeMagnet);
 }
 void ModulesRecord::SaveLevelXPoint() {
-    SaveInt("SaveLevelXPoint", levelUpgradeXPoint);
+    Write(*this, &ModulesRecord::levelUpgradeXPoint);
 }
 void ModulesRecord::SaveLevelCable() {
-    SaveInt("SaveLevelCable", levelUpgradeCable);
+    Write(*this, &ModulesRecord::levelUpgradeCable);
 }
 void ModulesRecord::SaveLevelSkis() {
-    SaveInt("SaveLevelSkis", levelUpgradeSkis);
+    Write(*this, &ModulesRecord::levelUpgradeSkis);
 }
 void ModulesRecord::SaveListHeroUnlock() {
-    Save("SaveHeroUnlock", Join(listHeroUnlock));
+    Write(*this, &ModulesRecord::listHeroUnlock);
 }
 void ModulesRecord::SaveListSkisUnlock() {
-    Save("SaveSkisUnlock", Join(listSkisUnlock));
+    Write(*this, &ModulesRecord::listSkisUnlock);
 }
 void ModulesRecord::SaveCheckLanguage() {
-    SaveInt("SaveCheckLanguage", autoCheckLang);
+    Write(*this, &ModulesRecord::autoCheckLang);
 }
 void ModulesRecord::SaveRateGame() {
-    SaveInt("SaveRateGame", clickRate);
+    Write(*this, &ModulesRecord::clickRate);
 }
 void ModulesRecord::SaveCheckInviteFB() {
-    SaveInt("SaveCheckInviteFB", coinMaxInvite);
+    Write(*this, &ModulesRecord::coinMaxInvite);
 }
 void ModulesRecord::SaveGameGuide() {
-    Save("SaveGameGuide", gameGuide);
+    Write(*this, &ModulesRecord::gameGuide);
 }
 void ModulesRecord::SaveDataMissions() {
-    Save("SaveDataMissions", dataMissionsUse);
+    Write(*this, &ModulesRecord::dataMissionsUse);
 }
 void ModulesRecord::SaveDataChallenge() {
-    Save("SaveDataChallenge", dataChallengeUse);
+    Write(*this, &ModulesRecord::dataChallengeUse);
 }
 void ModulesRecord::SaveDataMissionsOld() {
-    Save("SaveDataMissionsOld", dataMissionsOld);
+    Write(*this, &ModulesRecord::dataMissionsOld);
 }
 void ModulesRecord::SaveDataChallengeOld() {
-    Save("SaveDataChallengeOld", dataChallengeOld);
+    Write(*this, &ModulesRecord::dataChallengeOld);
 }
 void ModulesRecord::SaveNetworkNamePlay() {
-    Save("NetworkNamePlay", namePlayOnline);
+    Write(*this, &ModulesRecord::namePlayOnline);
 }
 void ModulesRecord::SaveNetworkNameRoom() {
-    Save("NetworkNameRoom", nameRoomOnline);
-}
-void ModulesRecord::SaveBonusWinFirst() {
-    Save("SaveBonusWinFirst",
-         std::to_string(bonusFirst) + ";" + std::to_string(bonusWin) + ";" + std::to_string(totalWin));
+    Write(*this, &ModulesRecord::nameRoomOnline);
 }
 void ModulesRecord::SaveBonusFacebook() {
-    Save("SaveBonusFacebook", bonusFacebook);
+    Write(*this, &ModulesRecord::bonusFacebook);
 }
 void ModulesRecord::SaveIndexTypeTerrain() {
-    SaveInt("SaveIndexTypeTerrain", indexTypeTerrain);
+    Write(*this, &ModulesRecord::indexTypeTerrain);
 }
 void ModulesRecord::SaveIndexRunTerrain() {
-    SaveInt("SaveIndexRunTerrain", indexRunTerrain);
+    Write(*this, &ModulesRecord::indexRunTerrain);
 }
 void ModulesRecord::SavePointRunTerrain() {
-    Save("SavePointRunTerrain", FixedText(pointRunTerrain));
+    Write(*this, &ModulesRecord::pointRunTerrain);
 }
 void ModulesRecord::SavePointHeroTerrain() {
-    Save("SavePointHeroTerrain", FixedText(pointHeroTerrain));
+    Write(*this, &ModulesRecord::pointHeroTerrain);
 }
 void ModulesRecord::SaveCodeRunTerrain() {
-    Save("SaveCodeRunTerrain", listCodeTerrain);
+    Write(*this, &ModulesRecord::listCodeTerrain);
+}
+void ModulesRecord::SaveBonusWinFirst() {
+    Write(*this, std::array{&ModulesRecord::bonusFirst, &ModulesRecord::bonusWin, &ModulesRecord::totalWin});
 }

@@ -122,8 +122,8 @@ zv::Prefs* StoreOrLog() {
 }
 
 void FlushOrLog(zv::Prefs& store) {
-    if (!store.Flush())
-        ZV_WARN("SaveLoadData", "the settings store could not be written; retrying at the next save");
+    // The store says once itself when it cannot write, and keeps the changes for its next attempt.
+    store.Flush();
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ void GameScenes::BuildLoading(zv::Engine& e) {
     e.System<zv::UiSystem>();
     zv::GameObject* canvasObject = e.CreateObject("CanvasLoading");
     auto* canvas = canvasObject->AddComponent<zv::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->fitReference = true;
     zv::GameObject* bg = UiKit::Fill(e, canvasObject, "Background");
     bg->AddComponent<zv::Image>()->color = Palette::page;
     auto* title = UiKit::Text(e, bg, "TextTitleGame", {0.5f, 0.5f}, {0, 150}, {460, 110}, "ZORVANE", 80,

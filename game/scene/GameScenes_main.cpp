@@ -31,6 +31,7 @@
 #include "hero/HeroInput.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
+#include "pages/LoadListEnemy.h"
 #include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
@@ -57,6 +58,7 @@ void BuildResources(zv::Engine& e) {
     GameObject* res = e.CreateObject("ListResourcesGame");
     res->SetActive(false);
     auto* list = res->AddComponent<ListResourcesGame>();
+    res->AddComponent<LoadListEnemy>();
     for (int i = 0; i < AllLanguages::countLanguage; ++i) {
         list->listFontLangA[static_cast<size_t>(i)] = UiKit::FontFor(i, true);
         list->listFontLangB[static_cast<size_t>(i)] = UiKit::FontFor(i, false);
@@ -102,6 +104,7 @@ void BuildLight(zv::Engine& e) {
     rs.skyBottom = {0.86f, 0.92f, 1.0f};
     rs.fogStart = 70.0f;
     rs.fogEnd = 230.0f;
+    rs.skyDome = true;  // sun or moon, clouds, and distant ground out to the horizon
     rs.bend = {};
 }
 
@@ -134,7 +137,7 @@ GameObject* BuildChaserTemplate(zv::Engine& e) {
     enemy->aniRun = "hero_runNormal", enemy->aniJump = "hero_jumpNormal", enemy->aniFall = "hero_fallNormal";
     enemy->aniStan = "hero_dieBack", enemy->aniAttack = "hero_actionMenu",
     enemy->aniIdleStart = "hero_idleMenu";
-    enemy->pointX = 0.0f, enemy->pointZNear = -2.6f, enemy->pointZFar = -18.0f;
+    enemy->pointX = 0.0f, enemy->pointZNear = -5.0f, enemy->pointZFar = -8.5f;
     if (GameContent::BuildModels())
         if (auto file = HeroContent::LoadHero(GameContent::Dir(), "005")) {
             GameObject* model = zv::ModelLoader::Build(e, file->model, root);
@@ -253,7 +256,9 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     cam->SetActive(false);
     auto* camera = cam->AddComponent<zv::Camera>();
     camera->fieldOfView = 62.0f;
+    camera->fitAspect = 9.0f / 16.0f;  // taller phones see the lanes as wide as a 9:16 one
     camera->farClip = 260.0f;
+    camera->nearHideRadius = 1.0f;  // coins and small pieces flying past the lens vanish
     cam->AddComponent<zv::AudioListener>();
     auto* follow = cam->AddComponent<CameraController>();
     follow->timeFollow = 0.12f;

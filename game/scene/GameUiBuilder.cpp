@@ -26,6 +26,9 @@
 #include "locale/AllLanguages.h"
 #include "online/OnlineUiBuilder.h"
 #include "online/RaceUiBuilder.h"
+#include "pages/PageAchievement.h"
+#include "pages/PageHighScore.h"
+#include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
 
@@ -45,7 +48,7 @@ GameObject* CanvasRoot(zv::Engine& e, GameObject* parent, const std::string& nam
     GameObject* o = e.CreateObject(name, parent);
     auto* canvas = o->AddComponent<zv::Canvas>();
     canvas->sortOrder = sortOrder;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->fitReference = true;  // the whole 480x800 layout fits any window; the rest is extra room
     return o;
 }
 
@@ -107,11 +110,11 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
                                       TextAlign::MiddleCenter, Palette::text)
                               ->gameObject();
     GameObject* mission =
-        UiKit::Button(e, layer, "ButtonMissions", {0, 0.5f}, {12, 40}, {160, 56}, Palette::accentAlt, "",
+        UiKit::Button(e, layer, "ButtonMissions", {0, 0.5f}, {12, 40}, {200, 56}, Palette::accentAlt, "",
                       "TextButMission", On(page, &Page::ButtonMissionsClick), "star", 20);
     page.textButMission = mission->FindChild("TextButMission");
     GameObject* challenge =
-        UiKit::Button(e, layer, "ButtonChallenge", {0, 0.5f}, {12, -26}, {160, 56}, Palette::accentAlt, "",
+        UiKit::Button(e, layer, "ButtonChallenge", {0, 0.5f}, {12, -26}, {200, 56}, Palette::accentAlt, "",
                       "TextButChallenge", On(page, &Page::ButtonChallengeClick), "mystery_box", 20);
     page.textButChallenge = challenge->FindChild("TextButChallenge");
     struct Bottom {
@@ -127,7 +130,8 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         {"ButtonShop", "shop_cart", "TextButShop", &Page::ButtonShopClick, &Page::textButShop},
         {"ButtonOnline", "play", "TextButOnline", &Page::ButtonOnlineClick, &Page::textButOnline}};
     for (int i = 0; i < 4; ++i) {
-        GameObject* b = UiKit::Panel(e, layer, row[i].name, kBL, {15.0f + i * 115.0f, 18}, {105, 96},
+        // The row keeps to the middle of a wide window.
+        GameObject* b = UiKit::Panel(e, layer, row[i].name, kB, {-172.5f + i * 115.0f, 18}, {105, 96},
                                      i == 0 ? Palette::accent : Palette::panel, 20);
         b->AddComponent<zv::Button>()->AddListener(On(page, row[i].fn));
         UiKit::Icon(e, b, "Icon", kT, {0, -8}, {52, 52}, row[i].icon);
@@ -137,17 +141,24 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
     }
 }
 
-GameObject* PowerUpPanelTemplate(zv::Engine& e, GameObject* parent, const std::string& name) {
-    GameObject* p = UiKit::Panel(e, parent, name, kBL, {0, 0}, {210, 52}, Palette::panel, 14);
-    p->GetComponent<zv::RectTransform>()->pivot = {0, 0};
-    UiKit::Icon(e, p, "Icon", {0, 0.5f}, {6, 0}, {42, 42}, "magnet");
-    GameObject* barBack =
-        UiKit::Panel(e, p, "RunTimeBack", {0, 0.5f}, {56, -6}, {140, 14}, Palette::panelLight, 6);
-    (void)barBack;
-    auto* bar = UiKit::Icon(e, p, "RunTime", {0, 0.5f}, {56, -6}, {140, 14}, "rounded:6", Palette::accentAlt);
+// Timer panels and run-start buttons sit at the screen's sides in the band above the hero's head, where
+// the picture shows the roadside rather than the lanes he runs in.
+constexpr float kSideBand = 0.44f;  // height of their first row, share of the safe area
+constexpr glm::vec2 kTimerSize{150, 44};
+
+// A slim timer panel. The even-slot panel hangs from the left edge; the odd-slot one from the right edge:
+// its pivot lies so far past its right side that the slot's x (measured from the left) lands it there.
+GameObject* PowerUpPanelTemplate(zv::Engine& e, GameObject* parent, const std::string& name, bool right) {
+    GameObject* p = UiKit::Panel(e, parent, name, right ? kBR : kBL, {0, 0}, kTimerSize, Palette::panel, 12);
+    auto* rt = p->GetComponent<zv::RectTransform>();
+    rt->pivot = right ? glm::vec2{1.0f + (PowerUpPanelSlot::kRightColumnX + 10.0f) / kTimerSize.x, 0.0f}
+                      : glm::vec2{0.0f, 0.0f};
+    UiKit::Icon(e, p, "Icon", {0, 0.5f}, {5, 0}, {34, 34}, "magnet");
+    UiKit::Panel(e, p, "RunTimeBack", {0, 0.5f}, {44, -8}, {96, 10}, Palette::panelLight, 5);
+    auto* bar = UiKit::Icon(e, p, "RunTime", {0, 0.5f}, {44, -8}, {96, 10}, "rounded:5", Palette::accentAlt);
     bar->preserveAspect = false;
     bar->fillMethod = zv::FillMethod::Horizontal;
-    UiKit::Text(e, p, "Number", {0, 0.5f}, {56, 12}, {140, 24}, "", 18, TextAlign::MiddleLeft, Palette::gold);
+    UiKit::Text(e, p, "Number", {0, 0.5f}, {44, 9}, {96, 20}, "", 16, TextAlign::MiddleLeft, Palette::gold);
     UiKit::AddOpenClose(*p, p);
     p->AddComponent<PowerUpPanelSlot>();
     p->MakeTemplate();
@@ -155,8 +166,14 @@ GameObject* PowerUpPanelTemplate(zv::Engine& e, GameObject* parent, const std::s
 }
 
 void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templates) {
-    page.containMesItems = UiKit::Rect(e, layer, "ContainMesItems", kBL, {0, 150}, {0, 0});
-    page.containButtonBuy = UiKit::Rect(e, layer, "ContainButtonBuy", kBL, {12, 150}, {0, 0});
+    GameObject* items = UiKit::Rect(e, layer, "ContainMesItems", {0.5f, kSideBand}, {0, 0}, {0, 0});
+    if (auto* rt = items->GetComponent<zv::RectTransform>()) {  // the whole width: panels at both sides
+        rt->anchorMin = {0.0f, kSideBand};
+        rt->anchorMax = {1.0f, kSideBand};
+        rt->pivot = {0.5f, 0.0f};
+    }
+    page.containMesItems = items;
+    page.containButtonBuy = UiKit::Rect(e, layer, "ContainButtonBuy", {0, kSideBand}, {10, 0}, {0, 0});
     page.buttonPause = UiKit::Button(e, layer, "ButtonPause", kTL, {12, -12}, {64, 64}, Palette::panel, "",
                                      "", On(page, &Page::ButtonPauseGameClick), "pause");
     GameObject* score = UiKit::Panel(e, layer, "PanelScore", kTR, {-12, -12}, {230, 100}, Palette::panel, 18);
@@ -202,14 +219,15 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     UiKit::Text(e, challenge, "Text", kC, {0, 0}, {140, 36}, "", 16, TextAlign::MiddleCenter);
     challenge->SetActive(false);
     page.panelChallenge = challenge;
+    // The guide sits under the top bar: clear of the hero below and of the banners in the middle.
     GameObject* guide =
-        UiKit::Panel(e, layer, "PanelGameGuide", kC, {0, 150}, {400, 190}, Palette::panel, 24);
+        UiKit::Panel(e, layer, "PanelGameGuide", kT, {0, -124}, {236, 170}, Palette::panel, 24);
     auto* guideText =
-        UiKit::Text(e, guide, "TextGuide", kT, {0, -12}, {400, 90}, "", 32, TextAlign::MiddleCenter);
+        UiKit::Text(e, guide, "TextGuide", kT, {0, -6}, {220, 100}, "", 28, TextAlign::MiddleCenter);
     (void)guideText;
-    auto* arrow = UiKit::Icon(e, guide, "ArrowGuide", kB, {0, 14}, {80, 80}, "back", Palette::gold);
+    auto* arrow = UiKit::Icon(e, guide, "ArrowGuide", kB, {0, 8}, {60, 60}, "back", Palette::gold);
     arrow->gameObject().GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
-    arrow->gameObject().GetComponent<zv::RectTransform>()->anchoredPosition = {0, 54};
+    arrow->gameObject().GetComponent<zv::RectTransform>()->anchoredPosition = {0, 38};
     UiKit::Icon(e, guide, "IconItemBuy", kBL, {14, 14}, {60, 60}, "head_start")->SetEnabled(false);
     guide->SetActive(false);
     page.panelGameGuide = guide;
@@ -228,7 +246,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     bg->SetActive(false);
     page.panelBGEffectBonus = bg;
     auto banner = [&](const std::string& name) {
-        GameObject* b = UiKit::Rect(e, layer, name, kC, {0, 150}, {440, 170});
+        GameObject* b = UiKit::Rect(e, layer, name, kC, {0, 40}, {440, 170});
         UiKit::Panel(e, b, "BG", kC, {0, 0}, {440, 170}, {0.05f, 0.06f, 0.15f, 0.55f}, 30);
         GameObject* texts = UiKit::Rect(e, b, "Texts", kC, {0, 0}, {440, 170});
         for (int i = 0; i < 2; ++i) {
@@ -266,14 +284,15 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
     page.parentResultOnline->SetActive(false);
 
     // Templates.
-    page.panelShowEatItemsLeft = PowerUpPanelTemplate(e, templates, "PanelShowEatItemsLeft");
-    page.panelShowEatItemsRight = PowerUpPanelTemplate(e, templates, "PanelShowEatItemsRight");
-    GameObject* buy = UiKit::Button(e, templates, "PanelShowBuyItems", kBL, {0, 0}, {200, 100},
+    page.panelShowEatItemsLeft = PowerUpPanelTemplate(e, templates, "PanelShowEatItemsLeft", false);
+    page.panelShowEatItemsRight = PowerUpPanelTemplate(e, templates, "PanelShowEatItemsRight", true);
+    // A slim run-start button: the power-up's icon with the stock beside it, two timer rows high.
+    GameObject* buy = UiKit::Button(e, templates, "PanelShowBuyItems", kBL, {0, 0}, {112, 104},
                                     Palette::accent, "", "", {});
     buy->GetComponent<zv::RectTransform>()->pivot = {0, 0};
-    UiKit::Icon(e, buy, "Icon", {0, 0.5f}, {10, 0}, {76, 76}, "head_start");
-    UiKit::Text(e, buy, "Number", {1, 0.5f}, {-14, 0}, {90, 60}, "", 40, TextAlign::MiddleRight);
-    auto* lock = UiKit::Icon(e, buy, "IconLock", {0, 0.5f}, {54, -20}, {40, 40}, "lock");
+    UiKit::Icon(e, buy, "Icon", kT, {0, -6}, {64, 64}, "head_start");
+    UiKit::Text(e, buy, "Number", kB, {0, 2}, {100, 34}, "", 28, TextAlign::MiddleCenter);
+    auto* lock = UiKit::Icon(e, buy, "IconLock", {1, 1}, {-4, -4}, {32, 32}, "lock");
     lock->SetEnabled(false);
     UiKit::AddOpenClose(*buy, buy);
     buy->AddComponent<RunStartButton>();
@@ -416,7 +435,13 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
         if (auto* s = sm.Get()) s->PanelOutsideClick();
     });
     GameObject* sw = save->FindChild("Window");
-    saveMe->textSaveMe = &UiKit::Text(e, sw, "TextSaveMe", kT, {0, -14}, {320, 50}, "", 36,
+    UiKit::Button(
+        e, sw, "ButtonSkip", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
+        [sm] {
+            if (auto* s = sm.Get()) s->PanelOutsideClick();
+        },
+        "close");
+    saveMe->textSaveMe = &UiKit::Text(e, sw, "TextSaveMe", kT, {0, -14}, {240, 50}, "", 36,
                                       TextAlign::MiddleCenter, Palette::gold)
                               ->gameObject();
     auto* ring =
@@ -556,6 +581,8 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     templates->SetActive(false);
     GameObject* menu = UiKit::Fill(e, canvas, "ContainUIMenu");
     GameObject* play = UiKit::Fill(e, canvas, "ContainUIPlay");
+    menu->GetComponent<zv::RectTransform>()->insideSafeArea = true;
+    play->GetComponent<zv::RectTransform>()->insideSafeArea = true;
     page.containUIMenu = menu;
     page.containUIPlay = play;
     BuildMenu(e, page, menu);
@@ -569,8 +596,14 @@ void GameUiBuilder::Build(zv::Engine& e, PageMainGame& page) {
     BuildDialogs(e, page, dialogs, dialogTemplates);
     page.containHeroConstruct =
         BuildPage(e, page, "ContainHeroConstruct", AllLanguages::heroCharacters, false);
-    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, true);
+    page.containAchievement = BuildPage(e, page, "ContainAchievement", AllLanguages::menuTopRun, false);
+    PageAchievement::BuildInto(e, *page.containAchievement.Get());
     page.containShopItem = BuildPage(e, page, "ContainShopItem", AllLanguages::menuShop, false);
-    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, true);
-    page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, true);
+    page.containHighScore = BuildPage(e, page, "ContainHighScore", AllLanguages::playHighScore, false);
+    PageHighScore::BuildInto(e, *page.containHighScore.Get());
+    page.containOpenBox = BuildPage(e, page, "ContainOpenBox", AllLanguages::shopChestBox, false);
+    MenuPagesBuilder::BuildShop(e, page, page.containShopItem.Get());
+    MenuPagesBuilder::BuildOpenBox(e, page, page.containOpenBox.Get());
+    MenuPagesBuilder::BuildHero(e, page, page.containHeroConstruct.Get());
+    MenuPagesBuilder::BuildSettings(e, page, dialogs);
 }

@@ -103,7 +103,8 @@ zv::GameObject* UiKit::Dialog(zv::Engine& e, zv::GameObject* parent, const std::
     // The window swallows taps so that only the dimmed area around it counts as "outside".
     window->AddComponent<zv::Button>();
     if (!title.empty())
-        Text(e, window, "TextTitle", {0.5f, 1.0f}, {0, -14}, {size.x - 40, 50}, title, 32,
+        // Clear of a close button in either top corner (52 wide, 10 in).
+        Text(e, window, "TextTitle", {0.5f, 1.0f}, {0, -14}, {size.x - 136, 50}, title, 32,
              zv::TextAlign::MiddleCenter, Palette::gold);
     AddOpenClose(*root, window);
     root->SetActive(false);

@@ -4,7 +4,6 @@
 #include <map>
 
 #include "Settings.h"
-#include "core/LoadDataGame.h"
 #include "core/Modules.h"
 #include "device.h"
 #include "engine/util/Log.h"
@@ -88,9 +87,9 @@ std::string GetCountryPlayer::CountryFromGeocodeXml(const std::string& body) {
 }
 
 void GetCountryPlayer::Start() {
-    if (geocodeAddress.empty()) {
-        geocodeAddress = LoadDataGame::AppSettings().GetString("geocode.address");
-        if (geocodeKey.empty()) geocodeKey = LoadDataGame::AppSettings().GetString("geocode.key");
+    if (geocodeAddress.empty() && Modules.settings) {
+        geocodeAddress = Modules.settings->GetString("geocode.address");
+        if (geocodeKey.empty()) geocodeKey = Modules.settings->GetString("geocode.key");
     }
     const std::string stored = SaveLoadData::LoadData(nameVarCodeCountry, true);
     if (stored.empty() || stored == "Null") {

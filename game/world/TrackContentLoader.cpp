@@ -1,8 +1,9 @@
 #include "world/TrackContentLoader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/util/ContentDir.h"
+#include "engine/util/ContentFile.h"
 #include "engine/util/Log.h"
 
 using nlohmann::json;
@@ -27,15 +29,31 @@ struct Reporter {
     }
 };
 
+// Caps on what one track content may hold: far above the shipped track, low enough that a broken or
+// hostile file cannot exhaust memory or overflow the streaming arithmetic.
+constexpr size_t kMaxKinds = 256;        // obstacle kinds, pick-up kinds
+constexpr size_t kMaxColliders = 64;     // per obstacle kind
+constexpr size_t kMaxSegmentFiles = 64;  // segments_*.json files
+constexpr size_t kMaxTemplates = 1024;   // segment templates over all files
+constexpr size_t kMaxPlacements = 256;   // per segment, and scenery per segment
+constexpr size_t kMaxAlternatives = 32;  // per segment
+constexpr size_t kMaxScenes = 64;        // scene sequences
+constexpr size_t kMaxSequence = 256;     // codes per scene
+constexpr int kMaxPoolEntries = 1024;    // codes over all scenes (the segment pool)
+constexpr int kMaxCoinRow = 100;         // coins in one line
+constexpr int kMaxShown = 16;            // segments shown at once (front and back)
+constexpr size_t kMaxText = 256;         // characters of a code, name or model
+constexpr double kMaxDistance = 1000.0;  // world units: positions, lengths, sizes
+constexpr double kMaxSpeed = 100.0;      // own motion of obstacles
+constexpr double kMaxSpin = 3600.0;      // degrees (per second)
+
 bool ReadJson(const fs::path& path, json& out, std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path.filename().string() + ": cannot be read");
+    std::string text, why;
+    if (!zv::ReadContentFile(path.string(), text, why)) {
+        errors.push_back(path.filename().string() + ": " + why);
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = json::parse(ss.str(), nullptr, false);
+    out = json::parse(text, nullptr, false);
     if (out.is_discarded() || !out.is_object()) {
         errors.push_back(path.filename().string() + ": not a JSON object");
         return false;
@@ -43,24 +61,55 @@ bool ReadJson(const fs::path& path, json& out, std::vector<std::string>& errors)
     return true;
 }
 
-float Num(const json& j, const char* key, float def, const Reporter& r, const std::string& where) {
+std::string Shown(double v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+// A number in [lo, hi]; a missing key keeps def, anything else is an error and keeps def.
+float Num(const json& j, const char* key, float def, double lo, double hi, const Reporter& r,
+          const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (!it->is_number()) {
         r.Error(where, std::string("\"") + key + "\" must be a number");
         return def;
     }
-    return it->get<float>();
+    const double v = it->get<double>();
+    if (!std::isfinite(v) || v < lo || v > hi) {
+        r.Error(where,
+                std::string("\"") + key + "\" must be " + Shown(lo) + ".." + Shown(hi) + ", not " + Shown(v));
+        return def;
+    }
+    return static_cast<float>(v);
 }
 
-int Int(const json& j, const char* key, int def, const Reporter& r, const std::string& where) {
+// A whole number in [lo, hi]; a missing key keeps def, anything else is an error and keeps def.
+int Int(const json& j, const char* key, int def, int lo, int hi, const Reporter& r,
+        const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (!it->is_number_integer()) {
         r.Error(where, std::string("\"") + key + "\" must be a whole number");
         return def;
     }
-    return it->get<int>();
+    const bool huge = it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(hi);
+    const std::int64_t v = huge ? std::int64_t(hi) + 1 : it->get<std::int64_t>();
+    if (huge || v < lo || v > hi) {
+        r.Error(where, std::string("\"") + key + "\" must be " + std::to_string(lo) + ".." +
+                           std::to_string(hi) + ", not " + it->dump());
+        return def;
+    }
+    return static_cast<int>(v);
+}
+
+// A list holds at most max entries (then none is read).
+bool Fits(const json& list, size_t max, const char* what, const Reporter& r, const std::string& where) {
+    if (list.size() <= max) return true;
+    r.Error(where, std::string("too many ") + what + " (" + std::to_string(list.size()) + ", at most " +
+                       std::to_string(max) + ")");
+    return false;
 }
 
 bool Bool(const json& j, const char* key, bool def, const Reporter& r, const std::string& where) {
@@ -81,17 +130,29 @@ std::string Str(const json& j, const char* key, const std::string& def, const Re
         r.Error(where, std::string("\"") + key + "\" must be a text");
         return def;
     }
+    if (it->get_ref<const std::string&>().size() > kMaxText) {
+        r.Error(where,
+                std::string("\"") + key + "\" is longer than " + std::to_string(kMaxText) + " characters");
+        return def;
+    }
     return it->get<std::string>();
 }
 
 template <int N>
-glm::vec<N, float> Vec(const json& j, const char* key, glm::vec<N, float> def, const Reporter& r,
-                       const std::string& where) {
+glm::vec<N, float> Vec(const json& j, const char* key, glm::vec<N, float> def, double lo, double hi,
+                       const Reporter& r, const std::string& where) {
     auto it = j.find(key);
     if (it == j.end()) return def;
     if (!it->is_array() || it->size() != N ||
         !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
         r.Error(where, std::string("\"") + key + "\" must be a list of " + std::to_string(N) + " numbers");
+        return def;
+    }
+    if (!std::all_of(it->begin(), it->end(), [&](const json& v) {
+            const double d = v.get<double>();
+            return std::isfinite(d) && d >= lo && d <= hi;
+        })) {
+        r.Error(where, std::string("\"") + key + "\" must hold numbers in " + Shown(lo) + ".." + Shown(hi));
         return def;
     }
     glm::vec<N, float> v;
@@ -122,7 +183,7 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
     auto obs = root.find("obstacles");
     if (obs == root.end() || !obs->is_object()) {
         r.Error("obstacles", "missing or not an object");
-    } else {
+    } else if (Fits(*obs, kMaxKinds, "obstacle kinds", r, "obstacles")) {
         for (auto it = obs->begin(); it != obs->end(); ++it) {
             std::string where = "obstacle " + it.key();
             const json& o = it.value();
@@ -133,18 +194,18 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
             ObstacleKind k;
             k.name = it.key();
             k.model = Str(o, "model", "", r, where);
-            k.length = Num(o, "length", 1.0f, r, where);
-            k.speedMove = Num(o, "speedMove", 0.0f, r, where);
-            k.farMoreHide = Num(o, "farMoreHide", 0.0f, r, where);
+            k.length = Num(o, "length", 1.0f, 0.0, kMaxDistance, r, where);
+            k.speedMove = Num(o, "speedMove", 0.0f, -kMaxSpeed, kMaxSpeed, r, where);
+            k.farMoreHide = Num(o, "farMoreHide", 0.0f, 0.0, kMaxDistance, r, where);
             k.horn = Str(o, "horn", "", r, where);
-            k.percentPlay = Int(o, "percentPlay", 100, r, where);
-            k.distancePlay = Num(o, "distancePlay", 70.0f, r, where);
+            k.percentPlay = Int(o, "percentPlay", 100, 0, 100, r, where);
+            k.distancePlay = Num(o, "distancePlay", 70.0f, -kMaxDistance, kMaxDistance, r, where);
             k.lights = Bool(o, "lights", false, r, where);
             if (k.length <= 0.0f) r.Error(where, "length must be above 0");
             auto cols = o.find("colliders");
             if (cols == o.end() || !cols->is_array() || cols->empty()) {
                 r.Error(where, "needs a list of colliders");
-            } else {
+            } else if (Fits(*cols, kMaxColliders, "colliders", r, where)) {
                 for (size_t i = 0; i < cols->size(); ++i) {
                     const json& c = (*cols)[i];
                     std::string cw = where + " colliders[" + std::to_string(i) + "]";
@@ -153,8 +214,8 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
                         continue;
                     }
                     ColliderSpec s;
-                    s.center = Vec<3>(c, "center", glm::vec3(0.0f), r, cw);
-                    s.size = Vec<3>(c, "size", glm::vec3(1.0f), r, cw);
+                    s.center = Vec<3>(c, "center", glm::vec3(0.0f), -kMaxDistance, kMaxDistance, r, cw);
+                    s.size = Vec<3>(c, "size", glm::vec3(1.0f), 0.0, kMaxDistance, r, cw);
                     s.ramp = Bool(c, "ramp", false, r, cw);
                     s.typeBarrier = EnumValue(c, "typeBarrier", 0, kTypeBarrier, r, cw);
                     s.typeFalling = EnumValue(c, "typeFalling", 1, kTypeFalling, r, cw);
@@ -181,7 +242,7 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
                 return;
             }
             kind = Str(*it, "obstacle", "", r, where);
-            x = Num(*it, "x", x, r, where);
+            x = Num(*it, "x", x, -kMaxDistance, kMaxDistance, r, where);
         };
         side("left", out.laneBounds.left, out.laneBounds.leftX);
         side("right", out.laneBounds.right, out.laneBounds.rightX);
@@ -191,6 +252,7 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
         r.Error("items", "missing or not an object");
         return;
     }
+    if (!Fits(*items, kMaxKinds, "pick-up kinds", r, "items")) return;
     for (auto it = items->begin(); it != items->end(); ++it) {
         std::string where = "item " + it.key();
         const json& o = it.value();
@@ -202,8 +264,8 @@ void ReadKinds(const json& root, TrackContent& out, const Reporter& r) {
         k.name = it.key();
         k.typeItem = EnumValue(o, "type", 0, kTypeItems, r, where);
         k.model = Str(o, "model", "", r, where);
-        k.trigger = Vec<3>(o, "trigger", glm::vec3(1.5f), r, where);
-        k.speedRotate = Num(o, "speedRotate", 50.0f, r, where);
+        k.trigger = Vec<3>(o, "trigger", glm::vec3(1.5f), 0.0, kMaxDistance, r, where);
+        k.speedRotate = Num(o, "speedRotate", 50.0f, -kMaxSpin, kMaxSpin, r, where);
         out.itemKinds.push_back(std::move(k));
     }
 }
@@ -230,23 +292,23 @@ void ReadPlacement(const json& p, PlacementSpec& s, const Reporter& r, const std
     } else {
         s.kind = PlacementSpec::Kind::coins;
         s.name = "coin";
-        s.count = Int(p, "coins", 1, r, where);
+        s.count = Int(p, "coins", 1, 1, kMaxCoinRow, r, where);
         if (s.count < 1) r.Error(where, "\"coins\" must be at least 1");
     }
-    int lane = Int(p, "lane", 0, r, where);
+    int lane = Int(p, "lane", 0, -1, 1, r, where);
     if (lane < -1 || lane > 1) r.Error(where, "\"lane\" must be -1, 0 or 1");
-    s.position.x = Num(p, "x", 5.0f * static_cast<float>(lane), r, where);
-    s.position.y = Num(p, "y", 0.0f, r, where);
-    s.position.z = Num(p, "z", 0.0f, r, where);
-    s.percentShow = Int(p, "percentShow", 100, r, where);
+    s.position.x = Num(p, "x", 5.0f * static_cast<float>(lane), -kMaxDistance, kMaxDistance, r, where);
+    s.position.y = Num(p, "y", 0.0f, -kMaxDistance, kMaxDistance, r, where);
+    s.position.z = Num(p, "z", 0.0f, -kMaxDistance, kMaxDistance, r, where);
+    s.percentShow = Int(p, "percentShow", 100, 0, 100, r, where);
     if (s.percentShow < 0 || s.percentShow > 100) r.Error(where, "\"percentShow\" must be 0..100");
     if (p.contains("speedMove")) {
         s.hasSpeedMove = true;
-        s.speedMove = Num(p, "speedMove", 0.0f, r, where);
+        s.speedMove = Num(p, "speedMove", 0.0f, -kMaxSpeed, kMaxSpeed, r, where);
     }
     s.heightItem = Bool(p, "high", false, r, where);
-    s.step = Num(p, "step", 3.0f, r, where);
-    s.arc = Num(p, "arc", 0.0f, r, where);
+    s.step = Num(p, "step", 3.0f, 0.1, 100.0, r, where);
+    s.arc = Num(p, "arc", 0.0f, 0.0, 100.0, r, where);
     if (auto o = p.find("other"); o != p.end()) {
         if (depth >= 4) {
             r.Error(where, "alternatives nested too deep");
@@ -263,6 +325,9 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
         r.Error("segments", "missing or not a list");
         return;
     }
+    if (!Fits(*segs, kMaxTemplates - std::min(kMaxTemplates, out.templates.size()), "segments", r,
+              "segments"))
+        return;
     for (size_t i = 0; i < segs->size(); ++i) {
         const json& s = (*segs)[i];
         std::string where = "segments[" + std::to_string(i) + "]";
@@ -278,10 +343,10 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
             continue;
         }
         where = "segment " + t.code;
-        t.length = Num(s, "length", 30.0f, r, where);
-        t.percentRan = Int(s, "percentRan", 0, r, where);
+        t.length = Num(s, "length", 30.0f, 0.0, kMaxDistance, r, where);
+        t.percentRan = Int(s, "percentRan", 0, 0, 100, r, where);
         t.supportMenu = Bool(s, "supportMenu", true, r, where);
-        t.handelPerTime = Int(s, "handelPerTime", 10, r, where);
+        t.handelPerTime = Int(s, "handelPerTime", 10, 1, 10000, r, where);
         t.ground = Str(s, "ground", "", r, where);
         if (t.length <= 0.0f) r.Error(where, "length must be above 0");
         if (t.percentRan < 0 || t.percentRan > 100) r.Error(where, "\"percentRan\" must be 0..100");
@@ -289,7 +354,7 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
         if (auto a = s.find("alternatives"); a != s.end()) {
             if (!a->is_array())
                 r.Error(where, "\"alternatives\" must be a list of codes");
-            else
+            else if (Fits(*a, kMaxAlternatives, "alternatives", r, where))
                 for (const auto& c : *a) {
                     if (c.is_string())
                         t.alternatives.push_back(c.get<std::string>());
@@ -297,7 +362,8 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
                         r.Error(where, "\"alternatives\" must hold codes");
                 }
         }
-        if (auto sc = s.find("scenery"); sc != s.end() && sc->is_array()) {
+        if (auto sc = s.find("scenery");
+            sc != s.end() && sc->is_array() && Fits(*sc, kMaxPlacements, "scenery entries", r, where)) {
             for (size_t k = 0; k < sc->size(); ++k) {
                 const json& e = (*sc)[k];
                 std::string w = where + " scenery[" + std::to_string(k) + "]";
@@ -307,15 +373,15 @@ void ReadSegments(const json& root, TrackContent& out, const Reporter& r) {
                 }
                 SegmentTemplate::Scenery sn;
                 sn.model = Str(e, "model", "", r, w);
-                sn.position = Vec<3>(e, "at", glm::vec3(0.0f), r, w);
-                sn.yaw = Num(e, "yaw", 0.0f, r, w);
+                sn.position = Vec<3>(e, "at", glm::vec3(0.0f), -kMaxDistance, kMaxDistance, r, w);
+                sn.yaw = Num(e, "yaw", 0.0f, -kMaxSpin, kMaxSpin, r, w);
                 t.scenery.push_back(sn);
             }
         }
         if (auto pl = s.find("content"); pl != s.end()) {
             if (!pl->is_array())
                 r.Error(where, "\"content\" must be a list");
-            else
+            else if (Fits(*pl, kMaxPlacements, "content entries", r, where))
                 for (size_t k = 0; k < pl->size(); ++k) {
                     PlacementSpec p;
                     ReadPlacement((*pl)[k], p, r, where + " content[" + std::to_string(k) + "]", 0);
@@ -334,13 +400,13 @@ void ReadTuning(const json& root, TrackContent& out, const Reporter& r) {
         return;
     }
     TrackTuning& k = out.tuning;
-    k.numEditSpeed = Num(*t, "numEditSpeed", k.numEditSpeed, r, "track");
-    k.pointBySpeed = Num(*t, "pointBySpeed", k.pointBySpeed, r, "track");
-    k.timeChangeSpeed = Num(*t, "timeChangeSpeed", k.timeChangeSpeed, r, "track");
-    k.stepSpeedMove = Num(*t, "stepSpeedMove", k.stepSpeedMove, r, "track");
-    k.destanShowMore = Num(*t, "destanShowMore", k.destanShowMore, r, "track");
-    k.maxShowTerrainFront = Int(*t, "maxShowTerrainFront", k.maxShowTerrainFront, r, "track");
-    k.maxShowTerrainBack = Int(*t, "maxShowTerrainBack", k.maxShowTerrainBack, r, "track");
+    k.numEditSpeed = Num(*t, "numEditSpeed", k.numEditSpeed, 0.0, 1000.0, r, "track");
+    k.pointBySpeed = Num(*t, "pointBySpeed", k.pointBySpeed, 0.0, 1000.0, r, "track");
+    k.timeChangeSpeed = Num(*t, "timeChangeSpeed", k.timeChangeSpeed, 0.0, 3600.0, r, "track");
+    k.stepSpeedMove = Num(*t, "stepSpeedMove", k.stepSpeedMove, 0.0, 10.0, r, "track");
+    k.destanShowMore = Num(*t, "destanShowMore", k.destanShowMore, 0.0, kMaxDistance, r, "track");
+    k.maxShowTerrainFront = Int(*t, "maxShowTerrainFront", k.maxShowTerrainFront, 1, kMaxShown, r, "track");
+    k.maxShowTerrainBack = Int(*t, "maxShowTerrainBack", k.maxShowTerrainBack, 1, kMaxShown, r, "track");
     if (k.numEditSpeed <= 0 || k.timeChangeSpeed <= 0) r.Error("track", "speeds and times must be above 0");
     if (k.maxShowTerrainFront < 1 || k.maxShowTerrainBack < 1)
         r.Error("track", "at least one segment must show");
@@ -353,6 +419,8 @@ void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
         r.Error("scenes", "missing or not a list");
         return;
     }
+    if (!Fits(*scenes, kMaxScenes, "scenes", r, "scenes")) return;
+    int entries = 0;
     for (size_t i = 0; i < scenes->size(); ++i) {
         const json& s = (*scenes)[i];
         std::string where = "scenes[" + std::to_string(i) + "]";
@@ -365,19 +433,25 @@ void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
         q.name = Str(s, "name", "scene" + std::to_string(i), r, where);
         where = "scene " + q.name;
         q.bonus = Bool(s, "bonus", false, r, where);
-        q.groundColour = Vec<4>(s, "groundColour", q.groundColour, r, where);
-        q.sceneryColour = Vec<4>(s, "sceneryColour", q.sceneryColour, r, where);
-        q.skyColour = Vec<4>(s, "skyColour", q.skyColour, r, where);
+        q.groundColour = Vec<4>(s, "groundColour", q.groundColour, 0.0, 1.0, r, where);
+        q.sceneryColour = Vec<4>(s, "sceneryColour", q.sceneryColour, 0.0, 1.0, r, where);
+        q.skyColour = Vec<4>(s, "skyColour", q.skyColour, 0.0, 1.0, r, where);
         auto seq = s.find("sequence");
-        if (seq == s.end() || !seq->is_array())
+        if (seq == s.end() || !seq->is_array()) {
             r.Error(where, "needs a \"sequence\" list of codes");
-        else
-            for (const auto& c : *seq) {
-                if (c.is_string())
-                    q.sequence.push_back(c.get<std::string>());
-                else
-                    r.Error(where, "\"sequence\" must hold codes");
-            }
+        } else if (Fits(*seq, kMaxSequence, "sequence entries", r, where)) {
+            entries += static_cast<int>(seq->size());
+            if (entries > kMaxPoolEntries)
+                r.Error(where,
+                        "the scenes hold more than " + std::to_string(kMaxPoolEntries) + " entries in all");
+            else
+                for (const auto& c : *seq) {
+                    if (c.is_string())
+                        q.sequence.push_back(c.get<std::string>());
+                    else
+                        r.Error(where, "\"sequence\" must hold codes");
+                }
+        }
         out.scenes.push_back(std::move(q));
     }
 }
@@ -500,6 +574,11 @@ bool TrackContentLoader::Load(const std::string& dir, TrackContent& out, std::ve
     }
     std::sort(segFiles.begin(), segFiles.end());
     if (segFiles.empty()) errors.push_back(dir + ": no segments_*.json file");
+    if (segFiles.size() > kMaxSegmentFiles) {
+        errors.push_back(dir + ": too many segments_*.json files (" + std::to_string(segFiles.size()) +
+                         ", at most " + std::to_string(kMaxSegmentFiles) + ")");
+        segFiles.resize(kMaxSegmentFiles);
+    }
     for (const auto& f : segFiles)
         if (ReadJson(f, j, errors)) ReadSegments(j, out, Reporter{errors, f.filename().string()});
     if (ReadJson(root / "scenes.json", j, errors)) ReadScenes(j, out, Reporter{errors, "scenes.json"});
@@ -512,7 +591,10 @@ TrackContent TrackContentLoader::LoadOrFallback(const std::string& dir, int bonu
     TrackContent c;
     std::vector<std::string> errors;
     if (Load(dir, c, errors, bonusWindow)) return c;
-    for (const auto& e : errors) ZV_ERROR("track", "%s", e.c_str());
+    // The first problems say what is wrong; a file broken a thousand times over does not flood the log.
+    constexpr size_t kShown = 20;
+    for (size_t i = 0; i < errors.size() && i < kShown; ++i) ZV_ERROR("track", "%s", errors[i].c_str());
+    if (errors.size() > kShown) ZV_ERROR("track", "... and %zu more problems", errors.size() - kShown);
     ZV_ERROR("track", "the track content in %s is broken (%zu problems); using the plain built-in track",
              dir.c_str(), errors.size());
     return TrackContent::Fallback();

@@ -131,6 +131,9 @@ TEST(OpenALDefault, OpensADeviceOrFallsBackToSilent) {
 // With no usable device the backend is the silent one, announced by exactly one log line. OpenAL reads
 // its driver list once per process, so this runs in a fresh copy of the test program.
 TEST(OpenALDefault, NoDeviceFallsBackToSilentWithOneLogLine) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no fork()";
+#endif
     if (std::getenv("ZV_AUDIO_NO_DEVICE_CHILD")) {
         std::vector<std::string> lines;
         Log::SetSink([&](LogLevel, const std::string& l) { lines.push_back(l); });

@@ -214,7 +214,10 @@ TEST(SoundSet, EveryGameSoundLoads) {
                  {"chaser_far", 0.2f, 1.0f},   {"tap_play", 0.1f, 0.5f},
                  {"run_start", 0.2f, 1.0f},    {"surprise", 0.2f, 1.0f},
                  {"bonus_text", 0.1f, 0.5f},   {"show_message", 0.1f, 0.5f},
-                 {"bonus_box", 0.3f, 1.5f}};
+                 {"bonus_box", 0.3f, 1.5f},    {"voice_001", 0.2f, 1.0f},
+                 {"voice_002", 0.2f, 1.0f},    {"voice_003", 0.2f, 1.0f},
+                 {"voice_004", 0.2f, 1.0f},    {"voice_005", 0.2f, 1.0f},
+                 {"voice_006", 0.2f, 1.0f},    {"voice_007", 0.2f, 1.0f}};
     const char* dump = std::getenv("ZV_SOUND_DUMP_DIR");
     int listed = 0;
     for (const Want& w : wants) {

@@ -67,6 +67,9 @@ uint64_t RunScene(uint64_t seed) {
     return h;
 }
 
+// The hash of seed 42 on this engine: a change of frame order, timers or random draws moves it.
+constexpr uint64_t kSceneHashSeed42 = 0xc13a3de3cf3250b8ull;
+
 }  // namespace
 
 TEST(Determinism, SeededSceneHashesTheSame) {
@@ -75,5 +78,5 @@ TEST(Determinism, SeededSceneHashesTheSame) {
     uint64_t c = RunScene(43);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
-    std::printf("scene hash (seed 42): %016llx\n", static_cast<unsigned long long>(a));
+    EXPECT_EQ(a, kSceneHashSeed42) << std::hex << "scene hash 0x" << a;
 }

@@ -24,6 +24,14 @@ struct Recorder : ComponentT<Recorder> {
     void OnDestroy() override { Put("OnDestroy"); }
 };
 
+// A family of classes for the class test: a plain base, ComponentT on it, ComponentT on a ComponentT
+// class, and a class derived without ComponentT.
+struct Shape : Component {};
+struct Box : ComponentT<Box, Shape> {};
+struct Crate : ComponentT<Crate, Box> {};
+struct Barrel : Box {};
+struct Lamp : ComponentT<Lamp> {};
+
 bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
     return glm::all(glm::epsilonEqual(a, b, eps));
 }
@@ -74,6 +82,38 @@ TEST(Transform, ReparentKeepsWorldPlacement) {
     EXPECT_TRUE(Near(b->transform.LocalPosition(), {4, 3, 2}));
     b->SetParent(nullptr, false);
     EXPECT_TRUE(Near(b->transform.Position(), {4, 3, 2}));
+}
+
+TEST(Transform, StaleMarksReachEveryReadDescendant) {
+    // Marking stops at stale objects; a grandchild read between moves, or a clean tree put under a stale
+    // parent, must still follow every move, and the version shows each change of the world matrix.
+    Engine e;
+    GameObject* seg = e.CreateObject("segment");
+    GameObject* mid = e.CreateObject("mid", seg);
+    GameObject* leaf = e.CreateObject("leaf", mid);
+    GameObject* other = e.CreateObject("other");
+    leaf->transform.SetLocalPosition({0, 1, 0});
+    for (int step = 1; step <= 3; ++step) {
+        seg->transform.SetLocalPosition({0, 0, -1.0f * step});  // the parent moves, the middle stays stale
+        seg->transform.SetLocalPosition({0, 0, -2.0f * step});
+        const uint64_t before = leaf->transform.Version();
+        EXPECT_TRUE(Near(leaf->transform.Position(), {0, 1, -2.0f * step})) << step;
+        EXPECT_EQ(leaf->transform.Version(), before) << "reading twice changes nothing";
+        seg->transform.SetLocalPosition({0, 0, -2.0f * step - 0.5f});
+        EXPECT_NE(leaf->transform.Version(), before);
+        seg->transform.SetLocalPosition({0, 0, -2.0f * step});
+    }
+    other->transform.SetLocalPosition({5, 0, 0});
+    (void)other->transform.Position();            // clean
+    seg->transform.SetLocalPosition({0, 0, 10});  // stale, not read
+    other->SetParent(mid, false);
+    EXPECT_TRUE(Near(other->transform.Position(), {5, 0, 10}));
+    // Stamps below a top change when anything between moves, not when the top itself does.
+    const uint64_t below = leaf->transform.StampBelow(&seg->transform);
+    seg->transform.SetLocalPosition({0, 0, 20});
+    EXPECT_EQ(leaf->transform.StampBelow(&seg->transform), below);
+    mid->transform.SetLocalPosition({1, 0, 0});
+    EXPECT_NE(leaf->transform.StampBelow(&seg->transform), below);
 }
 
 TEST(Hierarchy, FindChildDirectPathAndDeep) {
@@ -155,6 +195,25 @@ TEST(Components, GetAddRemoveAndRefsReadEmptyAfterDestroy) {
     // A new object must not revive the old handle even if it reuses the slot.
     GameObject* n = e.CreateObject("n");
     EXPECT_NE(gref.Get(), n);
+}
+
+TEST(Components, LookUpFindsAClassItsBasesAndWhatDerivesFromIt) {
+    Engine e;
+    GameObject* g = e.CreateObject("g");
+    Lamp* lamp = g->AddComponent<Lamp>();
+    Crate* crate = g->AddComponent<Crate>();
+    Barrel* barrel = g->AddComponent<Barrel>();
+    EXPECT_EQ(g->GetComponent<Lamp>(), lamp);
+    EXPECT_EQ(g->GetComponent<Crate>(), crate);
+    EXPECT_EQ(g->GetComponent<Box>(), crate) << "a Crate is a Box";
+    EXPECT_EQ(g->GetComponent<Shape>(), crate) << "and a Shape";
+    EXPECT_EQ(g->GetComponent<Barrel>(), barrel) << "derived without ComponentT";
+    EXPECT_EQ(g->GetComponent<Component>(), lamp);
+    EXPECT_EQ(g->GetComponents<Box>(), (std::vector<Box*>{crate, barrel}));
+    EXPECT_EQ(g->GetComponents<Lamp>(), (std::vector<Lamp*>{lamp}));
+    e.Destroy(crate);
+    EXPECT_EQ(g->GetComponent<Box>(), barrel);
+    EXPECT_EQ(g->GetComponent<Crate>(), nullptr);
 }
 
 TEST(Layers, NamesAndMasks) {

@@ -67,6 +67,9 @@ uint64_t SeededRun(uint32_t seed, size_t* eventCount) {
     return h;
 }
 
+// The hash of seed 7 on this solver: a change of contact order, push-out or event points moves it.
+constexpr uint64_t kEventHashSeed7 = 0x15961aa1383459dcull;
+
 }  // namespace
 
 TEST(Determinism, SameSeedSameEventHashOtherSeedOther) {
@@ -78,4 +81,5 @@ TEST(Determinism, SameSeedSameEventHashOtherSeedOther) {
     EXPECT_EQ(n1, n2);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c) << "a different layout gives a different sequence";
+    EXPECT_EQ(a, kEventHashSeed7) << std::hex << "event hash 0x" << a;
 }

@@ -188,6 +188,9 @@ TEST_F(PrefsTest, MemoryOnlyStoreFlushesToNothing) {
 // random moments. Every time, the store must open cleanly and hold one whole flush: all keys equal, and
 // never older than what a previous round found.
 TEST_F(PrefsTest, KilledWhileWritingLeavesOneCompleteFlush) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build has no fork()";
+#endif
     constexpr int kKeys = 40;
     constexpr int kRounds = 50;
     std::mt19937 rng(12345);

@@ -99,6 +99,8 @@ TEST(ModelLoader, BadFilesNameTheFileAndPartAndBuildNothing) {
         {R"({"name": "m", "parts": [{"name": "A", "bones": [{"name": "H"}]}, {"name": "B", "bones": [{"name": "H"}]}]})",
          "defined twice"},
         {R"({"name": "m", "parts": [{"name": "a/b"}]})", "'/'"},
+        {R"({"name": "m", "parts": [{"name": "Wall", "pattern": "tartan"}]})", "Wall"},
+        {R"({"name": "m", "highlight": "yes", "parts": [{"name": "Body"}]})", "highlight"},
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -111,6 +113,22 @@ TEST(ModelLoader, BadFilesNameTheFileAndPartAndBuildNothing) {
     Engine e;
     EXPECT_EQ(ModelLoader::Load(e, "/nonexistent/model.json"), nullptr);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(ModelLoader, PatternsAndHighlightReachTheMaterials) {
+    auto model = ModelLoader::Parse(
+        R"({"name": "m", "highlight": true, "parts": [{"name": "Wall", "shape": "box", "pattern": "brick",
+             "parts": [{"name": "Glass", "shape": "box", "pattern": "windows"}]}]})",
+        "patterned.json");
+    ASSERT_TRUE(model.has_value());
+    const ModelPart& wall = model->parts[0];
+    EXPECT_EQ(wall.material.pattern, SurfacePattern::Brick);
+    EXPECT_EQ(wall.parts[0].material.pattern, SurfacePattern::Windows);
+    EXPECT_TRUE(wall.material.highlight);
+    EXPECT_TRUE(wall.parts[0].material.highlight);  // the whole model
+    Material plain = wall.material, bricks = wall.material;
+    plain.pattern = SurfacePattern::None;
+    EXPECT_NE(plain.Hash(), bricks.Hash());  // a pattern is part of the look
 }
 
 TEST(ModelLoader, DeepNestingIsRefused) {

@@ -51,6 +51,7 @@ class SceneScaleTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
         renderer = std::make_unique<Renderer>(ZV_CONTENT_DIR);
+        renderer->letterbox = true;  // these frames are drawn in the canvas's own shape
         ASSERT_TRUE(renderer->Init());
         BuildScene(engine);
     }

@@ -1,6 +1,8 @@
 // The UI canvas on screen: a test page with one line in each of the eleven languages, colour tags,
 // icons, fills and a mask, checked against a golden image and by pixel probes.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,7 @@ class UiRenderTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(zvtest::SharedWindow().IsOpen());
         renderer = std::make_unique<Renderer>(ZV_CONTENT_DIR);
+        renderer->letterbox = true;  // these frames are drawn in the canvas's own shape
         ASSERT_TRUE(renderer->Init());
     }
     PixelImage Draw(Engine& e) {
@@ -281,9 +284,9 @@ TEST(AppLoop, ShotOptionSavesTheFrameAndStops) {
     ASSERT_TRUE(shot.has_value());
     EXPECT_EQ(shot->width, 300);
     EXPECT_EQ(shot->height, 600);
-    // The game saw only its letterboxed area as the screen.
+    // The game fills the window: it sees the whole window as its screen.
     EXPECT_EQ(e.input.ScreenWidth(), 300);
-    EXPECT_EQ(e.input.ScreenHeight(), 500);
+    EXPECT_EQ(e.input.ScreenHeight(), 600);
 }
 
 }  // namespace
@@ -325,6 +328,37 @@ TEST_F(UiRenderTest, PicturesShowTheirPixelsAndFollowChanges) {
     pic->version = 4;
     PixelImage d = Draw(e);
     EXPECT_LT(zvtest::MeanColor(d, 150, 120, 20, 20).y, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// F12 pictures go to the user's pictures folder: the variable, then user-dirs.dirs, then ~/Pictures.
+TEST(ScreenshotFolder, FollowsThePicturesFolderOfTheUser) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::temp_directory_path() / "zv_shot_home";
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    {
+        std::ofstream dirs(home / ".config" / "user-dirs.dirs");
+        dirs << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    }
+    const std::string h = home.string();
+    struct Case {
+        std::string config, env, expect;
+    } cases[] = {
+        {"", "", h + "/Bilder/Zorvane"},                // from user-dirs.dirs
+        {"", h + "/Shots", h + "/Shots/Zorvane"},       // the variable wins
+        {"", "relative/dir", h + "/Bilder/Zorvane"},    // only absolute paths are taken
+        {h + "/nowhere", "", h + "/Pictures/Zorvane"},  // no user-dirs.dirs: ~/Pictures
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zv::ScreenshotFolder(h, c.config, c.env), c.expect) << c.env << " " << c.config;
+        EXPECT_TRUE(fs::is_directory(c.expect));
+    }
+    EXPECT_EQ(zv::ScreenshotFolder("", "", ""), "");  // nowhere to go: the caller uses the working folder
+    fs::remove_all(home);
 }
 
 }  // namespace

@@ -31,6 +31,49 @@ TEST(CanvasScale, MatchesWidthHeightOrABlend) {
             << c.screen.x << "x" << c.screen.y << " match " << c.match;
 }
 
+TEST_F(RectLayout, FittedCanvasHoldsTheWholeReferenceInAnyWindowShape) {
+    struct Case {
+        int w, h;
+        float scale;
+        glm::vec2 size;  // canvas units
+    } cases[] = {
+        {540, 960, 1.125f, {480.0f, 853.333f}},   // 9:16: a little taller than the reference
+        {720, 1600, 1.5f, {480.0f, 1066.667f}},   // 9:20
+        {1280, 720, 0.9f, {1422.222f, 800.0f}},   // 16:9: the height decides
+        {1024, 768, 0.96f, {1066.667f, 800.0f}},  // 4:3
+        {480, 800, 1.0f, {480.0f, 800.0f}},
+    };
+    for (const Case& c : cases) {
+        engine.input.SetScreenSize(c.w, c.h);
+        canvas->fitReference = true;
+        EXPECT_NEAR(canvas->ScaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h;
+        EXPECT_TRUE(Near(canvas->Size(), c.size)) << c.w << "x" << c.h;
+        // A corner element sits in its corner, wholly on screen.
+        RectTransform* corner = Element(nullptr, "corner", {1, 0}, {0, 0}, {100, 60});
+        corner->pivot = {1, 0};
+        UiRect r = corner->ScreenRect();
+        EXPECT_NEAR(r.xMax(), static_cast<float>(c.w), 0.05f);
+        EXPECT_NEAR(r.y, 0.0f, 0.05f);
+        engine.Destroy(&corner->gameObject());
+    }
+}
+
+TEST_F(RectLayout, SafeAreaRectsKeepClearOfTheInsetsAndBackgroundsDoNot) {
+    MakeCanvas(540, 960);
+    canvas->fitReference = true;
+    engine.System<UiSystem>().safeInsets = {0.0f, 45.0f, 0.0f, 90.0f};  // pixels: bottom bar, notch
+    RectTransform* layer = Element(nullptr, "layer", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    layer->SetStretch();
+    layer->insideSafeArea = true;
+    RectTransform* background = Element(nullptr, "background", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    background->SetStretch();
+    RectTransform* top = Element(&layer->gameObject(), "top", {0.5f, 1}, {0, 0}, {100, 40});
+    top->pivot = {0.5f, 1};
+    EXPECT_NEAR(top->ScreenRect().yMax(), 960.0f - 90.0f, 0.05f);
+    EXPECT_NEAR(layer->ScreenRect().y, 45.0f, 0.05f);
+    EXPECT_NEAR(background->ScreenRect().height, 960.0f, 0.05f);
+}
+
 TEST_F(RectLayout, CanvasCoversTheScreenAt540x960) {
     MakeCanvas(540, 960);
     EXPECT_NEAR(canvas->ScaleFactor(), 1.125f, 1e-5f);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/util/ContentFile.h"
 #include "engine/util/Log.h"
 
 namespace zv {
@@ -193,14 +192,12 @@ std::vector<std::shared_ptr<const AnimationClip>> ClipLoader::Parse(std::string_
 }
 
 std::vector<std::shared_ptr<const AnimationClip>> ClipLoader::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ZV_ERROR("anim", "%s: cannot be read; no clips loaded", path.c_str());
+    std::string text, why;
+    if (!ReadContentFile(path, text, why)) {
+        ZV_ERROR("anim", "%s: %s; no clips loaded", path.c_str(), why.c_str());
         return {};
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(text, path);
 }
 
 }  // namespace zv

@@ -1,22 +1,79 @@
 #include "engine/app/App.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <thread>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/CameraCaptureHook.h"
+#include "engine/render/CameraCapture.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
 
 namespace zv {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// The XDG_PICTURES_DIR line of user-dirs.dirs ("$HOME/Pictures" or an absolute path), "" when absent.
+std::string PicturesFromUserDirs(const std::string& file, const std::string& home) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string key = "XDG_PICTURES_DIR=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0) {
+            if (home.empty()) return "";
+            v = home + v.substr(5);
+        }
+        // Only absolute paths; anything else (another variable, a relative path) is not trusted.
+        return !v.empty() && v.front() == '/' ? v : "";
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ScreenshotFolder(const std::string& home, const std::string& configHome,
+                             const std::string& picturesEnv) {
+    std::string pictures = !picturesEnv.empty() && picturesEnv.front() == '/' ? picturesEnv : "";
+    if (pictures.empty()) {
+        const std::string config = !configHome.empty() ? configHome : (home.empty() ? "" : home + "/.config");
+        if (!config.empty()) pictures = PicturesFromUserDirs(config + "/user-dirs.dirs", home);
+    }
+    if (pictures.empty() && !home.empty()) pictures = home + "/Pictures";
+    if (pictures.empty()) return "";
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(pictures) / "Zorvane";
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        ZV_WARN("app", "cannot make the screenshot folder %s: %s", dir.c_str(), ec.message().c_str());
+        return "";
+    }
+    return dir.string();
+}
 
 App::App(Engine& engine) : engine_(engine), events_(engine.input) {}
 
 App::~App() {
     engine_.eventHook = nullptr;
     engine_.renderHook = nullptr;
+    CameraCaptureHook::capture = nullptr;
     renderer_.reset();  // GL objects go before the context
     window_.Close();
 }
@@ -26,6 +83,13 @@ bool App::Open(const AppOptions& o) {
     if (!window_.Open(o.window)) return false;
     renderer_ = std::make_unique<Renderer>(o.contentDir);
     renderer_->letterbox = o.letterbox;
+    if (options_.safeInsets == std::array<float, 4>{0, 0, 0, 0}) {
+        float l = 0, b = 0, r = 0, t = 0;
+        const std::string env = Env("ZORVANE_SAFE_INSETS");
+        if (!env.empty() && std::sscanf(env.c_str(), "%f,%f,%f,%f", &l, &b, &r, &t) == 4)
+            options_.safeInsets = {std::max(0.0f, l), std::max(0.0f, b), std::max(0.0f, r),
+                                   std::max(0.0f, t)};
+    }
     renderer_->sceneScale = o.sceneScale;
     if (!renderer_->Init()) {
         renderer_.reset();
@@ -35,6 +99,11 @@ bool App::Open(const AppOptions& o) {
     UpdateArea();
     engine_.eventHook = [this] { PumpEvents(); };
     engine_.renderHook = [this] { Draw(); };
+    // Pictures of one camera for the game (a race's live view), drawn offscreen in this context.
+    auto capture = std::make_shared<CameraCapture>();
+    CameraCaptureHook::capture = [capture](Engine& e, Camera& c, int w, int h, std::vector<uint8_t>& rgba) {
+        return capture->Capture(e, c, w, h, rgba);
+    };
     return true;
 }
 
@@ -51,6 +120,10 @@ void App::UpdateArea() {
 }
 
 void App::PumpEvents() {
+    if (UiSystem* ui = engine_.FindSystem<UiSystem>()) {
+        const auto& in = options_.safeInsets;
+        ui->safeInsets = {in[0], in[1], in[2], in[3]};
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         PlatformAction act = events_.Handle(e);
@@ -72,12 +145,21 @@ void App::Draw() {
     }
     if (shotPending_) {
         shotPending_ = false;
-        char name[64];
-        std::time_t t = std::time(nullptr);
-        std::strftime(name, sizeof name, "zorvane-%Y%m%d-%H%M%S.png", std::localtime(&t));
-        SaveScreenshot(name);
+        SaveUserScreenshot();
     }
     window_.Swap();
+}
+
+void App::SaveUserScreenshot() {
+    char name[64];
+    std::time_t t = std::time(nullptr);
+    std::strftime(name, sizeof name, "zorvane-%Y%m%d-%H%M%S.png", std::localtime(&t));
+    const std::string dir = ScreenshotFolder(Env("HOME"), Env("XDG_CONFIG_HOME"), Env("XDG_PICTURES_DIR"));
+    const std::string path = dir.empty() ? std::string(name) : dir + "/" + name;
+    if (SaveScreenshot(path))
+        ZV_LOG("app", "screenshot saved: %s", path.c_str());
+    else
+        ZV_WARN("app", "the screenshot %s could not be saved", path.c_str());
 }
 
 bool App::SaveScreenshot(const std::string& path) {

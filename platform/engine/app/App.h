@@ -2,6 +2,7 @@
 // The windowed game loop: window, renderer, platform events, a frame limiter and screenshots. The frame
 // order is the engine's (Engine::Step): the event hook pumps SDL events at step 1, the render hook draws
 // at step 7; the real frame time is clamped by the engine, which caps the fixed-step catch-up.
+#include <array>
 #include <memory>
 #include <string>
 
@@ -21,9 +22,19 @@ struct AppOptions {
     long shotFrame = 1;          ///< frame number (from 1) the shot is taken at
     bool quitAfterShot = false;  ///< stop once the shot is saved
     double seconds = 0.0;        ///< stop after this much game time (0 = until closed)
-    bool letterbox = true;       ///< keep the canvas's shape, black bars around it
+    bool letterbox = false;      ///< keep the canvas's shape, black bars around it (off: fill the window)
     float sceneScale = 1.0f;     ///< 3D resolution against the window, 0.25..1 (the UI stays sharp)
+    /// Screen edges kept free of edge-anchored UI, pixels (left, bottom, right, top). When all are 0 the
+    /// variable ZORVANE_SAFE_INSETS ("l,b,r,t") may set them, to try a phone's notch on a desktop.
+    std::array<float, 4> safeInsets{0, 0, 0, 0};
 };
+
+/// Where F12 saves screenshots: $XDG_PICTURES_DIR (or the user-dirs.dirs entry, or ~/Pictures)
+/// followed by /Zorvane, created when missing; "" when no such folder can be made (then the caller
+/// saves in the working directory). home, configHome and picturesEnv stand for $HOME, $XDG_CONFIG_HOME
+/// and $XDG_PICTURES_DIR (empty = unset).
+std::string ScreenshotFolder(const std::string& home, const std::string& configHome,
+                             const std::string& picturesEnv);
 
 /// Runs an engine in a window. Main thread only.
 class App {
@@ -52,6 +63,7 @@ class App {
     void PumpEvents();
     void Draw();
     void UpdateArea();
+    void SaveUserScreenshot();
 
     Engine& engine_;
     AppOptions options_;

@@ -4,7 +4,40 @@
 
 #include "engine/util/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#endif
+
 namespace zv {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker, the GL driver modules stay loaded until the process ends. Mesa unloads its
+// driver when the display closes, and what the driver's own globals still hold would then look leaked,
+// with stacks in a module that is gone (no name to suppress it by). Nothing of ours is hidden by this.
+void KeepGlDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "/dri/") || std::strstr(name, "libgallium")))
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& name : drivers) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepGlDriverLoaded() {}
+#endif
+
+}  // namespace
 
 Window::~Window() {
     Close();
@@ -43,6 +76,7 @@ bool Window::Open(const WindowOptions& o) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    KeepGlDriverLoaded();
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     fullscreen_ = o.fullscreen;
     return true;

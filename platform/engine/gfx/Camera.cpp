@@ -1,4 +1,5 @@
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/CameraCaptureHook.h"
 
 #include <algorithm>
 
@@ -8,11 +9,22 @@
 
 namespace zv {
 
+CameraCaptureHook::Capture CameraCaptureHook::capture;
+
+float Camera::FieldOfViewFor(float aspect) const {
+    float fov = std::clamp(fieldOfView, 1.0f, 179.0f);
+    aspect = std::max(aspect, 0.01f);
+    if (fitAspect > 0.0f && aspect < fitAspect) {
+        const float half = std::atan(std::tan(glm::radians(fov) * 0.5f) * fitAspect / aspect);
+        fov = std::min(glm::degrees(2.0f * half), 170.0f);
+    }
+    return fov;
+}
+
 glm::mat4 Camera::Projection(float aspect) const {
     float n = std::max(nearClip, 0.001f);
     float f = std::max(farClip, n + 0.01f);
-    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), std::max(aspect, 0.01f), n,
-                            f);
+    return glm::perspective(glm::radians(FieldOfViewFor(aspect)), std::max(aspect, 0.01f), n, f);
 }
 
 glm::mat4 Camera::View() const {

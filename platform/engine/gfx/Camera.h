@@ -21,8 +21,14 @@ enum class CameraClear {
 struct Camera : ComponentT<Camera> {
     /// Vertical field of view, degrees.
     float fieldOfView = 60.0f;
+    /// When > 0 and the view is narrower than this aspect (width / height), the vertical field of view
+    /// widens so the horizontal one stays what it is at this aspect: a tall phone sees the same width.
+    float fitAspect = 0.0f;
     /// Near clip distance, world units.
     float nearClip = 0.3f;
+    /// Parts smaller than this (bounding radius, world units) that reach in front of the near plane are
+    /// not drawn: a coin flying past the lens vanishes instead of showing its inside. 0 = draw them.
+    float nearHideRadius = 0.0f;
     /// Far clip distance, world units.
     float farClip = 400.0f;
     /// Clear mode.
@@ -43,6 +49,12 @@ struct Camera : ComponentT<Camera> {
     /// Fog applies to this camera's view.
     bool useFog = true;
 
+    /// True when a part of that bounding radius, viewDepth units in front of the camera, is not drawn.
+    bool HidesNearPart(float viewDepth, float radius) const {
+        return radius < nearHideRadius && viewDepth - radius < nearClip;
+    }
+    /// Vertical field of view used at an aspect ratio (width / height), degrees.
+    float FieldOfViewFor(float aspect) const;
     /// Projection matrix for an aspect ratio (width / height), GL clip space.
     glm::mat4 Projection(float aspect) const;
     /// World-to-view matrix (view space looks down -Z as GL expects).

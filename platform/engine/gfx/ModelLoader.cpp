@@ -1,14 +1,13 @@
 #include "engine/gfx/ModelLoader.h"
 
 #include <cmath>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/util/ContentFile.h"
 #include "engine/util/Log.h"
 
 namespace zv {
@@ -113,6 +112,10 @@ bool ParsePart(const Json& j, ModelPart& part, ParseState& st, const std::string
         !ReadBool(j, "transparent", part.material.transparent, st, path))
         return false;
     part.material.emissive = glm::vec3(emissive);
+    if (auto it = j.find("pattern"); it != j.end()) {
+        if (!it->is_string() || !ParseSurfacePattern(it->get<std::string>(), part.material.pattern))
+            return Fail(st, path, "pattern must be none, brick, windows, gravel, sleepers or planks");
+    }
     if (auto it = j.find("bones"); it != j.end()) {
         if (!it->is_array()) return Fail(st, path, "bones must be a list");
         for (const Json& b : *it) {
@@ -211,6 +214,15 @@ std::optional<ModelData> ModelLoader::Parse(std::string_view text, const std::st
                 model.parts.push_back(std::move(part));
             }
         }
+        // "highlight": the whole model is lit to stand out from the scenery (characters).
+        bool highlight = false;
+        if (st.error.empty() && ReadBool(j, "highlight", highlight, st, "") && highlight) {
+            auto mark = [](auto& self, ModelPart& part) -> void {
+                part.material.highlight = true;
+                for (ModelPart& child : part.parts) self(self, child);
+            };
+            for (ModelPart& part : model.parts) mark(mark, part);
+        }
     }
     if (!st.error.empty()) {
         ZV_ERROR("model", "%s: %s; model not loaded", fileName.c_str(), st.error.c_str());
@@ -220,14 +232,12 @@ std::optional<ModelData> ModelLoader::Parse(std::string_view text, const std::st
 }
 
 std::optional<ModelData> ModelLoader::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ZV_ERROR("model", "%s: cannot be read; model not loaded", path.c_str());
+    std::string text, why;
+    if (!ReadContentFile(path, text, why)) {
+        ZV_ERROR("model", "%s: %s; model not loaded", path.c_str(), why.c_str());
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
+    return Parse(text, path);
 }
 
 GameObject* ModelLoader::Build(Engine& engine, const ModelData& model, GameObject* parent) {

@@ -39,6 +39,18 @@ class RenderSettings : public EngineSystem {
     glm::vec3 skyBottom{0.80f, 0.90f, 0.98f};
     /// Turn of the gradient's direction in the view, degrees (0 = top to bottom).
     float skyRotation = 0.0f;
+    /// Draw the sky as a dome around the camera instead of a screen gradient: skyBottom at the horizon
+    /// to skyTop overhead, drifting clouds, a sun (or, under a dark sky, a moon) towards sunDirection,
+    /// and below the horizon distant ground (groundTint mixed into the haze) out to it.
+    bool skyDome = false;
+    /// Direction towards the sun or moon disc in the sky (world; need not be unit length).
+    glm::vec3 sunDirection{-0.12f, 0.13f, 1.0f};
+    /// Angular radius of the disc, degrees.
+    float sunSize = 3.2f;
+    /// Share of the sky the clouds cover, 0..1.
+    float clouds = 0.45f;
+    /// Colour of the far ground below the horizon before the haze, 0..1.
+    glm::vec3 groundTint{0.30f, 0.29f, 0.27f};
     /// The world bend (all zero = off).
     WorldBend bend;
 };

@@ -121,7 +121,7 @@ GameObject* PhysicsWorld::FindAnchor(Collider* c, Rigidbody** body) const {
         top = o;
         for (const auto& comp : o->Components()) {
             if (comp->IsDestroyed()) continue;
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->world_ == this) {
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->world_ == this) {
                 *body = rb;
                 return o;
             }
@@ -149,12 +149,22 @@ void PhysicsWorld::AttachToGroup(int idx) {
             groups_.emplace_back();
         }
         Group& g = groups_[gi];
-        g = Group{};
+        // A fresh group in a recycled slot keeps the slot's list buffers, so a track piece shown again
+        // takes nothing from the heap.
+        Group fresh;
+        for (auto lists : {&Group::members, &Group::small, &Group::big, &Group::scanProxy}) {
+            (g.*lists).clear();
+            (fresh.*lists).swap(g.*lists);
+        }
+        g.sortedMin.clear(), fresh.sortedMin.swap(g.sortedMin);
+        g.scanTf.clear(), fresh.scanTf.swap(g.scanTf);
+        g.scanKey.clear(), fresh.scanKey.swap(g.scanKey);
+        g = std::move(fresh);
         g.anchor = anchor;
         g.anchorRef = Ref<GameObject>(anchor);
         g.alive = true;
         RefreshGroupMatrix(g, false);  // no previous pose yet: the first step does not sweep it
-        groupOf_[anchor] = gi;
+        SetGroupOf(anchor, gi);
     }
     Group& g = groups_[gi];
     g.body = body;
@@ -163,6 +173,28 @@ void PhysicsWorld::AttachToGroup(int idx) {
     g.membersChanged = true;
     p.group = gi;
     p.stale = true;
+}
+
+void PhysicsWorld::SetGroupOf(const GameObject* anchor, int gi) {
+    if (auto it = groupOf_.find(anchor); it != groupOf_.end()) {
+        it->second = gi;
+        return;
+    }
+    if (spareGroupNodes_.empty()) {
+        groupOf_.emplace(anchor, gi);
+        return;
+    }
+    auto node = std::move(spareGroupNodes_.back());
+    spareGroupNodes_.pop_back();
+    node.key() = anchor;
+    node.mapped() = gi;
+    groupOf_.insert(std::move(node));
+}
+
+void PhysicsWorld::ForgetGroupOf(const GameObject* anchor, int gi) {
+    auto it = groupOf_.find(anchor);
+    if (it == groupOf_.end() || it->second != gi) return;
+    spareGroupNodes_.push_back(groupOf_.extract(it));  // its node serves the next group
 }
 
 void PhysicsWorld::DetachFromGroup(int idx) {
@@ -208,7 +240,7 @@ void PhysicsWorld::RemeasureProxy(int idx) {
     glm::vec3 dir = glm::mat3(rel) * glm::vec3(0, 0, 1);
     float len = glm::length(dir);
     p.rampDir = len > 0.0f ? dir / len : glm::vec3(0, 0, 1);
-    p.key = p.tf->Version() - g.anchor->transform.Version();
+    p.key = p.tf->StampBelow(&g.anchor->transform);
     if (p.scanSlot >= 0 && p.scanSlot < static_cast<int>(g.scanProxy.size()) &&
         g.scanProxy[p.scanSlot] == idx)
         g.scanKey[p.scanSlot] = p.key;
@@ -288,7 +320,8 @@ void PhysicsWorld::RefreshGroups() {
     for (Ref<GameObject>& r : regroupUnder_) {
         GameObject* o = r.Get();
         if (!o) continue;  // destroyed with its colliders
-        for (Collider* c : o->GetComponentsInChildren<Collider>(true)) {
+        o->GetComponentsInChildrenNonAlloc(regroupScratch_, true);
+        for (Collider* c : regroupScratch_) {
             if (c->world_ != this || c->proxy_ < 0) continue;
             DetachFromGroup(c->proxy_);
             AttachToGroup(c->proxy_);
@@ -302,8 +335,9 @@ void PhysicsWorld::RefreshGroups() {
         GameObject* a = g.anchorRef.Get();
         if (a == g.anchor && !a->IsDestroyed()) continue;
         g.alive = false;
-        if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(gi)) groupOf_.erase(g.anchor);
-        std::vector<int> orphans;
+        ForgetGroupOf(g.anchor, static_cast<int>(gi));
+        std::vector<int>& orphans = orphanScratch_;
+        orphans.clear();
         for (int m : g.members)
             if (proxies_[m].alive && proxies_[m].group == static_cast<int>(gi)) orphans.push_back(m);
         g.members.clear();
@@ -324,18 +358,18 @@ void PhysicsWorld::RefreshGroups() {
         }
         g.maxLocalMove = 0.0f;
         const auto anchor = g.anchor;
-        const uint32_t av = anchor->transform.Version();
+        const Transform* top = &anchor->transform;
         const bool packed = !g.dirty;  // the packed arrays list exactly the members while nothing changed
         const size_t count = packed ? g.scanTf.size() : g.members.size();
         // Regrouping a member below may add a group and move groups_: index it again rather than hold g.
         for (size_t k = 0; k < count; ++k) {
             Group& cur = groups_[gi];
             if (!packed && k >= cur.members.size()) break;
-            if (packed && cur.scanTf[k]->Version() - av == cur.scanKey[k]) continue;
+            if (packed && cur.scanTf[k]->StampBelow(top) == cur.scanKey[k]) continue;
             int m = packed ? cur.scanProxy[k] : cur.members[k];
             Proxy& p = proxies_[m];
             if (!p.alive || p.group != static_cast<int>(gi)) continue;
-            if (!p.stale && p.tf->Version() - av == p.key) continue;
+            if (!p.stale && p.tf->StampBelow(top) == p.key) continue;
             Rigidbody* body = nullptr;
             if (FindAnchor(p.collider, &body) != anchor) {
                 DetachFromGroup(m);
@@ -354,8 +388,7 @@ void PhysicsWorld::RefreshGroups() {
         if (g.dirty) RebuildGroup(g);
         if (g.members.empty()) {
             g.alive = false;
-            if (groupOf_.count(g.anchor) && groupOf_[g.anchor] == static_cast<int>(&g - groups_.data()))
-                groupOf_.erase(g.anchor);
+            ForgetGroupOf(g.anchor, static_cast<int>(&g - groups_.data()));
             freeGroups_.push_back(static_cast<int>(&g - groups_.data()));
             continue;
         }

@@ -127,8 +127,7 @@ class PhysicsWorld : public EngineSystem {
         Transform* tf = nullptr;
         int group = -1;
         unsigned serial = 0;
-        uint32_t key =
-            0;  ///< collider's transform version minus its group top's: changes when it moves inside
+        uint64_t key = 0;  ///< change stamp of the collider below its group top: changes when it moves inside
         bool stale = true;
         bool alive = false;
         bool measured = false;
@@ -147,7 +146,7 @@ class PhysicsWorld : public EngineSystem {
         std::vector<float> sortedMin;  ///< their local min along axis
         std::vector<int> big;          ///< long members, tested one by one
         std::vector<const Transform*> scanTf;  ///< members' transforms, packed for the per-step move check
-        std::vector<uint32_t> scanKey;         ///< their keys (see Proxy::key)
+        std::vector<uint64_t> scanKey;         ///< their keys (see Proxy::key)
         std::vector<int> scanProxy;
         int axis = 2;
         float maxSmall = 0.0f;
@@ -157,7 +156,7 @@ class PhysicsWorld : public EngineSystem {
         bool hasPrev = false;
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
         glm::mat4 atStep{1.0f}, atStepInv{1.0f};                    ///< as the latest step saw it
-        uint32_t anchorVersion = 0;
+        uint64_t anchorVersion = 0;
         Bounds localBounds;
         Bounds worldBounds, sweptBounds;
         float maxLocalMove = 0.0f;
@@ -214,6 +213,9 @@ class PhysicsWorld : public EngineSystem {
     std::vector<Group> groups_;
     std::vector<int> freeGroups_;
     std::unordered_map<const GameObject*, int> groupOf_;
+    std::vector<std::unordered_map<const GameObject*, int>::node_type> spareGroupNodes_;
+    void SetGroupOf(const GameObject* anchor, int gi);
+    void ForgetGroupOf(const GameObject* anchor, int gi);
     std::vector<Rigidbody*> bodies_;
     std::vector<Ref<GameObject>> regroupUnder_;  ///< objects whose colliders changed body since the last step
     uint32_t ignore_[32] = {};
@@ -221,6 +223,19 @@ class PhysicsWorld : public EngineSystem {
     std::vector<Touch> touches_, previous_;
     mutable std::vector<int> scratch_;
     std::vector<Candidate> candidates_;
+    /// A touch that begins or ends in this step.
+    struct Event {
+        const Touch* touch;
+        bool enter;
+    };
+    // Lists of the group refresh and of the event dispatch, kept between steps.
+    std::vector<Collider*> regroupScratch_;
+    std::vector<int> orphanScratch_;
+    std::vector<Event> eventScratch_, enterScratch_;
+    std::vector<Touch> dataScratch_;
+    std::vector<char> enterFlagScratch_;
+    std::vector<Ref<Component>> callScratch_;
+    Collision collisionScratch_;
     std::vector<int> own_;
     mutable bool warnedTurnedRamp_ = false;
 };

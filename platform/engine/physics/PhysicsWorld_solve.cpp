@@ -303,13 +303,22 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     }
     // Resting touches first (so a floor holds the body before the next flush floor piece is met), then in
     // the order the motion met them.
-    std::stable_sort(candidates_.begin(), candidates_.end(), [&](const Candidate& a, const Candidate& b) {
+    // An insertion sort: stable like the order it replaces, and free of the buffer a stable sort takes
+    // from the heap (the list is short: the shapes near one body).
+    auto before = [&](const Candidate& a, const Candidate& b) {
         if (a.persist != b.persist) return a.persist;
         if (a.toi != b.toi) return a.toi < b.toi;
         if (proxies_[a.self].serial != proxies_[b.self].serial)
             return proxies_[a.self].serial < proxies_[b.self].serial;
         return proxies_[a.other].serial < proxies_[b.other].serial;
-    });
+    };
+    for (size_t i = 1; i < candidates_.size(); ++i) {
+        if (!before(candidates_[i], candidates_[i - 1])) continue;
+        Candidate moving = candidates_[i];
+        size_t j = i;
+        for (; j > 0 && before(moving, candidates_[j - 1]); --j) candidates_[j] = candidates_[j - 1];
+        candidates_[j] = moving;
+    }
 
     glm::vec3 corr(0.0f);
     for (int pass = 0; pass < 4; ++pass) {
@@ -403,13 +412,13 @@ void PhysicsWorld::DispatchEvents() {
         std::unique(touches_.begin(), touches_.end(),
                     [](const Touch& x, const Touch& y) { return x.keyA == y.keyA && x.keyB == y.keyB; }),
         touches_.end());
-    struct Event {
-        const Touch* touch;
-        bool enter;
-    };
-    std::vector<Event> events;
+    // Exits first, then enters, each in key order. The lists are kept between steps so a warm step
+    // takes nothing from the heap.
+    std::vector<Event>& events = eventScratch_;
+    std::vector<Event>& enters = enterScratch_;
+    events.clear();
+    enters.clear();
     size_t i = 0, j = 0;
-    std::vector<Event> enters;
     while (i < previous_.size() || j < touches_.size()) {
         if (j == touches_.size() || (i < previous_.size() && TouchLess(previous_[i].keyA, previous_[i].keyB,
                                                                        touches_[j].keyA, touches_[j].keyB))) {
@@ -427,9 +436,10 @@ void PhysicsWorld::DispatchEvents() {
         return;
     }
     // Copy what the callbacks need: they may add and remove colliders.
-    std::vector<Touch> data;
-    data.reserve(events.size());
-    std::vector<bool> enterFlags;
+    std::vector<Touch>& data = dataScratch_;
+    std::vector<char>& enterFlags = enterFlagScratch_;
+    data.clear();
+    enterFlags.clear();
     for (const Event& e : events) data.push_back(*e.touch), enterFlags.push_back(e.enter);
     previous_.swap(touches_);
 
@@ -444,7 +454,7 @@ void PhysicsWorld::DispatchEvents() {
                 if (comp->isActiveAndEnabled()) out.push_back(Ref<Component>(comp.get()));
         }
     };
-    std::vector<Ref<Component>> calls;
+    std::vector<Ref<Component>>& calls = callScratch_;
     for (size_t k = 0; k < data.size(); ++k) {
         const Touch& t = data[k];
         const bool enter = enterFlags[k];
@@ -465,7 +475,8 @@ void PhysicsWorld::DispatchEvents() {
                 }
                 continue;
             }
-            Collision col;
+            Collision& col = collisionScratch_;
+            col.contacts.clear();
             col.collider = other;
             col.gameObject = &other->gameObject();
             const float flip = side == 0 ? 1.0f : -1.0f;

@@ -1,10 +1,16 @@
 #include "engine/prefs/Prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -14,16 +20,43 @@ namespace zv {
 namespace fs = std::filesystem;
 
 namespace {
-bool Exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    if (rc != SQLITE_OK) {
-        ZV_ERROR("prefs", "sqlite: %s", err ? err : sqlite3_errstr(rc));
-        sqlite3_free(err);
-        return false;
-    }
-    return true;
+
+constexpr double kFirstRetry = 1.0;
+constexpr double kLastRetry = 16.0;
+constexpr const char* kTable = "prefs";
+
+// Runs sql; on failure returns the SQLite code and puts the message into err.
+int Exec(sqlite3* db, const char* sql, std::string& err) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK) err = std::string(sql) + ": " + (msg ? msg : sqlite3_errstr(rc));
+    sqlite3_free(msg);
+    return rc & 0xff;
 }
+
+bool Damaged(int code) {
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// "file:" URI of a path, for the open flags only a URI can carry.
+std::string FileUri(const std::string& path) {
+    std::string out = "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 std::string Prefs::DefaultPath() {
@@ -38,61 +71,158 @@ std::string Prefs::DefaultPath() {
     return (base / "zorvane" / "prefs.db").string();
 }
 
-Prefs::Prefs(std::string path) : path_(std::move(path)) {
+Prefs::Prefs(std::string path) : path_(std::move(path)), clock_(SteadySeconds) {
     if (path_.empty()) return;
-    if (!Open()) MoveAsideAndRecreate("cannot be opened");
+    std::error_code ec;
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    const bool existed = fs::exists(path_, ec);
+    const auto bytes = existed ? fs::file_size(path_, ec) : 0;
+
+    const int lockErr = TakeLock() ? 0 : errno;
+    if (lockErr == EWOULDBLOCK) {
+        state_ = State::InUse;
+        OpenWithoutWriting("");
+        ZV_ERROR("prefs",
+                 "settings store %s is in use by another copy of the game; this one does not write it",
+                 path_.c_str());
+        return;
+    }
+    if (lockErr != 0) {
+        OpenWithoutWriting(std::string("its lock file cannot be made: ") + std::strerror(lockErr));
+        return;
+    }
+    bool tableMissing = false;
+    Attempt a = OpenWritable();
+    if (a.code == 0) {
+        tableMissing = a.detail == "no table";
+        if (tableMissing && existed)
+            ZV_ERROR("prefs", "settings store %s %s; starting a new profile", path_.c_str(),
+                     bytes == 0 ? "is an empty file (0 bytes)" : "holds no settings table");
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            state_ = State::ReadOnly;
+            ZV_ERROR("prefs",
+                     "settings store %s can be read but not written; playing with the saved values, but "
+                     "progress made now cannot be saved",
+                     path_.c_str());
+        }
+        return;
+    }
+    if (a.damaged) {
+        MoveAsideAndRecreate(a.detail);
+        return;
+    }
+    OpenWithoutWriting(a.detail);
 }
 
 Prefs::~Prefs() {
-    if (dirty_) Flush();
+    std::string why;
+    if (dirty_ && state_ == State::Writable) {
+        if (!Write(why))
+            ZV_ERROR("prefs", "settings store %s: the last changes could not be written before closing (%s)",
+                     path_.c_str(), why.c_str());
+        else if (failing_)
+            ZV_LOG("prefs", "settings store %s is written again; nothing was lost", path_.c_str());
+    }
+    CloseDb();
+    if (lockFd_ >= 0) close(lockFd_);
+}
+
+bool Prefs::TakeLock() {
+    const std::string lock = path_ + ".lock";
+    lockFd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return false;
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int err = errno;
+    close(lockFd_);
+    lockFd_ = -1;
+    errno = err;
+    return false;
+}
+
+void Prefs::CloseDb() {
     if (db_) sqlite3_close(db_);
+    db_ = nullptr;
 }
 
-bool Prefs::Open() {
-    std::error_code ec;
-    fs::create_directories(fs::path(path_).parent_path(), ec);
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
+Prefs::Attempt Prefs::OpenWritable() {
+    values_.clear();
+    if (int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        rc != SQLITE_OK) {
+        Attempt a{rc & 0xff, std::string("open: ") + sqlite3_errstr(rc), Damaged(rc & 0xff)};
+        CloseDb();
+        return a;
     }
+    Attempt a = Prepare(true);
+    if (a.code == 0) state_ = State::Writable;
+    return a;
+}
+
+Prefs::Attempt Prefs::OpenReadOnly(bool immutable) {
+    values_.clear();
+    const std::string name = immutable ? FileUri(path_) + "?immutable=1" : path_;
+    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    if (int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
+        Attempt a{rc & 0xff, std::string("open: ") + sqlite3_errstr(rc), Damaged(rc & 0xff)};
+        CloseDb();
+        return a;
+    }
+    return Prepare(false);
+}
+
+Prefs::Attempt Prefs::Prepare(bool writable) {
+    Attempt a;
+    auto fail = [&](int code, const std::string& what) {
+        a.code = code;
+        a.detail = what;
+        a.damaged = Damaged(code);
+        values_.clear();
+        CloseDb();
+        return a;
+    };
     sqlite3_busy_timeout(db_, 2000);
+    std::string err;
+    int rc;
     // WAL + full sync: a transaction is either all on disk or not at all, even if we are killed mid-write.
-    if (!Exec(db_, "PRAGMA journal_mode=WAL;") || !Exec(db_, "PRAGMA synchronous=FULL;") ||
-        !Exec(
-            db_,
-            "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value TEXT);")) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
+    if (writable && ((rc = Exec(db_, "PRAGMA journal_mode=WAL;", err)) != SQLITE_OK ||
+                     (rc = Exec(db_, "PRAGMA synchronous=FULL;", err)) != SQLITE_OK))
+        return fail(rc, err);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    bool ok = sqlite3_step(st) == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1;", -1,
+                            &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc & 0xff, std::string("reading the schema: ") + sqlite3_errmsg(db_));
+    sqlite3_bind_text(st, 1, kTable, -1, SQLITE_STATIC);
+    rc = sqlite3_step(st);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(st, 0) > 0;
     sqlite3_finalize(st);
-    if (!ok) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
+    if (rc != SQLITE_ROW) return fail(rc & 0xff, std::string("reading the schema: ") + sqlite3_errstr(rc));
+    if (!hasTable && writable &&
+        (rc = Exec(
+             db_,
+             "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value TEXT);",
+             err)) != SQLITE_OK)
+        return fail(rc, err);
+    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc & 0xff, std::string("integrity check: ") + sqlite3_errmsg(db_));
+    rc = sqlite3_step(st);
+    const unsigned char* verdict = rc == SQLITE_ROW ? sqlite3_column_text(st, 0) : nullptr;
+    const std::string check = verdict ? reinterpret_cast<const char*>(verdict) : "";
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) return fail(rc & 0xff, std::string("integrity check: ") + sqlite3_errstr(rc));
+    if (check != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + check);
+    if (hasTable) {
+        Attempt loaded = Load();
+        if (loaded.code != 0) return fail(loaded.code, loaded.detail);
+    } else {
+        a.detail = "no table";
     }
-    Load();
-    return db_ != nullptr;
+    return a;
 }
 
-void Prefs::Load() {
+Prefs::Attempt Prefs::Load() {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs;", -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return;
-    }
-    int rc;
+    int rc = sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs;", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return {rc & 0xff, std::string("reading: ") + sqlite3_errmsg(db_), Damaged(rc & 0xff)};
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
@@ -108,37 +238,73 @@ void Prefs::Load() {
         values_[k] = std::move(val);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        values_.clear();
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    if (rc != SQLITE_DONE)
+        return {rc & 0xff, std::string("reading: ") + sqlite3_errstr(rc), Damaged(rc & 0xff)};
+    return {};
 }
 
-void Prefs::MoveAsideAndRecreate(const char* why) {
+void Prefs::OpenWithoutWriting(const std::string& why) {
+    const State target = state_ == State::InUse ? State::InUse : State::ReadOnly;
     std::error_code ec;
-    if (fs::exists(path_, ec)) {
-        // Keep every broken store: a second failure in the same second gets its own name.
-        std::string stamp = path_ + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-        std::string aside = stamp;
-        for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) aside = stamp + "-" + std::to_string(n);
-        fs::rename(path_, aside, ec);
-        if (ec) {
-            ZV_ERROR("prefs", "settings store %s %s and cannot be moved aside (%s)", path_.c_str(), why,
-                     ec.message().c_str());
-        } else {
-            for (const char* suffix : {"-wal", "-shm"}) {
-                std::error_code e2;
-                if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, aside + suffix, e2);
-            }
-            ZV_ERROR("prefs", "settings store %s %s; moved aside to %s and started a new one", path_.c_str(),
-                     why, aside.c_str());
-        }
+    const bool existed = fs::exists(path_, ec);
+    Attempt a = OpenReadOnly(false);
+    if (a.code != 0 && !a.damaged && existed) {
+        // A store nobody has left a write-ahead log beside can be read as it stands on disk, even where
+        // SQLite cannot make its shared-memory file (a read-only folder, a full disk).
+        const auto wal = fs::file_size(path_ + "-wal", ec);
+        if (ec || wal == 0) a = OpenReadOnly(true);
+    }
+    if (a.code == 0) {
+        state_ = target;
+        if (target == State::ReadOnly)
+            ZV_ERROR("prefs",
+                     "settings store %s cannot be written (%s); playing with the saved values, but progress "
+                     "made now cannot be saved",
+                     path_.c_str(), why.c_str());
+        return;
     }
     values_.clear();
-    if (ec || !Open()) {
-        ZV_ERROR("prefs", "cannot create %s; settings are kept in memory only", path_.c_str());
-        db_ = nullptr;
+    if (target == State::InUse) return;
+    state_ = State::Unreadable;
+    if (!existed)
+        ZV_ERROR("prefs",
+                 "settings store %s cannot be created (%s); progress is kept in memory and not saved",
+                 path_.c_str(), why.c_str());
+    else if (a.damaged)
+        ZV_ERROR("prefs",
+                 "settings store %s is damaged (%s) and cannot be moved aside (%s); playing with defaults, "
+                 "nothing is saved and the file is left as it is",
+                 path_.c_str(), a.detail.c_str(), why.c_str());
+    else
+        ZV_ERROR("prefs",
+                 "settings store %s cannot be read (%s; %s); playing with defaults, nothing is saved and the "
+                 "file is left as it is",
+                 path_.c_str(), why.c_str(), a.detail.c_str());
+}
+
+void Prefs::MoveAsideAndRecreate(const std::string& why) {
+    std::error_code ec;
+    // Keep every broken store: a second failure in the same second gets its own name.
+    std::string stamp = path_ + ".broken-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    std::string aside = stamp;
+    for (int n = 1; fs::exists(aside, ec) && n < 1000; ++n) aside = stamp + "-" + std::to_string(n);
+    fs::rename(path_, aside, ec);
+    if (ec) {
+        OpenWithoutWriting("it is damaged (" + why + ") and cannot be moved aside: " + ec.message());
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code e2;
+        if (fs::exists(path_ + suffix, e2)) fs::rename(path_ + suffix, aside + suffix, e2);
+    }
+    ZV_ERROR("prefs", "settings store %s is damaged (%s); moved aside to %s and started a new one",
+             path_.c_str(), why.c_str(), aside.c_str());
+    Attempt a = OpenWritable();
+    if (a.code != 0) {
+        state_ = State::Unreadable;
+        values_.clear();
+        ZV_ERROR("prefs", "cannot create %s (%s); progress is kept in memory and not saved", path_.c_str(),
+                 a.detail.c_str());
     }
 }
 
@@ -199,17 +365,41 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Flush() {
     if (!dirty_) return true;
+    if (state_ == State::Memory) {
+        changed_.clear(), deleted_.clear(), deleteAll_ = false, dirty_ = false;
+        return true;
+    }
+    // A session that cannot write keeps its changes in memory; that was said once when the store opened.
+    if (state_ != State::Writable) return false;
+    const double now = clock_();
+    if (failing_ && now < nextTry_) return false;
+    std::string why;
+    if (Write(why)) {
+        if (failing_) ZV_LOG("prefs", "settings store %s is written again; nothing was lost", path_.c_str());
+        failing_ = false;
+        retryDelay_ = kFirstRetry;
+        return true;
+    }
+    if (!failing_) {
+        ZV_ERROR("prefs", "could not write %s (%s); the changes are kept and written once it works again",
+                 path_.c_str(), why.c_str());
+        retryDelay_ = kFirstRetry;
+    } else {
+        retryDelay_ = std::min(retryDelay_ * 2.0, kLastRetry);
+    }
+    failing_ = true;
+    nextTry_ = now + retryDelay_;
+    return false;
+}
+
+bool Prefs::Write(std::string& err) {
     if (!db_) {
-        // Memory-only store (or the file could not be created): nothing to write.
-        if (path_.empty()) {
-            changed_.clear(), deleted_.clear(), deleteAll_ = false, dirty_ = false;
-            return true;
-        }
+        err = "not open";
         return false;
     }
-    if (!Exec(db_, "BEGIN IMMEDIATE;")) return false;
+    if (Exec(db_, "BEGIN IMMEDIATE;", err) != SQLITE_OK) return false;
     bool ok = true;
-    if (deleteAll_) ok = Exec(db_, "DELETE FROM prefs;");
+    if (deleteAll_) ok = Exec(db_, "DELETE FROM prefs;", err) == SQLITE_OK;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* put = nullptr;
     ok = ok && sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1;", -1, &del, nullptr) == SQLITE_OK;
@@ -230,17 +420,18 @@ bool Prefs::Flush() {
         ok = sqlite3_step(put) == SQLITE_DONE;
         sqlite3_reset(put);
     }
+    if (!ok && err.empty()) err = sqlite3_errmsg(db_);
     sqlite3_finalize(del);
     sqlite3_finalize(put);
-    if (ok && Exec(db_, "COMMIT;")) {
+    if (ok && Exec(db_, "COMMIT;", err) == SQLITE_OK) {
         changed_.clear();
         deleted_.clear();
         deleteAll_ = false;
         dirty_ = false;
         return true;
     }
-    Exec(db_, "ROLLBACK;");
-    ZV_ERROR("prefs", "could not write %s; changes kept for the next flush", path_.c_str());
+    std::string ignored;
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", ignored);
     return false;
 }
 

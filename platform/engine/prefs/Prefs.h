@@ -1,9 +1,15 @@
 #pragma once
 // The engine's persistent key/value settings: text and integer values under text keys, kept in memory
 // and written to an SQLite file by Flush, one transaction per flush, so a crash in the middle of writing
-// never leaves a half-written store. A store that cannot be opened or is corrupt is moved aside (with a
-// log line) and a new one is started.
+// never leaves a half-written store.
+//
+// Only a file SQLite itself reports as not a database (or one failing its integrity check) is moved aside
+// and replaced by a new store. Any other trouble at launch (an I/O error, a full disk, a read-only folder,
+// a lock, a permission) leaves the file as it is: the values are read if they can be and the session runs
+// without writing, which is said once in the log. A lock file next to the store, held for the life of
+// the object, keeps a second copy of the game from writing the same store.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +23,15 @@ namespace zv {
 /// Persistent settings.
 class Prefs {
   public:
+    /// How this session uses the file.
+    enum class State {
+        Memory,      ///< no file at all (empty path)
+        Writable,    ///< read from and written to the file
+        ReadOnly,    ///< values read from the file; nothing is written this session
+        Unreadable,  ///< the file could not be read: defaults in memory, the file is left untouched
+        InUse,       ///< another process holds the store: values read, nothing written
+    };
+
     /// Opens (or creates) the store at path. An empty path keeps everything in memory only.
     explicit Prefs(std::string path);
     ~Prefs();
@@ -40,7 +55,9 @@ class Prefs {
     void DeleteKey(const std::string& key);
     /// Removes every key.
     void DeleteAll();
-    /// Writes pending changes in one transaction. Returns false (and keeps them pending) on failure.
+    /// Writes pending changes in one transaction. Returns false (and keeps them pending) when they are not
+    /// written: the session cannot write, or a write failed. After a failure the next attempt waits a
+    /// while (a second, doubling up to 16 s), so calling this every frame stays cheap and quiet.
     bool Flush();
     /// True if changes wait for a flush.
     bool Dirty() const { return dirty_; }
@@ -48,11 +65,29 @@ class Prefs {
     const std::string& Path() const { return path_; }
     /// Number of keys.
     size_t Size() const { return values_.size(); }
+    /// How this session uses the file.
+    State GetState() const { return state_; }
+    /// True while the last write attempt failed (changes are pending and retried).
+    bool WriteFailing() const { return failing_; }
+    /// Replaces the clock (seconds, any origin) that paces retries after a failed write.
+    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
   private:
-    bool Open();
-    void Load();
-    void MoveAsideAndRecreate(const char* why);
+    // Result of one attempt to open and read the file.
+    struct Attempt {
+        int code = 0;        // SQLite result code of the failing step (0 = fine)
+        std::string detail;  // what failed, for the log
+        bool damaged = false;
+    };
+    bool TakeLock();
+    Attempt OpenWritable();
+    Attempt OpenReadOnly(bool immutable);
+    Attempt Prepare(bool writable);
+    Attempt Load();
+    void CloseDb();
+    void OpenWithoutWriting(const std::string& why);
+    void MoveAsideAndRecreate(const std::string& why);
+    bool Write(std::string& err);
 
     struct Value {
         bool isInt = false;
@@ -61,11 +96,17 @@ class Prefs {
     };
     std::string path_;
     sqlite3* db_ = nullptr;
+    int lockFd_ = -1;
+    State state_ = State::Memory;
     std::map<std::string, Value> values_;
     std::set<std::string> changed_;
     std::set<std::string> deleted_;
     bool deleteAll_ = false;
     bool dirty_ = false;
+    bool failing_ = false;
+    double nextTry_ = 0.0;
+    double retryDelay_ = 1.0;
+    std::function<double()> clock_;
 };
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
 
@@ -24,7 +25,8 @@ CameraCapture::~CameraCapture() {
 bool CameraCapture::Ensure(int width, int height) {
     if (failed_) return false;
     if (!ready_) {
-        if (!scene_.Init()) {
+        scene_ = std::make_unique<SceneRenderer>();
+        if (!scene_->Init()) {
             failed_ = true;
             ZV_WARN("render", "camera capture: the scene renderer did not start; no captures");
             return false;
@@ -85,8 +87,8 @@ bool CameraCapture::Capture(Engine& engine, Camera& camera, int width, int heigh
     area.width = width;
     area.height = height;
     area.canvasScale = static_cast<float>(width) / 480.0f;
-    stats_ = {};
-    scene_.Render(engine, area, CameraPass::All, stats_, true);
+    RenderStats stats;
+    scene_->Render(engine, area, CameraPass::All, stats, true);
     rows_.resize(static_cast<size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows_.data());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb-ot.h>
@@ -23,12 +22,12 @@ std::vector<std::string> FamiliesFor(const std::string& lang) {
     return {"Noto Sans", "Noto Sans Arabic", "Noto Sans CJK JP", "DejaVu Sans"};
 }
 
-std::string FcLang(const std::string& lang) {
+}  // namespace
+
+std::string FontLibrary::MatcherLanguage(const std::string& lang) {
     if (lang.rfind("zh", 0) == 0) return "zh-cn";
     return lang.substr(0, 2);
 }
-
-}  // namespace
 
 bool FontFace::HasGlyph(char32_t cp) const {
     return ft && FT_Get_Char_Index(ft, cp) != 0;
@@ -40,7 +39,7 @@ FontLibrary::FontLibrary() {
         ft_ = nullptr;
         return;
     }
-    if (!FcInit()) ZV_ERROR("text", "fontconfig does not start; text will not be drawn");
+    if (!StartMatcher()) ZV_ERROR("text", "no font finder; text will not be drawn");
     Chain("en", false);
     if (faces_.empty()) ZV_ERROR("text", "no font found (install fonts-noto-core); text will not be drawn");
 }
@@ -81,74 +80,19 @@ FontFace* FontLibrary::Open(const std::string& path, int index) {
     return raw;
 }
 
-FontFace* FontLibrary::Match(const std::string& family, const std::string& lang, bool bold,
-                             bool exactFamily) {
-    FcPattern* pat = FcPatternCreate();
-    if (!family.empty()) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    if (!lang.empty()) FcPatternAddString(pat, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* m = FcFontMatch(nullptr, pat, &res);
-    FontFace* face = nullptr;
-    if (m) {
-        FcChar8* file = nullptr;
-        FcChar8* fam = nullptr;
-        int index = 0;
-        FcPatternGetInteger(m, FC_INDEX, 0, &index);
-        bool familyOk = !exactFamily || (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch &&
-                                         family == reinterpret_cast<const char*>(fam));
-        if (familyOk && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch)
-            face = Open(reinterpret_cast<const char*>(file), index);
-        FcPatternDestroy(m);
-    }
-    FcPatternDestroy(pat);
-    return face;
-}
-
 const std::vector<FontFace*>& FontLibrary::Chain(const std::string& language, bool bold) {
     auto key = std::make_pair(language, bold);
     if (auto it = chains_.find(key); it != chains_.end()) return it->second;
     std::vector<FontFace*> chain;
     if (ft_) {
         for (const std::string& fam : FamiliesFor(language))
-            if (FontFace* f = Match(fam, FcLang(language), bold, true))
+            if (FontFace* f = Match(fam, MatcherLanguage(language), bold, true))
                 if (std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
         if (chain.empty())
-            if (FontFace* f = Match("", FcLang(language), bold, false)) chain.push_back(f);
+            if (FontFace* f = Match("", MatcherLanguage(language), bold, false)) chain.push_back(f);
         if (chain.empty() && !faces_.empty()) chain.push_back(faces_.front().get());
     }
     return chains_[key] = chain;
-}
-
-FontFace* FontLibrary::MatchCodepoint(char32_t cp, bool bold) {
-    uint64_t key = (static_cast<uint64_t>(cp) << 1) | (bold ? 1u : 0u);
-    if (auto it = fallback_.find(key); it != fallback_.end()) return it->second;
-    FontFace* found = nullptr;
-    FcPattern* pat = FcPatternCreate();
-    FcCharSet* cs = FcCharSetCreate();
-    FcCharSetAddChar(cs, cp);
-    FcPatternAddCharSet(pat, FC_CHARSET, cs);
-    FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult res;
-    FcPattern* m = FcFontMatch(nullptr, pat, &res);
-    if (m) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        FcPatternGetInteger(m, FC_INDEX, 0, &index);
-        if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) {
-            FontFace* f = Open(reinterpret_cast<const char*>(file), index);
-            if (f && f->HasGlyph(cp)) found = f;
-        }
-        FcPatternDestroy(m);
-    }
-    FcCharSetDestroy(cs);
-    FcPatternDestroy(pat);
-    fallback_[key] = found;
-    return found;
 }
 
 FontFace* FontLibrary::FaceFor(char32_t cp, const std::vector<FontFace*>& chain) {

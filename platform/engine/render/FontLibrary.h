@@ -1,5 +1,6 @@
 #pragma once
-// Finds fonts per language with fontconfig and opens them for shaping (HarfBuzz) and drawing (FreeType).
+// Finds fonts per language (fontconfig on the desktop, a bundled set in the browser) and opens them for
+// shaping (HarfBuzz) and drawing (FreeType).
 #include <map>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ class FontLibrary {
 
   private:
     FontFace* Open(const std::string& path, int index);
+    // The font finder of the platform (FontLibrary_fontconfig.cpp or FontLibrary_bundled.cpp).
+    bool StartMatcher();
+    static std::string MatcherLanguage(const std::string& lang);
     FontFace* Match(const std::string& family, const std::string& lang, bool bold, bool exactFamily);
     FontFace* MatchCodepoint(char32_t cp, bool bold);
 

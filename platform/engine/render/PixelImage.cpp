@@ -1,5 +1,10 @@
 #include "engine/render/PixelImage.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <GLES3/gl3.h>
@@ -43,9 +48,34 @@ PixelImage ReadFramebuffer(int width, int height) {
 }
 
 bool SavePng(const PixelImage& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0 ||
-        !stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-        ZV_ERROR("render", "cannot write the screenshot %s", path.c_str());
+    if (image.width <= 0 || image.height <= 0) {
+        ZV_ERROR("render", "cannot write the screenshot %s: the picture is empty", path.c_str());
+        return false;
+    }
+    int size = 0;
+    unsigned char* png =
+        stbi_write_png_to_mem(image.rgba.data(), image.width * 4, image.width, image.height, 4, &size);
+    if (!png || size <= 0) {
+        std::free(png);
+        ZV_ERROR("render", "cannot write the screenshot %s: the picture could not be encoded", path.c_str());
+        return false;
+    }
+    // Every step is checked, the close too: a full disk often reports only when the data is flushed.
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    const bool opened = out != nullptr;
+    bool ok = opened;
+    ok = ok && std::fwrite(png, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
+    ok = ok && std::fflush(out) == 0;
+    if (opened && std::fclose(out) != 0) ok = false;
+    const int err = errno;
+    std::free(png);
+    if (!ok) {
+        ZV_ERROR("render", "cannot write the screenshot %s: %s", path.c_str(),
+                 err ? std::strerror(err) : "write failed");
+        // A partly written picture is not left behind (only a regular file: never a device or a link).
+        struct stat st {};
+        if (opened && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
         return false;
     }
     ZV_LOG("render", "screenshot saved: %s (%dx%d)", path.c_str(), image.width, image.height);

@@ -84,10 +84,8 @@ ViewArea Renderer::GameArea(int width, int height) const {
 void Renderer::RenderFrame(Engine& engine, int width, int height) {
     stats_ = {};
     ViewArea area = GameArea(width, height);
-    if (UiSystem* ui = engine.FindSystem<UiSystem>()) {
-        auto canvases = ui->Canvases();
-        if (!canvases.empty()) area.canvasScale = canvases.front()->ScaleFactor();
-    }
+    if (UiSystem* ui = engine.FindSystem<UiSystem>())
+        if (const Canvas* front = ui->FrontCanvas()) area.canvasScale = front->ScaleFactor();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

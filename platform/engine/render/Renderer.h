@@ -1,6 +1,7 @@
 #pragma once
-// The whole frame on screen: the 3D cameras, then the UI canvas, then cameras placed in UI rectangles,
-// inside a game area of the 480x800 canvas's shape scaled to the window (the rest letterboxed in black).
+// The whole frame on screen: the 3D cameras, then the UI canvas, then cameras placed in UI rectangles.
+// The game area is the whole window (or, with letterboxing on, the largest rectangle of the 480x800
+// canvas's shape, the rest black).
 #include <memory>
 #include <string>
 
@@ -36,7 +37,7 @@ class Renderer {
     /// Counters of the last frame.
     const RenderStats& Stats() const { return stats_; }
     /// Keep the canvas's 480:800 shape and letterbox the rest (off: fill the window).
-    bool letterbox = true;
+    bool letterbox = false;
     /// Resolution of the 3D scene against the game area, 0.25..1 (the UI is always drawn at full
     /// resolution). Below 1 the scene is drawn into a smaller target and stretched over the area with
     /// one filtered blit: fewer pixels to shade, a little softer. Out-of-range values are clamped.

@@ -67,10 +67,25 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uFog;  // start, end, on (0/1)
+uniform vec3 uEye;  // camera position, world
 flat out vec4 vColor;
+flat out float vPattern;
+flat out vec3 vAxisU;  // which local axes span the face: the pattern's u and v
+flat out vec3 vAxisV;
+out vec3 vSurface;     // the point on the part in world-sized local units
 out float vFog;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
+    // Emissive w: 1 when unlit, plus twice the surface pattern, plus 16 when highlighted.
+    float highlight = step(15.5, iEmissive.w);
+    float flags = iEmissive.w - 16.0 * highlight;
+    float unlit = mod(flags, 2.0);
+    vPattern = floor(flags * 0.5 + 0.25);
+    vec3 size = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
+    vSurface = aPos * size;
+    vec3 an = abs(aNormal);
+    vAxisU = an.x > 0.5 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
+    vAxisV = an.y > 0.5 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
     vec4 wp = m * vec4(aPos, 1.0);
     vec4 vp = Bend(uView * wp);
     // Flat shading, lit per face: every corner of a face carries the face normal. The cofactor matrix
@@ -80,7 +95,11 @@ void main() {
     vec3 n = normalize(cof * aNormal) * sign(dot(a, cross(b, c)));
     float d = max(dot(n, uLightDir), 0.0);
     vec3 lit = iColor.rgb * (uAmbient + uLightColor * d);
-    vColor = vec4(mix(lit, iColor.rgb, iEmissive.w) + iEmissive.rgb, iColor.a);
+    if (highlight > 0.5) {  // characters: a little brighter, with a pale rim where faces turn away
+        float rim = 1.0 - max(dot(n, normalize(uEye - wp.xyz)), 0.0);
+        lit = lit * 1.15 + vec3(0.55, 0.6, 0.7) * rim * rim * 0.45;
+    }
+    vColor = vec4(mix(lit, iColor.rgb, unlit) + iEmissive.rgb, iColor.a);
     float dist = length(vp.xyz);
     vFog = uFog.z * clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     gl_Position = uProj * vp;
@@ -88,13 +107,52 @@ void main() {
 )";
 
 const char* kMeshFs = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform vec3 uFogColor;
+uniform float uNight;  // 0 by day, 1 under a dark sky: windows light up
 flat in vec4 vColor;
+flat in float vPattern;
+flat in vec3 vAxisU;
+flat in vec3 vAxisV;
+in vec3 vSurface;
 in float vFog;
 out vec4 oColor;
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+float Line(float x, float width) {  // 1 on a seam of that width at whole numbers
+    float f = abs(fract(x) - 0.5);
+    return smoothstep(0.5 - width, 0.5 - width * 0.5, f);
+}
 void main() {
-    oColor = vec4(mix(vColor.rgb, uFogColor, vFog), vColor.a);
+    vec3 c = vColor.rgb;
+    if (vPattern > 0.5 && vFog < 0.97) {
+        vec2 uv = vec2(dot(vSurface, vAxisU), dot(vSurface, vAxisV));
+        if (vPattern < 1.5) {  // brick: 0.9 x 0.3 courses, every other one shifted by half
+            vec2 b = vec2(uv.x / 0.9, uv.y / 0.3);
+            b.x += 0.5 * mod(floor(b.y), 2.0);
+            float mortar = max(Line(b.x, 0.08), Line(b.y, 0.16));
+            c *= mix(0.92 + 0.16 * Hash(floor(b)), 0.72, mortar);
+        } else if (vPattern < 2.5) {  // windows: 1.6 x 1.8 cells, glass in the middle
+            vec2 cell = vec2(uv.x / 1.6, uv.y / 1.8);
+            vec2 f = abs(fract(cell) - 0.5);
+            float glass = step(f.x, 0.3) * step(f.y, 0.32);
+            float lit = step(0.55, Hash(floor(cell))) * uNight;
+            vec3 pane = mix(vec3(0.20, 0.26, 0.36), vec3(1.0, 0.86, 0.52), lit);
+            c = mix(c, pane, glass * 0.9);
+        } else if (vPattern < 3.5) {  // gravel: stones of a fifth of a unit, light and dark
+            float h = Hash(floor(uv * 5.0));
+            c *= 0.88 + 0.2 * h;
+        } else if (vPattern < 4.5) {  // sleepers: ballast with a 2.4 x 0.5 sleeper every 3 along z
+            c *= 0.9 + 0.14 * Hash(floor(uv * 4.0));
+            float along = abs(fract((vSurface.z - 1.5) / 3.0 + 0.5) - 0.5) * 3.0;
+            float sleeper = step(along, 0.25) * step(abs(uv.x), 1.2);
+            c = mix(c, vColor.rgb * vec3(1.19, 1.07, 0.94), sleeper);
+        } else {  // planks: boards 0.5 wide along the length, seams between
+            c *= mix(0.93 + 0.12 * Hash(vec2(floor(uv.x / 0.5), 0.0)), 0.7, Line(uv.x / 0.5, 0.06));
+        }
+    }
+    oColor = vec4(mix(c, uFogColor, vFog), vColor.a);
 }
 )";
 
@@ -127,6 +185,52 @@ in vec3 vColor;
 out vec4 oColor;
 void main() {
     oColor = vec4(vColor, 1.0);
+}
+)";
+
+// The sky as a dome: one triangle over the viewport, each corner carrying its world direction; the
+// fragment shader works out height above the horizon, clouds and the sun per pixel. It is drawn after the
+// opaque meshes, so only the pixels nothing covers pay for it.
+const char* kDomeVs = R"(
+uniform vec3 uRight;    // camera right, scaled by the tangent of half the horizontal view
+uniform vec3 uUp;       // camera up, scaled by the tangent of half the vertical view
+uniform vec3 uForward;  // where the camera looks
+out vec3 vDir;
+void main() {
+    vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vDir = uForward + ndc.x * uRight + ndc.y * uUp;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* kDomeFs = R"(
+precision highp float;  // the disc's edge lies within a thousandth of a cosine
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec4 uSky;  // cos of the disc radius, cloud cover, time (s), glow strength
+in vec3 vDir;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float e = d.y;
+    vec3 sky = mix(uBottom, uTop, smoothstep(0.02, 0.9, e));
+    // Clouds: soft puffs on a plane overhead, thinning towards the horizon, drifting sideways.
+    vec2 p = d.xz / max(e + 0.15, 0.05) * 3.0;
+    p.x += uSky.z * 0.04;
+    float n = sin(p.x * 1.1 + 1.7 * sin(p.y * 0.7)) * sin(p.y * 1.3 + 1.2 * sin(p.x * 0.5 + 0.8));
+    float puff = smoothstep(1.0 - uSky.y * 1.2, 1.05 - uSky.y * 0.9, n * 0.5 + 0.5);
+    vec3 cloud = mix(uBottom, vec3(1.0), 0.65);
+    sky = mix(sky, cloud, puff * smoothstep(0.0, 0.12, e) * 0.85);
+    // The sun or moon, with a glow around it.
+    float s = dot(d, uSunDir);
+    float disc = smoothstep(uSky.x - 0.0006, uSky.x + 0.0004, s);
+    sky += uSunColor * pow(max(s, 0.0), 40.0) * uSky.w;
+    sky = mix(sky, uSunColor, disc);
+    vec3 col = e >= 0.0 ? sky : mix(uBottom, uGround, smoothstep(0.0, -0.08, e));
+    oColor = vec4(col, 1.0);
 }
 )";
 
@@ -272,6 +376,7 @@ void SceneRenderer::UploadShape(MeshShape shape, int detail) {
 bool SceneRenderer::Init() {
     if (!meshProgram_.Build("mesh", Vs(kMeshVs).c_str(), kMeshFs) ||
         !skyProgram_.Build("sky", Vs(kSkyVs).c_str(), Fs(kSkyFs).c_str()) ||
+        !domeProgram_.Build("sky dome", Vs(kDomeVs).c_str(), Fs(kDomeFs).c_str()) ||
         !blobProgram_.Build("blob", Vs(kBlobVs).c_str(), Fs(kBlobFs).c_str()) ||
         !spriteProgram_.Build("sprite", Vs(kSpriteVs).c_str(), Fs(kSpriteFs).c_str()))
         return false;
@@ -348,8 +453,10 @@ void SceneRenderer::Collect(Engine& engine) {
                                     sys->ParticleColor(i), additive, layer});
         }
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, ties in the order found (insertion sort: a handful of cameras, and no buffer to allocate).
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
 }
 
 void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats,
@@ -391,12 +498,35 @@ void SceneRenderer::SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& 
     p.Set("uFog", glm::vec3(rs.fogStart, rs.fogEnd, rs.fog && cam.useFog ? 1.0f : 0.0f));
 }
 
-void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
-    skyProgram_.Use();
-    skyProgram_.Set("uTop", rs.skyTop);
-    skyProgram_.Set("uBottom", rs.skyBottom);
-    float a = glm::radians(rs.skyRotation);
-    skyProgram_.Set("uDir", glm::vec2(-std::sin(a), std::cos(a)));
+void SceneRenderer::DrawSky(const RenderSettings& rs, const glm::mat4& view, const glm::mat4& proj,
+                            float time, RenderStats& stats) {
+    if (rs.skyDome) {
+        domeProgram_.Use();
+        // View space looks down -z; its axes in world space are the rows of the view's rotation.
+        const glm::mat3 toWorld = glm::transpose(glm::mat3(view));
+        domeProgram_.Set("uRight", toWorld[0] / proj[0][0]);
+        domeProgram_.Set("uUp", toWorld[1] / proj[1][1]);
+        domeProgram_.Set("uForward", -toWorld[2]);
+        domeProgram_.Set("uTop", rs.skyTop);
+        domeProgram_.Set("uBottom", rs.skyBottom);
+        domeProgram_.Set("uGround", glm::mix(rs.skyBottom, rs.groundTint, 0.7f));
+        const glm::vec3 sun =
+            glm::length(rs.sunDirection) > 0.0f ? glm::normalize(rs.sunDirection) : glm::vec3(0, 1, 0);
+        domeProgram_.Set("uSunDir", sun);
+        // Under a dark sky the disc is a pale moon with little glow; under a bright one a warm sun.
+        const float light = glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f));
+        const bool moon = light < 0.5f;
+        domeProgram_.Set("uSunColor", moon ? glm::vec3(0.93f, 0.95f, 1.0f) : glm::vec3(1.0f, 0.96f, 0.82f));
+        const float radius = glm::radians(std::clamp(rs.sunSize, 0.1f, 20.0f) * (moon ? 0.8f : 1.0f));
+        domeProgram_.Set("uSky", glm::vec4(std::cos(radius), std::clamp(rs.clouds, 0.0f, 1.0f),
+                                           std::fmod(time, 10000.0f), moon ? 0.15f : 0.45f));
+    } else {
+        skyProgram_.Use();
+        skyProgram_.Set("uTop", rs.skyTop);
+        skyProgram_.Set("uBottom", rs.skyBottom);
+        float a = glm::radians(rs.skyRotation);
+        skyProgram_.Set("uDir", glm::vec2(-std::sin(a), std::cos(a)));
+    }
     // Drawn after the opaque meshes at the far plane, so only pixels nothing covers are shaded.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -404,7 +534,7 @@ void SceneRenderer::DrawSky(const RenderSettings& rs, RenderStats& stats) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, (kSkyBands + 2) * 6);
+    glDrawArrays(GL_TRIANGLES, 0, rs.skyDome ? 3 : (kSkyBands + 2) * 6);
     ++stats.drawCalls;
 }
 
@@ -445,36 +575,51 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     FrustumPlanes(proj, planes);
     const float pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(vh);  // at unit depth
 
-    // Group visible items into (shape, material) batches.
+    // Group visible items into batches. The colour travels with each instance, so every opaque item of a
+    // shape and detail shares one draw; transparent ones are kept by material to be sorted far to near.
     for (size_t i = 0; i < batchesUsed_; ++i) batches_[i].instances.clear();
-    batchIndex_.clear();
     batchesUsed_ = 0;
+    for (int& slot : opaqueSlot_) slot = -1;
     for (const Item& it : items_) {
         if (!LayerInMask(it.layer, cam.cullingMask)) continue;
         glm::vec3 vc = glm::vec3(view * glm::vec4(it.center, 1.0f));
         if (bend) vc = BendPoint(vc, bendU);
-        if (!SphereVisible(planes, vc, it.radius)) {
+        if (!SphereVisible(planes, vc, it.radius) || cam.HidesNearPart(-vc.z, it.radius)) {
             ++stats.meshesCulled;
             continue;
         }
         // Round shapes that cover only a few pixels take the coarse mesh: the facets do not show there.
         const float pixelRadius = it.radius * pixelsPerUnit / std::max(-vc.z, 1e-3f);
         const int detail = pixelRadius < kCoarseBelowPixels ? 1 : 0;
-        uint64_t key =
+        const bool transparent = it.material->transparent;
+        const uint64_t key =
             (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
-        auto [pos, fresh] = batchIndex_.try_emplace(key, batchesUsed_);
-        if (fresh) {
+        int index = -1;
+        int* opaque = transparent ? nullptr : &opaqueSlot_[static_cast<int>(it.shape) * kDetails + detail];
+        if (opaque) {
+            index = *opaque;
+        } else {
+            for (size_t i = 0; i < batchesUsed_ && index < 0; ++i)
+                if (batches_[i].transparent && batches_[i].key == key) index = static_cast<int>(i);
+        }
+        if (index < 0) {
             if (batchesUsed_ == batches_.size()) batches_.emplace_back();
-            Batch& b = batches_[batchesUsed_++];
+            index = static_cast<int>(batchesUsed_++);
+            Batch& b = batches_[static_cast<size_t>(index)];
             b.shape = it.shape;
             b.detail = detail;
             b.material = it.material;
-            b.transparent = it.material->transparent;
+            b.transparent = transparent;
+            b.key = key;
+            b.order = index;
             b.sortDepth = 0.0f;
+            if (opaque) *opaque = index;
         }
-        Batch& b = batches_[pos->second];
+        Batch& b = batches_[static_cast<size_t>(index)];
         const Material& m = *it.material;
-        b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, m.unlit ? 1.0f : 0.0f)});
+        const float flags =
+            (m.unlit ? 1.0f : 0.0f) + 2.0f * static_cast<float>(m.pattern) + (m.highlight ? 16.0f : 0.0f);
+        b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, flags)});
         b.sortDepth = std::max(b.sortDepth, -vc.z);
     }
     order_.clear();
@@ -483,10 +628,12 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         order_.push_back(&batches_[i]);
         total += batches_[i].instances.size();
     }
-    // Opaque first (any order), then transparent far to near.
-    std::stable_sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
+    // Opaque first (in the order they came), then transparent far to near; std::sort with the first-seen
+    // order as the tie-break keeps frames identical without the buffer a stable sort allocates.
+    std::sort(order_.begin(), order_.end(), [](const Batch* a, const Batch* b) {
         if (a->transparent != b->transparent) return !a->transparent;
-        return a->transparent && a->sortDepth > b->sortDepth;
+        if (a->transparent && a->sortDepth != b->sortDepth) return a->sortDepth > b->sortDepth;
+        return a->order < b->order;
     });
     // Transparent instances far to near; opaque ones near to far so hidden pixels fail the depth test early.
     const glm::vec3 camPos = cam.transform().Position();
@@ -514,6 +661,8 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
 
     SetCommon(meshProgram_, cam, view, proj, rs, bend);
     meshProgram_.Set("uLightDir", lightDir_);
+    meshProgram_.Set("uEye", cam.transform().Position());
+    meshProgram_.Set("uNight", glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f)) < 0.5f ? 1.0f : 0.0f);
     meshProgram_.Set("uLightColor", lightColor_);
     meshProgram_.Set("uAmbient", ambient_);
     glEnable(GL_DEPTH_TEST);
@@ -527,7 +676,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     long trianglesQueued = 0;
     for (Batch* b : order_) {
         if (b->transparent && !blending) {
-            if (cam.clear == CameraClear::Sky) DrawSky(rs, stats);
+            if (cam.clear == CameraClear::Sky) DrawSky(rs, view, proj, engine.time.time, stats);
             meshProgram_.Use();
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
@@ -556,7 +705,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         }
     }
     glDisable(GL_CULL_FACE);
-    if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, stats);
+    if (!blending && cam.clear == CameraClear::Sky) DrawSky(rs, view, proj, engine.time.time, stats);
 
     // Blob shadows: one instanced draw of soft discs on the ground.
     scratch_.clear();

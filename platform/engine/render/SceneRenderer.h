@@ -1,10 +1,11 @@
 #pragma once
-// Draws the 3D scene for every camera: sky gradient, flat-shaded instanced primitives, blob shadows and
-// billboards, with one directional light, distance fog and the world bend. Meshes are built once per
-// shape and detail (round shapes drawn small take a coarser mesh); objects are grouped by (shape,
-// detail, material) so draw calls grow with distinct pairs, not objects. Lighting is per face, worked
-// out per vertex, and the queue is flushed every few thousand triangles so a software rasteriser
-// draws while the rest of the frame is still being set up.
+// Draws the 3D scene for every camera: sky, flat-shaded instanced primitives, blob shadows and billboards,
+// with one directional light, distance fog and the world bend. Meshes are built once per shape and detail
+// (round shapes drawn small take a coarser mesh); opaque objects are grouped by (shape, detail) with the
+// colour per instance, so draw calls grow with shapes, not objects or colours (transparent ones by
+// material too, to be sorted). Lighting is per face, worked out per vertex, and the queue is flushed every
+// few thousand triangles so a software rasteriser draws while the rest of the frame is still being set up.
+// Once warm a frame allocates nothing: every list keeps its storage.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -82,7 +83,7 @@ class SceneRenderer {
     struct Instance {
         glm::mat4 world;
         glm::vec4 color;
-        glm::vec4 emissive;  // w = 1 when unlit
+        glm::vec4 emissive;  // w = 1 when unlit, plus twice the surface pattern, plus 16 when highlighted
     };
     struct Batch {
         MeshShape shape;
@@ -90,6 +91,8 @@ class SceneRenderer {
         const Material* material;
         bool transparent;
         float sortDepth;
+        uint64_t key;  // material, shape and detail (transparent batches are found by it)
+        int order;     // when it was first seen this frame
         std::vector<Instance> instances;
     };
     struct ShapeMesh {
@@ -102,7 +105,8 @@ class SceneRenderer {
     void CollectTree(const GameObject& o);
     void DrawCamera(Engine& engine, const Camera& cam, int vx, int vy, int vw, int vh, bool fresh,
                     RenderStats& stats);
-    void DrawSky(const RenderSettings& rs, RenderStats& stats);
+    void DrawSky(const RenderSettings& rs, const glm::mat4& view, const glm::mat4& proj, float time,
+                 RenderStats& stats);
     void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
                    const RenderSettings& rs, bool bend);
     void DrawBatch(Batch& b, RenderStats& stats);
@@ -115,7 +119,7 @@ class SceneRenderer {
     glm::vec3 lightDir_{0.0f, -1.0f, 0.0f};
     glm::vec3 lightColor_{1.0f};
     glm::vec3 ambient_{0.4f};
-    std::unordered_map<uint64_t, size_t> batchIndex_;
+    int opaqueSlot_[static_cast<int>(MeshShape::Count) * 2];  // batch of each opaque (shape, detail), or -1
     std::vector<Batch> batches_;
     size_t batchesUsed_ = 0;
     std::vector<Batch*> order_;
@@ -130,7 +134,7 @@ class SceneRenderer {
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
-    GlProgram meshProgram_, skyProgram_, blobProgram_, spriteProgram_;
+    GlProgram meshProgram_, skyProgram_, domeProgram_, blobProgram_, spriteProgram_;
     GLuint emptyVao_ = 0;
     bool ok_ = false;
 };

@@ -126,7 +126,9 @@ std::shared_ptr<const TextLayout> TextShaper::Layout(const std::string& utf8, co
     std::snprintf(head, sizeof head, "%.2f|%s|%d|%.2f|%d|%.3f|%d|%.3f,%.3f,%.3f,%.3f|", s.pixelSize,
                   s.language.c_str(), s.bold, s.maxWidth, static_cast<int>(s.align), s.lineSpacing,
                   s.richText, s.color.x, s.color.y, s.color.z, s.color.w);
-    std::string key = head + utf8;
+    std::string& key = key_;  // kept: once warm a look-up allocates nothing
+    key.assign(head);
+    key.append(utf8);
     if (auto it = cache_.find(key); it != cache_.end()) {
         ++hits_;
         lru_.splice(lru_.begin(), lru_, it->second.pos);
@@ -321,6 +323,37 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         }
     }
     return out;
+}
+
+TextFit TextShaper::Fit(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
+                        bool wrap) {
+    TextFit fit;
+    const float start = style.pixelSize;
+    const float floor = std::min(start, std::max(1.0f, minPixelSize));
+    const float slack = 0.5f;  // rounding of glyph advances
+    // One line needs its em size of height (a script with tall line metrics is not shrunk for them);
+    // more lines need all of their line heights.
+    auto inside = [&](const TextLayout& l) {
+        const float height = l.lineWidths.size() <= 1 ? static_cast<float>(l.pixelSize) : l.height;
+        return l.width <= boxW + slack && height <= boxH + slack;
+    };
+    auto attempt = [&](float px, bool broken) {
+        style.pixelSize = px;
+        style.maxWidth = broken ? std::max(1.0f, boxW) : 0.0f;
+        fit.layout = Layout(utf8, style);
+        fit.pixelSize = px;
+        fit.wrapped = broken;
+        fit.fits = inside(*fit.layout);
+        return fit.fits;
+    };
+    // Sizes from the label's own down to the floor, in steps of about 6 %.
+    for (int pass = wrap ? 1 : 0; pass < 2; ++pass) {
+        for (float px = start;; px = std::max(floor, px * 0.94f)) {
+            if (attempt(px, pass == 1)) return fit;
+            if (px <= floor) break;
+        }
+    }
+    return fit;
 }
 
 }  // namespace zv

@@ -55,6 +55,14 @@ struct TextLayout {
     int pixelSize = 0;                ///< em size the glyphs were shaped at
 };
 
+/// A text set into a box (see TextShaper::Fit).
+struct TextFit {
+    std::shared_ptr<const TextLayout> layout;  ///< what to draw
+    float pixelSize = 0.0f;                    ///< em size it was set at, pixels
+    bool wrapped = false;                      ///< lines were broken at the box's width
+    bool fits = false;                         ///< it lies inside the box (false: the floor overflows)
+};
+
 /// Shapes and caches texts. Main thread only.
 class TextShaper {
   public:
@@ -66,6 +74,11 @@ class TextShaper {
 
     /// The layout of a UTF-8 text (from the cache when it was shaped before with the same style).
     std::shared_ptr<const TextLayout> Layout(const std::string& utf8, const TextStyle& style);
+    /// Sets a text into a box of boxW x boxH pixels: at style.pixelSize if it fits, else smaller, down to
+    /// minPixelSize. A text that may wrap (wrap) is broken at the box's width at each size; one that should
+    /// stay on one line shrinks first and only wraps at the floor size. style.maxWidth is ignored.
+    TextFit Fit(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
+                bool wrap);
     /// Texts shaped (cache misses) since start.
     long ShapeCount() const { return misses_; }
     /// Cache hits since start.
@@ -85,6 +98,7 @@ class TextShaper {
         std::list<std::string>::iterator pos;
     };
     std::unordered_map<std::string, Entry> cache_;
+    std::string key_;  // the look-up key, built in place
     long hits_ = 0, misses_ = 0;
 };
 

@@ -251,7 +251,8 @@ void UiRenderer::PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, c
         area += a.x * b.y - b.x * a.y;
     }
     const float sign = area >= 0.0f ? 1.0f : -1.0f;  // outward normal side
-    std::vector<glm::vec2> outer(n);
+    std::vector<glm::vec2>& outer = polyOuter_;
+    outer.resize(n);
     for (size_t i = 0; i < n; ++i) {
         glm::vec2 prev = pts[(i + n - 1) % n], cur = pts[i], next = pts[(i + 1) % n];
         auto normal = [&](glm::vec2 a, glm::vec2 b) {
@@ -282,11 +283,17 @@ void UiRenderer::PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, c
     }
 }
 
-void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4& tint, const UiPaint& paint) {
+void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4& tint, const UiPaint& paint,
+                          float turn) {
     float s = std::min(rect.width, rect.height) / 100.0f;
     if (s <= 0.0f) return;
-    glm::vec2 origin(rect.Center().x - 50.0f * s, rect.Center().y + 50.0f * s);  // icon (0,0) = top-left
-    auto P = [&](glm::vec2 p) { return glm::vec2(origin.x + p.x * s, origin.y - p.y * s); };
+    // Icon units: (0,0) top-left, (100,100) bottom-right, turned counter-clockwise about the middle.
+    const glm::vec2 mid = rect.Center();
+    const float cs = std::cos(turn), sn = std::sin(turn);
+    auto P = [&](glm::vec2 p) {
+        const glm::vec2 d{(p.x - 50.0f) * s, (50.0f - p.y) * s};
+        return mid + glm::vec2(d.x * cs - d.y * sn, d.x * sn + d.y * cs);
+    };
     for (const IconShape& sh : icon.shapes) {
         glm::vec4 col = sh.color * tint;
         switch (sh.kind) {
@@ -300,14 +307,15 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
                 break;
             }
             case IconShapeKind::Rect: {
-                glm::vec2 a = P({sh.rect.x, sh.rect.y + sh.rect.w}),
-                          b = P({sh.rect.x + sh.rect.z, sh.rect.y});
-                glm::vec2 corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+                const float x0 = sh.rect.x, y0 = sh.rect.y, x1 = sh.rect.x + sh.rect.z,
+                            y1 = sh.rect.y + sh.rect.w;
+                glm::vec2 corners[4] = {P({x0, y1}), P({x1, y1}), P({x1, y0}), P({x0, y0})};
                 DrawRect(corners, col, sh.radius * s, 0.0f, paint);
                 break;
             }
             case IconShapeKind::Poly: {
-                std::vector<glm::vec2> pts;
+                std::vector<glm::vec2>& pts = polyPoints_;
+                pts.clear();
                 glm::vec2 c(0.0f);
                 for (glm::vec2 p : sh.path) {
                     pts.push_back(P(p));
@@ -317,7 +325,8 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
                 break;
             }
             case IconShapeKind::Star: {
-                std::vector<glm::vec2> pts;
+                std::vector<glm::vec2>& pts = polyPoints_;
+                pts.clear();
                 for (int i = 0; i < sh.points * 2; ++i) {
                     float a = glm::radians(sh.rotation) + glm::pi<float>() * i / sh.points;
                     float r = (i % 2 == 0) ? sh.radius : sh.inner;
@@ -452,7 +461,22 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
         const int a = static_cast<int>(l.alignment);
         const int col = a % 3, row = a / 3;
         st.align = col == 0 ? LineAlign::Left : col == 1 ? LineAlign::Center : LineAlign::Right;
-        st.maxWidth = l.wrap ? item.rect.width : 0.0f;
+        // Set into the box (shrunk, then wrapped, as far as the label allows); the size found is kept on
+        // the label until its text, font or box change.
+        const glm::vec2 box{item.rect.width, item.rect.height};
+        Label::FittedSize& f = l.fitted;
+        if (f.box != box || f.startSize != st.pixelSize || f.text != l.text || f.font != l.fontId) {
+            const float floor = st.pixelSize * std::clamp(l.shrinkFloor, 0.1f, 1.0f);
+            TextFit fit = shaper_.Fit(l.text, st, box.x, box.y, floor, l.wrap);
+            f.text = l.text;
+            f.font = l.fontId;
+            f.box = box;
+            f.startSize = st.pixelSize;
+            f.pixelSize = fit.pixelSize;
+            f.wrapped = fit.wrapped;
+        }
+        st.pixelSize = f.pixelSize;
+        st.maxWidth = f.wrapped ? box.x : 0.0f;
         auto layout = shaper_.Layout(l.text, st);
         float blockW = st.maxWidth > 0 ? st.maxWidth : layout->width;
         float x = col == 0   ? item.rect.x
@@ -511,7 +535,12 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
     } else if (id == "pill" || id == "circle") {
         DrawRect(item.corners, item.color, 1e6f, 0.0f, paint);
     } else if (const Icon* icon = icons_.Find(id)) {
-        DrawIcon(*icon, r, item.color, paint);
+        // A turned icon (the tutorial's arrow) is drawn turned, at its own size.
+        const glm::vec2 across = item.corners[1] - item.corners[0], up = item.corners[3] - item.corners[0];
+        const float w = glm::length(across), h = glm::length(up);
+        const glm::vec2 c = r.Center();
+        DrawIcon(*icon, {c.x - w * 0.5f, c.y - h * 0.5f, w, h}, item.color, paint,
+                 std::atan2(across.y, across.x));
     } else {
         if (warned_.insert(id).second)
             ZV_WARN("ui", "unknown sprite \"%s\"; drawn as a plain rectangle", id.c_str());

@@ -58,7 +58,8 @@ class UiRenderer {
     void DrawRect(const glm::vec2 corners[4], const glm::vec4& color, float radius, float ringWidth,
                   const UiPaint& paint);
     /// An icon fitted (aspect kept) into a rectangle.
-    void DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4& tint, const UiPaint& paint);
+    void DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4& tint, const UiPaint& paint,
+                  float turn = 0.0f);
     /// Shaped text with its layout's top-left corner at topLeft (pixels, y up); alpha multiplies.
     void DrawText(const TextLayout& layout, glm::vec2 topLeft, float alpha, const UiPaint& paint,
                   const TextGradient* gradient = nullptr);
@@ -96,6 +97,7 @@ class UiRenderer {
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
     uint32_t atlasGeneration_ = 0;
     std::vector<Vertex> vertices_;
+    std::vector<glm::vec2> polyPoints_, polyOuter_;  // icon outlines, reused from shape to shape
     struct PictureTex {
         GLuint tex = 0;
         uint64_t version = 0;

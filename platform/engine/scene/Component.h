@@ -5,6 +5,7 @@
 // the engine only walks the callbacks a class actually overrides.
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -95,6 +96,15 @@ class Component : public Object {
 
     /// A copy of this component for Instantiate (ComponentT implements it).
     virtual Component* CloneComponent() const = 0;
+    /// True when this component is of the class whose tag is given, or derives from it (ComponentT
+    /// classes answer for themselves and their bases; see ComponentCast).
+    virtual bool IsA(const void* tag) const { return tag == TagOf<Component>(); }
+    /// The tag of a class (the address of one byte per class).
+    template <class T>
+    static const void* TagOf() {
+        static const char tag = 0;
+        return &tag;
+    }
     /// Visits the Refs the component holds; override when it holds any.
     virtual void VisitRefs(RefVisitor&) {}
     /// Which frame callbacks the class overrides (ComponentT implements it).
@@ -145,13 +155,34 @@ constexpr unsigned MaskOf() {
 }
 }  // namespace detail
 
-/// Base for concrete components: copying through the copy constructor, and the callback mask.
+/// Base for concrete components: copying through the copy constructor, the callback mask, and the class
+/// test that GetComponent uses instead of a dynamic_cast.
 template <class Derived, class Base = Component>
 class ComponentT : public Base {
   public:
     using Base::Base;
+    /// The class this ComponentT was made for (a class deriving from it without ComponentT differs).
+    using ComponentSelf = Derived;
     Component* CloneComponent() const override { return new Derived(static_cast<const Derived&>(*this)); }
     unsigned CallbackMask() const override { return detail::MaskOf<Derived>(); }
+    bool IsA(const void* tag) const override {
+        return tag == Component::TagOf<Derived>() || tag == Component::TagOf<Base>() || Base::IsA(tag);
+    }
 };
+
+/// c as a T, or nullptr. For a class made with ComponentT the class test answers exactly: every class
+/// derived from it reaches its IsA through the chain of bases. Other classes (bases such as Collider)
+/// use a dynamic_cast.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (requires { typename T::ComponentSelf; }) {
+        if constexpr (std::is_same_v<typename T::ComponentSelf, T>)
+            return c->IsA(Component::TagOf<T>()) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace zv

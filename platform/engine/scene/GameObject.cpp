@@ -131,6 +131,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     child->parent_ = this;
+    child->transform.MarkDirty();  // a new parent: a new world matrix
     child->SetSceneNameTree(sceneName_);
     child->SetLiveTree(live_);
     if (index < 0 || index >= static_cast<int>(children_.size()))

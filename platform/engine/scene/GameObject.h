@@ -76,7 +76,7 @@ class GameObject : public Object {
     T* GetComponent() const {
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     /// Every component of type T.
@@ -85,7 +85,7 @@ class GameObject : public Object {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (!c->IsDestroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     /// First component of type T on this object or below (depth first); inactive ones only if asked.
@@ -103,6 +103,12 @@ class GameObject : public Object {
         std::vector<T*> out;
         CollectInChildren<T>(out, includeInactive);
         return out;
+    }
+    /// Like GetComponentsInChildren, into a caller's list (cleared first) so a warm caller allocates nothing.
+    template <class T>
+    void GetComponentsInChildrenNonAlloc(std::vector<T*>& out, bool includeInactive = false) const {
+        out.clear();
+        CollectInChildren<T>(out, includeInactive);
     }
     /// First component of type T on this object or its parents.
     template <class T>
@@ -133,7 +139,7 @@ class GameObject : public Object {
         if (includeInactive || activeInHierarchy_)
             for (const auto& c : components_)
                 if (!c->IsDestroyed())
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                    if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (const auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
 

@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,10 +14,26 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
-    ++version_;
+    localStamp_ = ++stampCounter_;
+    MarkWorldStale();
+}
+
+void Transform::MarkWorldStale() {
+    if (dirty_) return;  // the subtree is stale already
     dirty_ = true;
     const size_t n = owner_->ChildCount();
-    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkDirty();
+    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkWorldStale();
+}
+
+uint64_t Transform::Version() const {
+    LocalToWorld();
+    return worldStamp_;
+}
+
+uint64_t Transform::StampBelow(const Transform* top) const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t && t != top; t = t->Parent()) stamp = std::max(stamp, t->localStamp_);
+    return stamp;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -37,21 +54,38 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+        // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        glm::mat4 local;
+        for (int c = 0; c < 3; ++c) local[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
+        local[3] = glm::vec4(localPosition_, 1.0f);
         Transform* parent = Parent();
         world_ = parent ? parent->LocalToWorld() * local : local;
         dirty_ = false;
+        inverseFresh_ = false;
+        worldStamp_ = ++stampCounter_;
     }
     return world_;
 }
 
-glm::mat4 Transform::WorldToLocal() const {
-    return glm::inverse(LocalToWorld());
+const glm::mat4& Transform::WorldToLocal() const {
+    const glm::mat4& world = LocalToWorld();
+    if (!inverseFresh_) {
+        inverse_ = glm::inverse(world);
+        inverseFresh_ = true;
+    }
+    return inverse_;
 }
 
 glm::vec3 Transform::Position() const {
-    return glm::vec3(LocalToWorld()[3]);
+    if (!dirty_) return glm::vec3(world_[3]);
+    // Only the parent's matrix is needed, and the sums run in the order the matrix product uses, so the
+    // result is the same to the bit; the object's own matrix stays stale until someone needs it.
+    const Transform* parent = Parent();
+    if (!parent) return localPosition_;
+    const glm::mat4& m = parent->LocalToWorld();
+    return glm::vec3(m[0]) * localPosition_.x + glm::vec3(m[1]) * localPosition_.y +
+           glm::vec3(m[2]) * localPosition_.z + glm::vec3(m[3]);
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -128,10 +162,12 @@ void Transform::CopyLocalFrom(const Transform& other) {
 glm::quat EulerToQuat(const glm::vec3& degrees) {
     // qy * qx * qz written out, from the half-angle sines and cosines.
     glm::vec3 h = glm::radians(degrees) * 0.5f;
-    float sx, cx, sy, cy, sz, cz;
-    sincosf(h.x, &sx, &cx);
-    sincosf(h.y, &sy, &cy);
-    sincosf(h.z, &sz, &cz);
+    // A turn about one axis (the common case) leaves the other two at exactly sin 0 = 0 (keeping the
+    // zero's sign, as sincosf does) and cos 0 = 1.
+    float sx = h.x, cx = 1.0f, sy = h.y, cy = 1.0f, sz = h.z, cz = 1.0f;
+    if (h.x != 0.0f) sincosf(h.x, &sx, &cx);
+    if (h.y != 0.0f) sincosf(h.y, &sy, &cy);
+    if (h.z != 0.0f) sincosf(h.z, &sz, &cz);
     glm::quat q;
     q.w = cy * cx * cz + sy * sx * sz;
     q.x = cy * sx * cz + sy * cx * sz;

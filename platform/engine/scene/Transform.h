@@ -56,8 +56,8 @@ class Transform {
 
     /// Matrix from local space to world space.
     const glm::mat4& LocalToWorld() const;
-    /// Matrix from world space to local space.
-    glm::mat4 WorldToLocal() const;
+    /// Matrix from world space to local space (kept until the world matrix changes).
+    const glm::mat4& WorldToLocal() const;
     /// A local point in world space.
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     /// A world point in local space.
@@ -80,19 +80,32 @@ class Transform {
 
     /// Copies local position, rotation and scale from another transform.
     void CopyLocalFrom(const Transform& other);
-    /// Marks this transform's world matrix (and its children's) stale; used on re-parenting.
+    /// Records a change of this transform's own placement (its local values or its parent) and marks its
+    /// world matrix and its subtree's stale; used on re-parenting.
     void MarkDirty();
-    /// Increases whenever the world matrix may have changed (physics uses it to notice moves).
-    uint32_t Version() const { return version_; }
+    /// Changes whenever the world matrix has changed (physics uses it to notice moves); reading it brings
+    /// the world matrix up to date.
+    uint64_t Version() const;
+    /// Latest change stamp on the chain from this transform up to, not including, top (the whole chain
+    /// when top is not above it): it changes when this object moves relative to top. Stamps of every
+    /// transform come from one increasing counter.
+    uint64_t StampBelow(const Transform* top) const;
 
   private:
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    void MarkWorldStale();
+    static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
     mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverse_{1.0f};  // of world_, when inverseFresh_
+    mutable bool inverseFresh_ = false;
+    // A stale transform's whole subtree is stale too, so marking stops at the first stale object: a
+    // moved segment re-marks only what was read since its last move.
     mutable bool dirty_ = true;
-    uint32_t version_ = 0;
+    uint64_t localStamp_ = 0;          // stamp of the latest change of the local values or the parent
+    mutable uint64_t worldStamp_ = 0;  // stamp of the latest world matrix rebuild
 };
 
 /// Quaternion from Euler degrees, applied Z first, then X, then Y.

@@ -3,7 +3,19 @@
 //   Routine Blink() { while (true) { Toggle(); co_await WaitForSeconds(0.5f); } }
 //   StartCoroutine(Blink());
 // A routine may co_await another Routine: the outer one waits until the inner one ends.
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// Older libc++ (the browser toolchain's) keeps coroutines in std::experimental.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <functional>
 #include <utility>

@@ -17,13 +17,30 @@ float Canvas::ScaleFor(const glm::vec2& screen, const glm::vec2& reference, floa
     return std::exp2(logW + (logH - logW) * m);
 }
 
+float Canvas::FitScaleFor(const glm::vec2& screen, const glm::vec2& reference) {
+    if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(screen.x > 0.0f) || !(screen.y > 0.0f))
+        return 1.0f;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
 glm::vec2 Canvas::ScreenSize() const {
     const Input& in = engine().input;
     return {static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight())};
 }
 
 float Canvas::ScaleFactor() const {
+    if (fitReference) return FitScaleFor(ScreenSize(), referenceResolution);
     return ScaleFor(ScreenSize(), referenceResolution, matchWidthOrHeight);
+}
+
+UiRect Canvas::SafeRect() const {
+    const glm::vec2 size = Size();
+    const UiSystem* ui = engine().FindSystem<UiSystem>();
+    if (!ui) return {0.0f, 0.0f, size.x, size.y};
+    const glm::vec4 in =
+        glm::max(ui->safeInsets, glm::vec4(0.0f)) / ScaleFactor();  // left, bottom, right, top
+    const float w = std::max(0.0f, size.x - in.x - in.z), h = std::max(0.0f, size.y - in.y - in.w);
+    return {in.x, in.y, w, h};
 }
 
 glm::vec2 Canvas::Size() const {

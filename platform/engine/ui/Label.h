@@ -50,6 +50,9 @@ class Label : public ComponentT<Label, Graphic> {
     bool wrap = true;
     /// Line height as a multiple of the font's.
     float lineSpacing = 1.0f;
+    /// A text too big for the rectangle shrinks down to this share of fontSize (then, if it still does not
+    /// fit, wraps at that size); 1 keeps the size and lets it overflow.
+    float shrinkFloor = 0.55f;
     /// Optional two-colour blend.
     TextGradient gradient;
 
@@ -57,6 +60,15 @@ class Label : public ComponentT<Label, Graphic> {
     const std::vector<TextLine>& Lines() const;
     /// The text without its tags.
     std::string PlainText() const { return richText ? RichText::StripTags(text) : text; }
+
+    /// The size the renderer last set the text at and the box it was set for (its own cache).
+    struct FittedSize {
+        std::string text, font;
+        glm::vec2 box{-1.0f};
+        float pixelSize = 0.0f, startSize = 0.0f;
+        bool wrapped = false;
+    };
+    mutable FittedSize fitted;
 
   private:
     mutable std::vector<TextLine> lines_;

@@ -45,7 +45,8 @@ UiRect TransformRectBounds(const glm::mat3& m, const UiRect& r) {
 void RectTransform::ParentSpace(const GameObject& object, UiRect& rect, glm::mat3& toScreen) {
     for (const GameObject* p = object.Parent(); p; p = p->Parent()) {
         if (const Canvas* canvas = p->GetComponent<Canvas>()) {
-            rect = canvas->LocalRect();
+            const RectTransform* self = object.GetComponent<RectTransform>();
+            rect = self && self->insideSafeArea ? canvas->SafeRect() : canvas->LocalRect();
             toScreen = canvas->LocalToScreen();
             return;
         }

@@ -29,6 +29,8 @@ class RectTransform : public ComponentT<RectTransform> {
     glm::vec2 scale{1.0f, 1.0f};
     /// Turn about the pivot, degrees counter-clockwise.
     float rotation = 0.0f;
+    /// On a direct child of a canvas: anchor to the canvas's safe area instead of its whole rectangle.
+    bool insideSafeArea = false;
 
     /// Both anchors at one point of the parent (a fixed-size element).
     void SetPointAnchor(const glm::vec2& anchor) { anchorMin = anchorMax = anchor; }

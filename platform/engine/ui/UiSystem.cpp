@@ -131,9 +131,16 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() const {
     out.clear();
     for (const auto& c : canvases_)
         if (Canvas* p = c.Get(); p && p->isActiveAndEnabled()) out.push_back(p);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    // Stable by sort order, without the buffer a stable sort takes from the heap (a handful of canvases).
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
+            std::swap(out[j], out[j - 1]);
     return out;
+}
+
+const Canvas* UiSystem::FrontCanvas() const {
+    const std::vector<Canvas*>& sorted = SortedCanvases();
+    return sorted.empty() ? nullptr : sorted.front();
 }
 
 std::vector<Canvas*> UiSystem::Canvases() const {

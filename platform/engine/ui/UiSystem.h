@@ -52,6 +52,9 @@ class UiSystem : public EngineSystem {
 
     /// Distance in pixels a pointer moves before a press becomes a drag.
     float dragThreshold = 10.0f;
+    /// Screen edges the platform keeps for itself (notches, rounded corners, system bars), pixels:
+    /// left, bottom, right, top. Rects marked as safe-area rects stay inside them.
+    glm::vec4 safeInsets{0.0f};
 
     /// Runs after scripts and animation: routes this frame's pointers and typing.
     void OnUpdate(float dt) override;
@@ -67,6 +70,8 @@ class UiSystem : public EngineSystem {
 
     /// The draw list of every enabled canvas, in draw order (rebuilt by each call; storage is reused).
     const std::vector<UiCanvasDraw>& BuildDrawList();
+    /// The first enabled canvas in draw order, or nullptr (no list is copied).
+    const Canvas* FrontCanvas() const;
     /// Enabled canvases in draw order.
     std::vector<Canvas*> Canvases() const;
 

@@ -38,12 +38,33 @@ struct Session {
     }
 };
 
+uint64_t Mix(uint64_t h, const void* data, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;  // FNV-1a
+    return h;
+}
+
+// The hash of a seeded 60 s session: the hero's place, the score and the coins once a second. A change
+// of gameplay, track or pilot that moves it is deliberate: update the constant with the change.
+constexpr uint64_t kSessionHashSeed42 = 0x9d4af9b3e1cdbcc0ull;
+
 TEST(Autopilot, SameSeedSameRun) {
     float score[2];
     glm::vec3 hero[2];
+    uint64_t hash[2];
     for (int i = 0; i < 2; ++i) {
         Session s(42);
-        s.Run(60.0);
+        uint64_t h = 1469598103934665603ull;
+        while (s.engine.time.time < 60.0) {
+            s.engine.Step(1.0f / 60.0f);
+            if (s.engine.time.frameCount % 60 != 0) continue;
+            const glm::vec3 p =
+                Modules.mainCharacter.Get() ? Modules.mainCharacter->transform.Position() : glm::vec3(0.0f);
+            h = Mix(h, &p, sizeof p);
+            h = Mix(h, &Modules.scorePlayer, sizeof Modules.scorePlayer);
+            h = Mix(h, &Modules.coinPlayer, sizeof Modules.coinPlayer);
+        }
+        hash[i] = h;
         score[i] = Modules.scorePlayer;
         hero[i] =
             Modules.mainCharacter.Get() ? Modules.mainCharacter->transform.Position() : glm::vec3(-99.0f);
@@ -52,6 +73,8 @@ TEST(Autopilot, SameSeedSameRun) {
     }
     EXPECT_EQ(score[0], score[1]);
     EXPECT_EQ(hero[0], hero[1]);
+    EXPECT_EQ(hash[0], hash[1]);
+    EXPECT_EQ(hash[0], kSessionHashSeed42) << std::hex << "session hash 0x" << hash[0];
 }
 
 TEST(Autopilot, PlaysThroughACrashTheOfferAndTheResultsIntoTheNextRun) {
@@ -73,8 +96,30 @@ TEST(Autopilot, PlaysThroughACrashTheOfferAndTheResultsIntoTheNextRun) {
     ASSERT_TRUE(s.RunUntil([] { return Modules.statusGame == StatusGame::play; }, 20.0));
     EXPECT_EQ(s.pilot->stats.runSeconds.size(), 1u);
     EXPECT_EQ(s.pilot->stats.crashFront, 1);
-    EXPECT_GE(Modules.totalCoin, 5000);  // the first-run bonus on the way
-    EXPECT_EQ(AutopilotRun::Summary(*s.pilot, 500.0).rfind("autoplay: runs=1 median_run_s=", 0), 0u);
+    // The first-run bonus on the way; what the pilot spent after the run took exactly the prices shown.
+    EXPECT_GE(Modules.totalCoin + s.pilot->shopper.coinsSpent, 5000);
+    EXPECT_EQ(s.pilot->shopper.coinsSpent, s.pilot->shopper.pricesCharged);
+    EXPECT_EQ(s.pilot->shopper.wrongCharges, 0);
+    // The run under way counts too, as cut off.
+    s.Run(s.engine.time.time + 1.0);
+    const std::string summary = AutopilotRun::Summary(*s.pilot, 500.0);
+    EXPECT_EQ(summary.rfind("autoplay: runs=2 median_run_s=", 0), 0u) << summary;
+    EXPECT_NE(summary.find(" cut_off=1 "), std::string::npos) << summary;
+}
+
+TEST(Autopilot, AClumsyPilotLosesRunsAndTheSummaryCountsThem) {
+    Session s(3);
+    s.pilot->skill = 0.0f;
+    s.Run(150.0);
+    const AutopilotStats& st = s.pilot->stats;
+    ASSERT_GE(st.runSeconds.size(), 2u) << "skill 0 misjudges often enough to lose runs";
+    EXPECT_EQ(st.crashFront + st.crashSide + st.caught + st.fellOut + st.otherEnds,
+              static_cast<int>(st.runSeconds.size()));
+    EXPECT_GT(st.Worst(), 0.0f);
+    EXPECT_GT(st.pickedUp[static_cast<int>(TypeItems::coin)], 0) << "pick-ups are counted across runs";
+    char runs[32];
+    std::snprintf(runs, sizeof runs, "runs=%zu ", st.runSeconds.size() + (s.pilot->CurrentRunSeconds() > 0));
+    EXPECT_NE(AutopilotRun::Summary(*s.pilot, 1.0).find(runs), std::string::npos);
 }
 
 }  // namespace

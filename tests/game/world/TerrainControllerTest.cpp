@@ -325,14 +325,17 @@ TEST(TerrainController, SceneLaidOutUnderARunningHeroClearsTheLandingZone) {
         t.track->SetNewScene(1);                // south: B A B A, B at z 0
         Modules.statusGame = StatusGame::play;  // the hero lands
         t.Run(10);
+        int inLandingZone = 0;
         for (size_t i = 0; i < t.track->listShowTerrain.size(); ++i)
             for (auto& d : t.Shown(i)->listDisplays) {
                 auto* bc = d->GetComponent<BarrierController>();
                 const float nearEnd = d->transform.Position().z - (bc ? 0.5f * bc->lengthBarrier : 0.0f);
                 if (nearEnd <= Modules.rangeTakeOff) {
+                    ++inLandingZone;
                     EXPECT_FALSE(d->activeSelf()) << "content at " << nearEnd << " where the hero lands";
                 }
             }
+        EXPECT_GT(inLandingZone, 0) << "the scene must lay content in the landing zone for this to show";
     }
 }
 

@@ -2,7 +2,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define ZV_HAVE_AL_LOOPBACK 1
+#endif
+#ifndef AL_FORMAT_MONO_FLOAT32
+#define AL_FORMAT_MONO_FLOAT32 0x10010  // AL_EXT_float32, which the browser's OpenAL has too
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +45,9 @@ std::unique_ptr<AudioBackend> OpenALBackend::Create() {
 }
 
 std::unique_ptr<OpenALBackend> OpenALBackend::CreateLoopback() {
+#ifndef ZV_HAVE_AL_LOOPBACK
+    return nullptr;  // the browser's OpenAL renders only to its own output
+#else
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -67,6 +76,7 @@ std::unique_ptr<OpenALBackend> OpenALBackend::CreateLoopback() {
     std::unique_ptr<OpenALBackend> b(new OpenALBackend(device, context, true));
     b->renderFn_ = render;
     return b;
+#endif
 }
 
 OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback)
@@ -242,7 +252,11 @@ void OpenALBackend::Update(float) {
 
 void OpenALBackend::RenderSamples(float* out, int frames) {
     if (!loopback_ || !renderFn_ || frames <= 0) return;
+#ifdef ZV_HAVE_AL_LOOPBACK
     reinterpret_cast<LPALCRENDERSAMPLESSOFT>(renderFn_)(device_, out, frames);
+#else
+    (void)out;
+#endif
 }
 
 }  // namespace zv

@@ -1,0 +1,209 @@
+// Zorvane in the browser: the page's entry point. The page address carries the options
+// (index.html?lang=7&autoplay=1&seconds=60 reads as --lang 7 --autoplay --seconds 60); the profile
+// folder lives in the browser's IndexedDB (loaded before the game starts, written back a moment after
+// each change and when the page is hidden); the browser paces the frames.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FetchHttp.h"
+#include "Options.h"
+#include "Settings.h"
+#include "WebDevice.h"
+#include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotRun.h"
+#include "core/GameServices.h"
+#include "core/Modules.h"
+#include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/al/OpenALBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/util/ContentDir.h"
+#include "engine/util/Log.h"
+#include "rooms.h"
+#include "scene/GameScenes.h"
+
+namespace {
+
+constexpr const char* kDataDir = "/home/web_user/.local/share/zorvane";
+
+// The page address's query as command-line words: "a=1&b" -> "--a", "1", "--b".
+// clang-format off
+EM_JS(char*, zv_page_query, (), {
+    var q = (typeof location != "undefined" && location.search) ? location.search.substring(1) : "";
+    var size = lengthBytesUTF8(q) + 1;
+    var out = _malloc(size);
+    stringToUTF8(q, out, size);
+    return out;
+});
+// clang-format on
+
+// Mounts the stored profile folder and loads it from IndexedDB; Module.zvStoreReady turns 1 when done.
+// clang-format off
+EM_JS(void, zv_mount_store, (const char* dir), {
+    var path = UTF8ToString(dir);
+    FS.mkdirTree(path);
+    FS.mount(IDBFS, {}, path);
+    Module.zvStoreReady = 0;
+    Module.zvSyncing = false;
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("[store] the saved profile could not be read: " + err);
+        Module.zvStoreReady = 1;
+    });
+    // Written back when the page is hidden or closed, so a closed tab keeps the last run.
+    var save = function() { if (!Module.zvSyncing) { Module.zvSyncing = true; FS.syncfs(false, function() { Module.zvSyncing = false; }); } };
+    Module.zvSave = save;
+    document.addEventListener("visibilitychange", function() { if (document.visibilityState == "hidden") save(); });
+    window.addEventListener("pagehide", save);
+});
+// clang-format on
+
+EM_JS(int, zv_store_ready, (), { return Module.zvStoreReady | 0; });
+EM_JS(void, zv_store_save, (), {
+    if (Module.zvSave) Module.zvSave();
+});
+// Tells the page the game has drawn its first frame (the page hides its loading text then).
+EM_JS(void, zv_first_frame, (), {
+    if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+std::vector<std::string> QueryWords() {
+    char* raw = zv_page_query();
+    std::string q = raw ? raw : "";
+    std::free(raw);
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= q.size() && !q.empty()) {
+        size_t end = q.find('&', start);
+        if (end == std::string::npos) end = q.size();
+        std::string item = q.substr(start, end - start);
+        if (!item.empty()) {
+            size_t eq = item.find('=');
+            words.push_back("--" + item.substr(0, eq));
+            if (eq != std::string::npos) words.push_back(item.substr(eq + 1));
+        }
+        start = end + 1;
+    }
+    return words;
+}
+
+// Everything the game needs, made once the stored profile has been read.
+struct Game {
+    Options opt;
+    std::unique_ptr<zv::Settings> settings;
+    std::unique_ptr<zv::WebDevice> device;
+    std::unique_ptr<zv::FetchHttp> http;
+    std::unique_ptr<zv::OfflineRooms> rooms;
+    std::unique_ptr<zv::Engine> engine;
+    std::unique_ptr<zv::App> app;
+    Autopilot* pilot = nullptr;
+    double lastMs = 0.0;
+    double lastSaveMs = 0.0;
+    bool started = false;
+    bool reported = false;
+    bool profileShown = false;
+    long frames = 0;
+    std::vector<float> frameMs;  // main-thread time of each frame after start-up (ms)
+};
+
+bool Start(Game& g) {
+    g.opt.content = zv::ContentDir::Use(g.opt.content.empty() ? std::string("/content") : g.opt.content);
+    g.settings = std::make_unique<zv::Settings>(zv::Settings::Load());
+    g.device = std::make_unique<zv::WebDevice>(*g.settings, kDataDir);
+    g.http = std::make_unique<zv::FetchHttp>();
+    g.rooms = std::make_unique<zv::OfflineRooms>();
+    g.engine = std::make_unique<zv::Engine>();
+    g.engine->SeedRandom(g.opt.seed);
+    GameServices::Use(*g.engine, GameServices{g.settings.get(), g.device.get(), g.http.get(), g.rooms.get()});
+    StartGame(*g.engine, g.opt.content);
+    if (g.opt.autoplay || g.opt.language >= 0) {
+        g.pilot = AutopilotRun::Attach(*g.engine);
+        g.pilot->language = g.opt.language;
+        g.pilot->pose = g.opt.pose;
+    }
+    g.engine->System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
+    zv::AppOptions app;
+    int w = 0, h = 0;
+    emscripten_get_canvas_element_size("#canvas", &w, &h);
+    app.window.width = w > 0 ? w : g.opt.width;
+    app.window.height = h > 0 ? h : g.opt.height;
+    app.contentDir = g.opt.content;
+    g.app = std::make_unique<zv::App>(*g.engine);
+    if (!g.app->Open(app)) {
+        std::fprintf(stderr, "zorvane: WebGL 2 could not be started in this browser\n");
+        return false;
+    }
+    return true;
+}
+
+void Tick(void* arg) {
+    Game& g = *static_cast<Game*>(arg);
+    if (!g.started) {
+        if (!zv_store_ready()) return;  // the saved profile is still being read
+        g.started = true;
+        if (!Start(g)) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        g.lastMs = emscripten_get_now();
+    }
+    const double now = emscripten_get_now();
+    float dt = static_cast<float>((now - g.lastMs) / 1000.0);
+    g.lastMs = now;
+    if (g.frames == 0 || dt <= 0.0f) dt = 1.0f / 60.0f;
+    g.app->Frame(dt);
+    // The page's own frame counter: the time the game's frame took on the main thread.
+    if (g.frames > 60 && g.frameMs.size() < 100000)
+        g.frameMs.push_back(static_cast<float>(emscripten_get_now() - now));
+    if (++g.frames == 1) zv_first_frame();
+    // The profile folder goes back to IndexedDB every few seconds (SQLite has finished its writes
+    // between frames).
+    if (now - g.lastSaveMs > 3000.0) {
+        g.lastSaveMs = now;
+        zv_store_save();
+    }
+    // What the stored profile held when the game started (the page's own check reads it after a reload).
+    if (!g.profileShown && g.engine->time.time >= 3.0) {
+        g.profileShown = true;
+        std::printf("profile: coins=%d launches=%d\n", Modules.totalCoin, Modules.totalUseGame);
+        std::fflush(stdout);
+    }
+    if (g.pilot && g.opt.seconds > 0 && !g.reported && g.engine->time.time >= g.opt.seconds) {
+        g.reported = true;
+        const double wall = now / 1000.0;
+        std::printf("%s\n",
+                    AutopilotRun::Summary(*g.pilot, wall > 0 ? g.engine->time.time / wall : 0).c_str());
+        if (g.frameMs.size() > 10) {
+            std::vector<float> t = g.frameMs;
+            std::sort(t.begin(), t.end());
+            std::printf("frame_ms: frames=%zu median=%.2f p99=%.2f\n", t.size(), t[t.size() / 2],
+                        t[std::min(t.size() - 1, t.size() * 99 / 100)]);
+        }
+        std::printf("profile: coins=%d launches=%d (after play)\n", Modules.totalCoin, Modules.totalUseGame);
+        std::fflush(stdout);
+        zv_store_save();
+    }
+}
+
+}  // namespace
+
+int main() {
+    static Game game;
+    std::vector<std::string> words = QueryWords();
+    std::vector<const char*> argv{"zorvane"};
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    std::string error;
+    if (ParseOptions(static_cast<int>(argv.size()), argv.data(), game.opt, error) == ParseOutcome::refused) {
+        std::fprintf(stderr, "zorvane: %s (from the page address)\n", error.c_str());
+        game.opt = Options{};
+    }
+    zv_mount_store(kDataDir);
+    emscripten_set_main_loop_arg(Tick, &game, 0, 1);
+    return 0;
+}
