@@ -296,6 +296,11 @@ void NetworkMagnager::OnNetworkInstantiate(const zv::NetworkView& view) {
         ZV_WARN("online", "the opponent made an unknown object \"%s\"; ignored", view.templ.c_str());
         return;
     }
+    // One stream per player and race: a second copy of the same object is not made.
+    if (FindCopy(templ->name + "(Clone)")) {
+        ZV_WARN("online", "the opponent made a second \"%s\"; ignored", view.templ.c_str());
+        return;
+    }
     zv::GameObject* copy = engine().Instantiate(*templ, view.position, view.rotation);
     copy->SetActive(true);
     remote_.push_back({view.viewId, copy});

@@ -121,6 +121,16 @@ TEST_F(Race, TheOpponentLeavingWinsAndTheRunIsBankedOnceByOkay) {
     theirs.SendFrame(bobView, {1, 2, 3});
     Run(0.1f);
     EXPECT_NE(live->picture, nullptr);
+    // A second stream object of Bob's makes no second reader.
+    const int second = theirs.Instantiate("PreSyncClient", glm::vec3(0), glm::quat(1, 0, 0, 0));
+    Run(0.1f);
+    int copies = 0;
+    for (zv::GameObject* root : engine.Roots()) copies += root->name == "PreSyncClient(Clone)";
+    EXPECT_EQ(copies, 1);
+    const uint64_t version = live->picture->version;
+    theirs.SendFrame(second, zv::EncodeJpeg(pic, 70));
+    Run(0.1f);
+    EXPECT_EQ(live->picture->version, version) << "frames of the ignored copy are not shown";
     EXPECT_GT(mine.framesSent, 0) << "the game films its own run too";
 
     Modules.coinPlayer = 37;
