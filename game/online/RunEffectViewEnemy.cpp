@@ -91,7 +91,9 @@ void RunEffectViewEnemy::StartView(bool gameWin) {
     }
     ZV_LOG("online", "race %s (wins %d, reward %d coins)", gameWin ? "won" : "lost", Modules.totalWin,
            bonusCoins);
-    if (audioEffect && Modules.volumeAction > 0) Modules.PlayAudioClipFree(audioEffect, false);
+    // The panel's own sound, else the game's banner sound.
+    const zv::AudioClipPtr& sound = audioEffect ? audioEffect : Modules.audioBonusText;
+    if (sound && Modules.volumeAction > 0) Modules.PlayAudioClipFree(sound, false);
     Invoke("HideEffect", resultSeconds, [this] { HideEffect(); });
 }
 
