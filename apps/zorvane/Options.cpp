@@ -124,6 +124,8 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             if (!ParseInteger(v, 0, 9223372036854775807LL, n) || v[0] == '-')
                 return refuse(v, "a whole number from 0 to 9223372036854775807");
             opt.seed = static_cast<unsigned long long>(n);
+        } else if (a == "--pilot-no-spend") {
+            opt.pilotSpends = false;
         } else if (a == "--pilot-skill") {
             const std::string v = value();
             if (!ParseUnit(v, opt.pilotSkill)) return refuse(v, "a number from 0 to 1");
@@ -174,6 +176,7 @@ void PrintUsage(std::FILE* out) {
         "  --autoplay      let the built-in pilot play\n"
         "  --pilot-skill S how well the pilot plays, 0 to 1 (default 1, the best; lower reacts later and\n"
         "                  misjudges more, like a player)\n"
+        "  --pilot-no-spend  the pilot keeps its coins (no shopping or boxes between runs)\n"
         "  --seconds N     stop after N seconds of game time (N above 0)\n"
         "  --seed S        seed of the random source (0 to 9223372036854775807)\n"
         "  --shot FILE     render offscreen and save frame N (--shot-frame, default 1) as a PNG, then stop\n"

@@ -20,6 +20,7 @@ struct Options {
     std::string pose;               ///< screen staged before the shot, "" = none
     bool frameTimes = false;        ///< print frame-time figures at the end
     float pilotSkill = 1.0f;        ///< how well the pilot plays, 0..1 (1 = the best)
+    bool pilotSpends = true;        ///< the pilot shops and opens boxes between runs
     std::string online;             ///< room service "host:port" the pilot races on, "" = none
 };
 

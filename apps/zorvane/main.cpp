@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;
             run.contentDir = opt.content;
             run.skill = opt.pilotSkill;
+            run.spend = opt.pilotSpends;
             run.online = !opt.online.empty();
             return AutopilotRun::Play(engine, run);
         }
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
         pilot->language = opt.language;
         pilot->pose = opt.pose;
         pilot->skill = opt.pilotSkill;
+        pilot->spend = opt.pilotSpends;
     }
     if (opt.shot.empty() && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY")) {

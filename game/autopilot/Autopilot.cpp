@@ -313,7 +313,8 @@ void Autopilot::FollowMenus() {
         TapObject(bonus->FindDeep("ButtonCloseBox"));
         return;
     }
-    if (!inRun_ && shopper.Between(engine(), [this](zv::GameObject* o) { return TapObject(o); })) return;
+    if (!inRun_ && spend && shopper.Between(engine(), [this](zv::GameObject* o) { return TapObject(o); }))
+        return;
     for (const auto* page : {&Modules.containAchievement, &Modules.containHighScore, &Modules.containOpenBox,
                              &Modules.containHeroConstruct, &Modules.containShopItem}) {
         if (!shown(*page)) continue;

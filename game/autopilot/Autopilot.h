@@ -48,6 +48,8 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     /// (up to kMaxLag seconds at 0) and misjudges more obstacles (jumps a bar, rolls at a barrier, swerves
     /// into a closed lane).
     float skill = 1.0f;
+    /// Whether it spends like a player between runs (boxes, upgrades, characters, settings).
+    bool spend = true;
     /// Latest extra reaction time, seconds, at skill 0.
     static constexpr float kMaxLag = 0.45f;
     /// Share of obstacles misjudged at skill 0.

@@ -38,6 +38,7 @@ std::string AutopilotRun::Summary(const Autopilot& pilot, double simSpeed) {
 int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     Autopilot* pilot = AutopilotRun::Attach(engine);
     pilot->skill = std::clamp(options.skill, 0.0f, 1.0f);
+    pilot->spend = options.spend;
     AutopilotOnline* online = options.online ? AutopilotOnline::Attach(engine) : nullptr;
     StartGame(engine, options.contentDir);
     const auto wallStart = std::chrono::steady_clock::now();

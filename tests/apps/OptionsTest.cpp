@@ -73,6 +73,8 @@ TEST(Options, GoodValuesAreTaken) {
     EXPECT_EQ(Parse({"--seed", "0", "--seconds", "600"}).options.seed, 0u);
     EXPECT_FLOAT_EQ(Parse({"--pilot-skill", "0.5"}).options.pilotSkill, 0.5f);
     EXPECT_FLOAT_EQ(Parse({"--pilot-skill", "0"}).options.pilotSkill, 0.0f);
+    EXPECT_TRUE(Parse({}).options.pilotSpends);
+    EXPECT_FALSE(Parse({"--pilot-no-spend"}).options.pilotSpends);
     EXPECT_FLOAT_EQ(Parse({}).options.pilotSkill, 1.0f);
     EXPECT_EQ(Parse({"--help"}).outcome, ParseOutcome::help);
     EXPECT_EQ(Parse({}).options.seconds, 0.0);  // no limit unless asked

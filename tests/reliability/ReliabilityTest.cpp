@@ -53,8 +53,9 @@ struct Reliability : ::testing::Test {
     }
 };
 
+// The pilot keeps its coins here, so a saved total that goes down can only be a lost write.
 std::vector<std::string> Play(int gameSeconds, int seed) {
-    return {"--headless", "--autoplay",        "--seconds", std::to_string(gameSeconds),
+    return {"--headless", "--autoplay",        "--pilot-no-spend", "--seconds", std::to_string(gameSeconds),
             "--seed",     std::to_string(seed)};
 }
 
