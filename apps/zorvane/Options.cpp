@@ -10,10 +10,10 @@ namespace {
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
 const char* const kPoses[] = {
-    "loading",    "menu",      "tutorial",   "run",          "powerups",    "saveme",  "pause",
-    "online",     "rooms",     "results",    "newrecord",    "leaderboard", "shop",    "upgrades",
-    "characters", "boards",    "mysterybox", "settings",     "languages",   "balloon", "bonusroad",
-    "missions",   "challenge", "rate",       "interstitial", "rewarded",    "video"};
+    "loading",      "menu",     "tutorial",  "run",         "powerups",  "saveme",   "pause",      "online",
+    "rooms",        "results",  "newrecord", "leaderboard", "shop",      "upgrades", "characters", "boards",
+    "mysterybox",   "settings", "languages", "balloon",     "bonusroad", "missions", "challenge",  "rate",
+    "interstitial", "rewarded", "video",     "race",        "raceresult"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -134,6 +134,10 @@ ParseOutcome ParseOptions(int argc, const char* const* argv, Options& opt, std::
             const std::string v = value();
             if (v.empty()) return refuse(v, "a file name");
             opt.shot = v;
+        } else if (a == "--online") {
+            const std::string v = value();
+            if (v.empty() || v.find(':') == std::string::npos) return refuse(v, "a room service HOST:PORT");
+            opt.online = v;
         } else if (a == "--content") {
             const std::string v = value();
             if (v.empty()) return refuse(v, "a folder");
@@ -176,7 +180,7 @@ void PrintUsage(std::FILE* out) {
         "usage: zorvane [--headless] [--autoplay] [--pilot-skill S] [--seconds N] [--seed S]\n"
         "               [--shot FILE [--shot-frame N]]\n"
         "               [--width W --height H] [--fullscreen] [--content DIR] [--lang N] [--pose NAME]\n"
-        "               [--frame-times] [--record FILE] [--notify ID]\n"
+        "               [--frame-times] [--record FILE] [--notify ID] [--online HOST:PORT]\n"
         "  --headless      run without a window, GL or sound device\n"
         "  --autoplay      let the built-in pilot play\n"
         "  --pilot-skill S how well the pilot plays, 0 to 1 (default 1, the best; lower reacts later and\n"
@@ -199,5 +203,7 @@ void PrintUsage(std::FILE* out) {
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "  --record FILE   record the run into an MP4 file (with --autoplay --seconds N: offscreen)\n"
         "  --notify ID     show come-back reminder ID now (run by the reminder's timer) and stop\n"
+        "  --online HOST:PORT  with --autoplay: the pilot races other players on that zorvane-rooms\n"
+        "                  (poses race|raceresult are played into this way)\n"
         "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
 }

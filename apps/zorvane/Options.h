@@ -23,6 +23,7 @@ struct Options {
     std::string record;             ///< MP4 to record the run into, "" = none
     float pilotSkill = 1.0f;        ///< how well the pilot plays, 0..1 (1 = the best)
     bool pilotSpends = true;        ///< the pilot shops and opens boxes between runs
+    std::string online;             ///< room service "host:port" the pilot races on, "" = none
 };
 
 /// Outcome of reading the command line.

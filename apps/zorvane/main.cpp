@@ -18,6 +18,7 @@
 #include "Settings.h"
 #include "ads.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotOnline.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/GameServices.h"
 #include "device.h"
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
     const zv::Settings settings = zv::Settings::Load();
     zv::DesktopDevice device(settings);
     zv::CurlHttp http;
-    zv::EnetRooms rooms(OnlineService::Address(settings), OnlineService::kAppId);
+    zv::EnetRooms rooms(opt.online.empty() ? OnlineService::Address(settings) : opt.online,
+                        OnlineService::kAppId);
     // Reminders are scheduled only by a game a player plays, never by headless runs or screenshots.
     std::unique_ptr<zv::DesktopNotifications> notifications;
     if (!opt.headless && opt.shot.empty() && opt.record.empty())
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
             run.contentDir = opt.content;
             run.skill = opt.pilotSkill;
             run.spend = opt.pilotSpends;
+            run.online = !opt.online.empty();
             return AutopilotRun::Play(engine, run);
         }
         StartGame(engine, opt.content);
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
     }
 
     Autopilot* pilot = nullptr;
+    if (opt.autoplay && !opt.online.empty()) AutopilotOnline::Attach(engine);
     StartGame(engine, opt.content);
     if (opt.autoplay || !opt.pose.empty() || opt.language >= 0) {
         pilot = AutopilotRun::Attach(engine);

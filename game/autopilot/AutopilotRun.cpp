@@ -13,6 +13,7 @@
 #include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotOnline.h"
 #include "autopilot/AutopilotSceneSpeed.h"
 #include "engine/core/Engine.h"
 #include "scene/GameScenes.h"
@@ -41,6 +42,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     Autopilot* pilot = AutopilotRun::Attach(engine);
     pilot->skill = std::clamp(options.skill, 0.0f, 1.0f);
     pilot->spend = options.spend;
+    AutopilotOnline* online = options.online ? AutopilotOnline::Attach(engine) : nullptr;
     StartGame(engine, options.contentDir);
     const auto wallStart = std::chrono::steady_clock::now();
     constexpr float kFrame = 1.0f / 60.0f;
@@ -114,6 +116,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
                     collected, s.pickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
+    if (online) std::printf("%s\n", online->Summary().c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -21,6 +21,7 @@ struct AutopilotRunOptions {
     bool printDetails = true;  ///< also print crashes by kind and save-mes
     float skill = 1.0f;        ///< the pilot's skill, 0..1 (see Autopilot::skill)
     bool spend = true;         ///< the pilot shops between runs (see Autopilot::spend)
+    bool online = false;       ///< race others on the room service instead of playing alone
 };
 
 /// Runs an autoplay session.

@@ -292,6 +292,9 @@ void PageMainGame::WireHero(HeroController& hero) {
         UiHooks::Open(box);
         if (auto* offer = box->GetComponent<MessageSaveMe>()) offer->StartShowMessage();
     };
+    hero.links.LeaveRoom = [] {
+        if (Modules.hooks.resetRoom) Modules.hooks.resetRoom();
+    };
     Modules.hooks.restartChaser = [self] {
         if (auto* p = self.Get())
             if (auto* e = p->Chaser()) e->ReStart(false);

@@ -235,6 +235,8 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
     }
     if (zv::GameObject* panel = Modules.panelChallenge.Get()) panel->SetActive(false);
     Modules.statusGame = StatusGame::over;
+    // In an online race the first to crash loses: the room is left now, not after the save-me delay.
+    if (Modules.startViewOnline && links.LeaveRoom) links.LeaveRoom();
     crackShown = false;
     ZV_LOG("hero", "crash %d: save-me offer in %.1f s", static_cast<int>(typeDie), plan.saveMeDelay);
     Invoke("ShowBoxSaveMe", plan.saveMeDelay, [this] { ShowBoxSaveMe(); });
@@ -243,10 +245,7 @@ void HeroController::ColliderWithBarrier(TypeFalling typeDie) {
 void HeroController::ShowBoxSaveMe() {
     if (Modules.statusGame == StatusGame::stop) return;
     if (links.StopRecording) links.StopRecording();
-    if (Modules.startViewOnline) {
-        if (links.LeaveRoom) links.LeaveRoom();
-        return;
-    }
+    if (Modules.startViewOnline) return;  // the crash left the room; the race result follows
     if (Modules.statusGame != StatusGame::over) return;
     if (links.OpenSaveMe) {
         links.OpenSaveMe();

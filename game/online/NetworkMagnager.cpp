@@ -14,6 +14,7 @@
 #include "online/MessageNetwork.h"
 #include "online/MessageRoom.h"
 #include "online/OnlineService.h"
+#include "online/SendViewEnemyNew.h"
 
 using zv::wire::Arg;
 using zv::wire::Refusal;
@@ -49,7 +50,12 @@ void NetworkMagnager::Awake() {
     // A crash in an online race leaves the room; the clean-up decides the result.
     zv::Ref<NetworkMagnager> self = this;
     Modules.hooks.resetRoom = [self] {
-        if (NetworkMagnager* m = self.Get()) m->CancelRoom();
+        NetworkMagnager* m = self.Get();
+        if (!m) return;
+        // Leaving the track during a race ends the run as a game over (no result shown), yet the race
+        // is lost all the same: the opponent sees this client leave and wins.
+        if (m->raceLive && !Modules.startViewOnline && m->countRaceLoss) m->countRaceLoss();
+        m->CancelRoom();
     };
 }
 
@@ -133,10 +139,26 @@ void NetworkMagnager::StartGame() {
 zv::GameObject* NetworkMagnager::MakeStreamCopy(const ObjRef& templ, bool writer) {
     const zv::GameObject* t = templ.Get();
     if (!t) return nullptr;
-    if (writer) rooms_->Instantiate(t->name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    const int viewId = writer ? rooms_->Instantiate(t->name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0)) : 0;
     zv::GameObject* copy = engine().Instantiate(*t, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     copy->SetActive(true);
+    if (auto* stream = copy->GetComponent<SendViewEnemyNew>()) {
+        stream->isWriting = writer;
+        stream->viewId = viewId;
+        stream->CallStart();
+    }
     return copy;
+}
+
+void NetworkMagnager::MakeReader(zv::GameObject* copy) {
+    auto* stream = copy ? copy->GetComponent<SendViewEnemyNew>() : nullptr;
+    if (!stream) {
+        ZV_WARN("online", "the opponent's view stream is missing; its live picture stays empty");
+        return;
+    }
+    stream->myImage = imageShowLive;
+    stream->isWriting = false;
+    stream->CallStart();
 }
 
 zv::GameObject* NetworkMagnager::FindCopy(const std::string& name) const {
@@ -157,8 +179,10 @@ void NetworkMagnager::ResetRoom() {
     Modules.listNamePlayer.clear();
     handshakeDone = false;
     kickPending = false;
-    if (Modules.startViewOnline && UiHooks::Shown(Modules.panelViewEnemy.Get()) && showRaceResult)
-        showRaceResult(false);
+    // Decided from the moment the race started, not from when the panel first shows, so both players
+    // always count the same race.
+    if (Modules.startViewOnline && raceLive && showRaceResult) showRaceResult(false);
+    raceLive = false;
     if (zv::GameObject* pause = buttonPause.Get()) {
         if (auto* status = pause->GetComponent<ButtonStatus>())
             status->Enable();
@@ -272,6 +296,11 @@ void NetworkMagnager::OnNetworkInstantiate(const zv::NetworkView& view) {
         ZV_WARN("online", "the opponent made an unknown object \"%s\"; ignored", view.templ.c_str());
         return;
     }
+    // One stream per player and race: a second copy of the same object is not made.
+    if (FindCopy(templ->name + "(Clone)")) {
+        ZV_WARN("online", "the opponent made a second \"%s\"; ignored", view.templ.c_str());
+        return;
+    }
     zv::GameObject* copy = engine().Instantiate(*templ, view.position, view.rotation);
     copy->SetActive(true);
     remote_.push_back({view.viewId, copy});
@@ -282,6 +311,16 @@ void NetworkMagnager::OnNetworkDestroy(int viewId) {
         if (it->viewId == viewId) {
             if (zv::GameObject* o = it->object.Get()) engine().Destroy(o);
             remote_.erase(it);
+            return;
+        }
+}
+
+void NetworkMagnager::OnStreamFrame(int sender, int viewId, const std::vector<uint8_t>& frame) {
+    if (sender == rooms_->LocalActor()) return;
+    zv::GameObject* reader = syncRead.Get();
+    for (const Remote& r : remote_)
+        if (r.viewId == viewId && r.object.Get() == reader && reader) {
+            if (auto* stream = reader->GetComponent<SendViewEnemyNew>()) stream->ReceiveFrame(frame);
             return;
         }
 }
@@ -379,6 +418,7 @@ void NetworkMagnager::SendSyncServer(int sender) {
     if (!FromMaster(sender, "SendSyncServer") || rooms_->IsMasterClient() || handshakeDone) return;
     handshakeDone = true;
     syncRead = FindCopy("PreSyncServer(Clone)");
+    if (zv::GameObject* r = syncRead.Get()) MakeReader(r);
     syncWrite = MakeStreamCopy(tranSyncClient, true);
     rooms_->Call(kViewId, "SendSyncClient", Target::MasterClient, {});
 }
@@ -386,6 +426,7 @@ void NetworkMagnager::SendSyncServer(int sender) {
 void NetworkMagnager::SendSyncClient(int sender) {
     if (!OnMasterOnly("SendSyncClient") || sender == rooms_->LocalActor() || !handshakeDone) return;
     syncRead = FindCopy("PreSyncClient(Clone)");
+    if (zv::GameObject* r = syncRead.Get()) MakeReader(r);
     rooms_->Call(kViewId, "SendStartGame", Target::All, {});
 }
 
@@ -396,7 +437,9 @@ void NetworkMagnager::SendStartGame(int sender) {
         return;
     }
     if (zv::GameObject* cam = cameraRender.Get()) cam->SetActive(true);
+    if (resetRaceView) resetRaceView();
     Modules.startViewOnline = true;
+    raceLive = true;
     if (MessageFindOpponent* find = FindDialog()) find->CancelTimers();
     UiHooks::Show(messageFindBox.Get(), false);
     UiHooks::Show(messageRoom.Get(), false);

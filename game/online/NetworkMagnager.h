@@ -56,6 +56,12 @@ class NetworkMagnager : public zv::ComponentT<NetworkMagnager>, public zv::Rooms
     std::function<void(bool)> showRaceResult;
     /// Starts the run through the main game page; empty = no page.
     std::function<void()> startRun;
+    /// Prepares the opponent-view panel for a new race; empty = no panel.
+    std::function<void()> resetRaceView;
+    /// Counts a race lost without showing it (the hero left the track); empty = no panel.
+    std::function<void()> countRaceLoss;
+    /// The race of this room started here and has not been cleaned up yet.
+    bool raceLive = false;
     /// Which flow the pending create or join belongs to.
     RoomFlow requestFlow = RoomFlow::none;
     /// The start handshake ran in this room.
@@ -118,6 +124,7 @@ class NetworkMagnager : public zv::ComponentT<NetworkMagnager>, public zv::Rooms
     void OnRoomCall(const zv::RoomCall& call) override;
     void OnNetworkInstantiate(const zv::NetworkView& view) override;
     void OnNetworkDestroy(int viewId) override;
+    void OnStreamFrame(int sender, int viewId, const std::vector<uint8_t>& frame) override;
     void OnRoomListUpdate(const std::vector<zv::RoomInfo>& list) override;
 
     /// The find-opponent dialog's component, or null.
@@ -131,6 +138,7 @@ class NetworkMagnager : public zv::ComponentT<NetworkMagnager>, public zv::Rooms
     bool FromMaster(int sender, const char* call) const;
     bool OnMasterOnly(const char* call) const;
     zv::GameObject* MakeStreamCopy(const ObjRef& templ, bool writer);
+    void MakeReader(zv::GameObject* copy);
     zv::GameObject* FindCopy(const std::string& name) const;
     zv::Rooms* rooms_ = nullptr;
     struct Remote {

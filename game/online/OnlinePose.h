@@ -1,7 +1,9 @@
 #pragma once
 // Stages the online screens for screenshots: "online" opens the find-opponent dialog from the menu's
 // online button and is ready once the countdown shows "2"; "rooms" opens the room browser and is ready
-// once the lobby's rooms are listed. Main thread only.
+// once the lobby's rooms are listed; "race" and "raceresult" are played into by the online pilot and are
+// ready once the opponent's picture has shown for a while, or once a result banner shows a milestone
+// reward. Main thread only.
 #include <string>
 
 namespace zv {

@@ -16,6 +16,7 @@
 #include "online/MessageNetwork.h"
 #include "online/MessageRoom.h"
 #include "online/NetworkMagnager.h"
+#include "online/SendViewEnemyNew.h"
 #include "scene/UiKit.h"
 
 using zv::GameObject;
@@ -73,6 +74,9 @@ GameObject* BuildFindOpponent(zv::Engine& e, GameObject* layer, GameObject* brow
     GameObject* d = UiKit::Dialog(e, layer, "FindOpponentsBox", {440, 440},
                                   AllLanguages::menuFindOpponents[Modules.indexLanguage]);
     GameObject* w = d->FindChild("Window");
+    // Modal: a tap beside the window (also while it pops in) must not reach the menu and start a
+    // solo run in the middle of matchmaking.
+    d->AddComponent<zv::Button>();
     auto* find = d->AddComponent<MessageFindOpponent>();
     find->networkManager = manager;
     UiKit::Button(e, w, "ButtonClose", kTR, {-10, -10}, {52, 52}, Palette::danger, "", "",
@@ -204,6 +208,8 @@ OnlineParts OnlineUiBuilder::BuildParts(zv::Engine& e, GameObject* layer, GameOb
     // The two stream templates of the race; only their names travel.
     GameObject* server = e.CreateObject("PreSyncServer", managerObject);
     GameObject* client = e.CreateObject("PreSyncClient", managerObject);
+    server->AddComponent<SendViewEnemyNew>();
+    client->AddComponent<SendViewEnemyNew>();
     server->SetActive(false);
     client->SetActive(false);
     parts.manager = managerObject;

@@ -29,6 +29,7 @@
 #include "missions/GoalDialogBuilder.h"
 #include "missions/MissionProgress.h"
 #include "online/OnlineUiBuilder.h"
+#include "online/RaceUiBuilder.h"
 #include "pages/PageAchievement.h"
 #include "pages/PageHighScore.h"
 #include "reminders/MessageRate.h"
@@ -538,6 +539,7 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.inviteFBBox = SimpleDialog(e, layer, "InviteFBBox", AllLanguages::menuTitleInvite);
     OnlineUiBuilder::Build(e, page, layer);  // find opponent, room browser, room lobby, room manager
     page.resultOnlineBox = SimpleDialog(e, layer, "ResultOnlineBox", AllLanguages::playYouWin);
+    RaceUiBuilder::Build(e, page);  // opponent view, race result
 }
 
 // A page of a later part: a background, a title, the run's figures where they belong, and the way back.

@@ -7,11 +7,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include <SDL2/SDL.h>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/CameraCaptureHook.h"
+#include "engine/render/CameraCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
@@ -70,6 +73,7 @@ App::App(Engine& engine) : engine_(engine), events_(engine.input) {}
 App::~App() {
     engine_.eventHook = nullptr;
     engine_.renderHook = nullptr;
+    CameraCaptureHook::capture = nullptr;
     renderer_.reset();  // GL objects go before the context
     window_.Close();
 }
@@ -95,6 +99,11 @@ bool App::Open(const AppOptions& o) {
     UpdateArea();
     engine_.eventHook = [this] { PumpEvents(); };
     engine_.renderHook = [this] { Draw(); };
+    // Pictures of one camera for the game (a race's live view), drawn offscreen in this context.
+    auto capture = std::make_shared<CameraCapture>();
+    CameraCaptureHook::capture = [capture](Engine& e, Camera& c, int w, int h, std::vector<uint8_t>& rgba) {
+        return capture->Capture(e, c, w, h, rgba);
+    };
     return true;
 }
 

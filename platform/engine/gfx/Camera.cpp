@@ -1,4 +1,5 @@
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/CameraCaptureHook.h"
 
 #include <algorithm>
 
@@ -7,6 +8,8 @@
 #include "engine/scene/GameObject.h"
 
 namespace zv {
+
+CameraCaptureHook::Capture CameraCaptureHook::capture;
 
 float Camera::FieldOfViewFor(float aspect) const {
     float fov = std::clamp(fieldOfView, 1.0f, 179.0f);

@@ -179,6 +179,7 @@ TEST_F(HeroContacts, CrashOnTheBonusRoadEndsTheRoadNotTheRun) {
 TEST_F(HeroContacts, OnlineCrashLeavesTheRoomInsteadOfSaveMe) {
     Modules.startViewOnline = true;
     hero->ColliderWithBarrier(TypeFalling::front);
+    EXPECT_EQ(leftRoom, 1) << "the crash leaves at once, before the save-me delay";
     Steps(60);
     EXPECT_EQ(leftRoom, 1);
     EXPECT_EQ(saveMeOffers, 0);
