@@ -33,8 +33,10 @@ TEST(ContentFile, ReadsRegularFilesUnderTheCapAndRefusesTheRest) {
     };
     const Case refused[] = {
         {(dir / "big.json").string(), 1999, "is 2000 bytes, above the limit of 1999"},
+#ifndef __EMSCRIPTEN__  // under node the file system reports no FIFOs or devices as such
         {(dir / "fifo.json").string(), zv::kMaxContentBytes, "not a regular file"},
         {"/dev/zero", zv::kMaxContentBytes, "not a regular file"},
+#endif
         {dir.string(), zv::kMaxContentBytes, "not a regular file"},
         {(dir / "missing.json").string(), zv::kMaxContentBytes, "cannot be read"},
     };

@@ -67,8 +67,13 @@ uint64_t RunScene(uint64_t seed) {
     return h;
 }
 
-// The hash of seed 42 on this engine: a change of frame order, timers or random draws moves it.
+// The hash of seed 42 on this engine: a change of frame order, timers or random draws moves it. The
+// browser build's maths library rounds sines and cosines its own way, so it has a value of its own.
+#ifdef __EMSCRIPTEN__
+constexpr uint64_t kSceneHashSeed42 = 0xe50cd53336693cd8ull;
+#else
 constexpr uint64_t kSceneHashSeed42 = 0xc13a3de3cf3250b8ull;
+#endif
 
 }  // namespace
 
