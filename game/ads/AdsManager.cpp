@@ -71,6 +71,16 @@ void AdsManager::Update() {
     if (zv::Ads* ads = Modules.ads)
         ads->Poll(
             [this](zv::AdKind k, zv::AdEvent e, const std::string& m, double a) { OnAdEvent(k, e, m, a); });
+    // The strip sits under the menu's counters; the full pages keep their own rows there, so it waits
+    // while one of them is open.
+    if (zv::GameObject* b = banner.Get(); b && bannerUp_) {
+        bool page = false;
+        for (const zv::Ref<zv::GameObject>* p :
+             {&Modules.containHeroConstruct, &Modules.containAchievement, &Modules.containShopItem,
+              &Modules.containHighScore, &Modules.containOpenBox})
+            if (zv::GameObject* o = p->Get(); o && o->activeInHierarchy()) page = true;
+        if (b->activeSelf() == page) b->SetActive(!page);
+    }
     const double now = engine().time.unscaledTime;
     if (interShowing_) UiHooks::Show(interClose.Get(), now - shownAt_ >= closeDelay);
     if (rewardShowing_) {
@@ -101,6 +111,7 @@ void AdsManager::OnAdEvent(zv::AdKind kind, zv::AdEvent event, const std::string
             if (kind == zv::AdKind::banner && Modules.ads && Modules.ads->Show(zv::AdKind::banner)) {
                 Fill(banner.Get(), kind);
                 UiHooks::Show(banner.Get(), true);
+                bannerUp_ = true;
             }
             break;
         case zv::AdEvent::failedToLoad:

@@ -56,4 +56,5 @@ class AdsManager : public zv::ComponentT<AdsManager> {
     std::function<void()> pay_;
     double shownAt_ = 0.0;
     bool interShowing_ = false, rewardShowing_ = false;
+    bool bannerUp_ = false;  // a banner is loaded and shown where there is room for it
 };
