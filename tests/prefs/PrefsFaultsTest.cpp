@@ -118,6 +118,9 @@ TEST_F(PrefsFaultsTest, TroubleAtLaunchNeverReplacesTheStore) {
 }
 
 TEST_F(PrefsFaultsTest, FailedWritesAreSaidOnceRetriedCalmlyAndNothingIsDropped) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's SQLite takes no injected file-system faults";
+#endif
     SaveProfile(100);
     double now = 0.0;
     Prefs p(path);
@@ -156,6 +159,9 @@ TEST_F(PrefsFaultsTest, FailedWritesAreSaidOnceRetriedCalmlyAndNothingIsDropped)
 }
 
 TEST_F(PrefsFaultsTest, ASecondCopyReadsButNeverWritesTheStore) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "one page is one process: the browser has no file locks between copies";
+#endif
     SaveProfile(8000);
     {
         Prefs first(path);
