@@ -1,30 +1,14 @@
 // One engine frame of 2,000 active objects with 3 components each, and 10,000 named calls in flight.
 // Also counts heap allocations per frame once warm (global operator new is counted here).
-// Our operator delete frees what our operator new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "engine/core/Engine.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace zv;
 

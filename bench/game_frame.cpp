@@ -1,9 +1,9 @@
 // The real game frame: the whole game scene (track, hero, chaser, HUD, effects, sound system) played by
 // the built-in pilot, one 60 Hz frame at a time after the first run has gone on for a while. Also counts
 // heap allocations per frame once warm (global operator new is counted here).
-// Our operator delete frees what our operator new took from malloc.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -16,22 +16,6 @@
 #include "engine/util/Log.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameScenes.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 

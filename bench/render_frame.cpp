@@ -4,8 +4,7 @@
 // Run with LP_NUM_THREADS=2. For a breakdown, ZV_BENCH_NO_HUD, ZV_BENCH_NO_PARTS and ZV_BENCH_NO_SPRITES
 // leave that part out (ZV_BENCH_STATIC_TEXT keeps the score still); ZV_BENCH_SCENE_SCALE=0.75 draws the 3D
 // scene at that resolution scale. Also counts the heap allocations the renderer makes per frame once warm
-// (global operator new is counted here; our operator delete frees what our operator new took from malloc).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// (global operator new is counted, AllocationCounter.h).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +16,8 @@
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 
 #include "engine/app/Window.h"
 #include "engine/core/Engine.h"
@@ -32,22 +33,6 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
