@@ -152,6 +152,7 @@ void Tick(void* arg) {
             return;
         }
         g.lastMs = emscripten_get_now();
+        g.frameMs.reserve(100000);  // the counter never grows during play
     }
     const double now = emscripten_get_now();
     float dt = static_cast<float>((now - g.lastMs) / 1000.0);

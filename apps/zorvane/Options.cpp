@@ -30,8 +30,8 @@ bool ParseInteger(const std::string& text, long long lo, long long hi, long long
     return true;
 }
 
-// A finite decimal number in (0, hi]: digits and at most one point, no sign, exponent or name.
-bool ParsePositive(const std::string& text, double hi, double& out) {
+// A plain decimal number: digits and at most one point, no sign, exponent or name.
+bool ParseDecimal(const std::string& text, double& out) {
     if (text.empty() || text.size() > 32) return false;
     int points = 0, digits = 0;
     for (char c : text) {
@@ -43,27 +43,22 @@ bool ParsePositive(const std::string& text, double hi, double& out) {
             return false;
     }
     if (points > 1 || digits == 0) return false;
-    const double v = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(v) || v <= 0.0 || v > hi) return false;
+    out = std::strtod(text.c_str(), nullptr);
+    return true;
+}
+
+// A finite decimal number in (0, hi].
+bool ParsePositive(const std::string& text, double hi, double& out) {
+    double v = 0.0;
+    if (!ParseDecimal(text, v) || !std::isfinite(v) || v <= 0.0 || v > hi) return false;
     out = v;
     return true;
 }
 
-// A decimal number in [0, 1]: digits and at most one point, no sign or exponent.
+// A decimal number in [0, 1].
 bool ParseUnit(const std::string& text, float& out) {
-    if (text.empty() || text.size() > 32) return false;
-    int points = 0, digits = 0;
-    for (char c : text) {
-        if (c == '.')
-            ++points;
-        else if (c >= '0' && c <= '9')
-            ++digits;
-        else
-            return false;
-    }
-    if (points > 1 || digits == 0) return false;
-    const double v = std::strtod(text.c_str(), nullptr);
-    if (!(v >= 0.0 && v <= 1.0)) return false;
+    double v = 0.0;
+    if (!ParseDecimal(text, v) || !(v >= 0.0 && v <= 1.0)) return false;
     out = static_cast<float>(v);
     return true;
 }
