@@ -196,7 +196,7 @@ void SocialLoginDialog::ButtonCloseClick() {
 // ---- Invite ----
 
 void SocialInviteDialog::VisitRefs(zv::RefVisitor& v) {
-    v(textCode)(textLink)(inputCode)(message);
+    v(textCode)(textLink)(textNote)(inputCode)(message);
 }
 
 void SocialInviteDialog::Show(zv::SocialInvitePrompt prompt) {
@@ -209,6 +209,8 @@ void SocialInviteDialog::Show(zv::SocialInvitePrompt prompt) {
     UiHooks::SetLocalised(w ? w->FindDeep("TextAddFriend") : nullptr, AllLanguages::socialAddFriend);
     UiHooks::SetText(textCode.Get(), prompt_.code);
     UiHooks::SetText(textLink.Get(), prompt_.link);
+    UiHooks::SetText(textNote.Get(), prompt_.message);
+    UiHooks::SetLanguageFont(textNote.Get(), true);
     Placeholder(inputCode, AllLanguages::socialFriendCode);
     if (auto* in = InputOf(inputCode.Get())) in->SetText("");
     UiHooks::SetText(message.Get(), "");
@@ -361,7 +363,10 @@ void SocialPanels::Build(zv::Engine& e) {
     id->inputCode = Field(e, iw, "InputFriendCode", {0, -280}, {320, 56}, 8);
     UiKit::Button(e, iw, "ButtonAddFriend", kT, {0, -352}, {260, 64}, Palette::accentAlt, " ",
                   "TextAddFriend", Call(id, &SocialInviteDialog::ButtonAddFriendClick), "", 24);
-    id->message = Message(e, iw, {0, -430});
+    id->textNote = &UiKit::Text(e, iw, "TextNote", kT, {0, -428}, {380, 40}, "", 20, TextAlign::MiddleCenter,
+                                Palette::textSoft, false)
+                        ->gameObject();
+    id->message = Message(e, iw, {0, -466});
     CloseButton(e, iw, Call(id, &SocialInviteDialog::ButtonCloseClick));
     gInvite = id;
 

@@ -49,7 +49,7 @@ class SocialLoginDialog : public zv::ComponentT<SocialLoginDialog> {
 /// The invite dialog's controller.
 class SocialInviteDialog : public zv::ComponentT<SocialInviteDialog> {
   public:
-    zv::Ref<zv::GameObject> textCode, textLink, inputCode, message;  ///< parts
+    zv::Ref<zv::GameObject> textCode, textLink, textNote, inputCode, message;  ///< parts
 
     void VisitRefs(zv::RefVisitor& v) override;
     /// Opens the dialog for an app request.

@@ -5,6 +5,7 @@
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/TextInput.h"
+#include "pages/PageAchievement.h"
 #include "social.h"
 #include "social/SocialPanels.h"
 
@@ -22,6 +23,7 @@ void TypeName(SocialLoginDialog& login, const std::string& name) {
     if (!input) return;
     UiHooks::Click(field);
     input->Focus();
+    input->ApplyTyping("", static_cast<int>(input->Text().size()), false);  // the name offered goes first
     input->ApplyTyping(name, 0, false);
     input->EndEdit();
 }
@@ -29,7 +31,7 @@ void TypeName(SocialLoginDialog& login, const std::string& name) {
 }  // namespace
 
 bool SocialPose::Handles(const std::string& pose) {
-    return pose == "login" || pose == "invite" || pose == "share";
+    return pose == "login" || pose == "invite" || pose == "share" || pose == "friends";
 }
 
 bool SocialPose::Step(zv::Engine& engine, const std::string& pose, double now) {
@@ -51,6 +53,9 @@ bool SocialPose::Step(zv::Engine& engine, const std::string& pose, double now) {
         if (Modules.statusGame != StatusGame::menu) return false;
         menuAt = stepAt = now;
     }
+    // From the third start on the rating prompt may come first: the player closes it.
+    if (zv::GameObject* rate = page->rateBox.Get(); rate && UiHooks::Shown(rate))
+        UiHooks::Click(rate->FindDeep("ButtonClose"));
     SocialLoginDialog* login = SocialPanels::Login();
     const bool loginShown = login && UiHooks::Shown(&login->gameObject());
     if (pose == "login") {
@@ -65,6 +70,16 @@ bool SocialPose::Step(zv::Engine& engine, const std::string& pose, double now) {
             next();
         }
         return step == 4 && held(loginShown, 0.6);
+    }
+    if (pose == "friends") {
+        // A player logged in on an earlier start: the friends tab fills from the score board.
+        zv::GameObject* results = Modules.containAchievement.Get();
+        if (step == 0 && after(1.5) && UiHooks::Click(main->FindDeep("ButtonRanking"))) next();
+        if (step == 1 && after(1.0) && results && UiHooks::Click(results->FindDeep("ButtonTopFriend")))
+            next();
+        auto* board = results ? results->GetComponent<PageAchievement>() : nullptr;
+        zv::GameObject* list = board ? board->panelTop[PageAchievement::friends].Get() : nullptr;
+        return step == 2 && held(list && UiHooks::Shown(list), 1.5);
     }
     if (pose == "share") {
         if (step == 0 && after(1.5) && UiHooks::Click(main->FindDeep("ButtonShareFacebook"))) next();

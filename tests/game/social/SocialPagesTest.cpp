@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "fakes/FakeHttp.h"
 #include "fakes/FakeSocial.h"
 #include "pages/PageAchievement.h"
+#include "png.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameScenes.h"
 #include "social.h"
@@ -183,7 +185,24 @@ TEST_F(SocialGame, TheLoginDialogChecksTheNameAndMakesTheAccount) {
     EXPECT_EQ(accounts(), nullptr);
     EXPECT_FALSE(UiHooks::Text(login->message.Get()).empty());
     name->SetText("Mira-7");
-    login->ChooseAvatar(2);
+    // A file that is not a PNG picture is refused before anything is sent.
+    const std::string notPng = std::string(tmpl) + "/photo.png";
+    std::FILE* f = std::fopen(notPng.c_str(), "wb");
+    std::fputs("GIF89a", f);
+    std::fclose(f);
+    login->inputPath->GetComponent<zv::TextInput>()->SetText(notPng);
+    login->ButtonOkClick();
+    Run(0.5f);
+    EXPECT_EQ(accounts(), nullptr);
+    // A PNG file of any size goes as a 128 x 128 picture.
+    zv::Picture photo;
+    photo.width = 400;
+    photo.height = 300;
+    photo.rgba.assign(400u * 300u * 4u, 120);
+    const std::vector<uint8_t> bytes = zv::EncodePng(photo);
+    f = std::fopen(notPng.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
     login->ButtonOkClick();
     Run(1.0f);
     const zv::FakeHttp::Sent* made = accounts();
@@ -191,6 +210,9 @@ TEST_F(SocialGame, TheLoginDialogChecksTheNameAndMakesTheAccount) {
     ASSERT_EQ(made->form.size(), 2u);
     EXPECT_EQ(made->form[0], (std::pair<std::string, std::string>{"name", "Mira-7"}));
     EXPECT_EQ(made->form[1].second.rfind("iVBORw0KGgo", 0), 0u);  // a PNG, base64
+    EXPECT_NE(login->Chosen().width, 0);
+    EXPECT_EQ(login->Chosen().width, 128);
+    EXPECT_EQ(login->filePicture.width, 128);
     EXPECT_FALSE(UiHooks::Shown(&login->gameObject()));
     EXPECT_TRUE(social.IsLoggedIn());
     EXPECT_EQ(Modules.fbID, "0123456789abcdef");
