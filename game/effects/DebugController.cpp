@@ -1,5 +1,6 @@
 #include "effects/DebugController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Modules.h"
@@ -26,8 +27,14 @@ void DebugController::Awake() {
     Modules.textDebug = textDebug;
 }
 
+void DebugController::FollowSetting() {
+    if (Modules.showFps == shownSetting_) return;
+    shownSetting_ = Modules.showFps;
+    if (zv::GameObject* t = textDebug.Get()) t->SetActive(showOverlay || Modules.showFps == 1);
+}
+
 void DebugController::Start() {
-    if (zv::GameObject* t = textDebug.Get()) t->SetActive(showOverlay);
+    FollowSetting();
     if (!checkFPS) return;
     InvokeRepeating("AddFpsLine", 1.0f, 1.0f, [this] { AddFpsLine(); });
     InvokeRepeating("CutLines", 3.0f, 3.0f, [this] { CutLines(); });
@@ -36,6 +43,7 @@ void DebugController::Start() {
 void DebugController::Update() {
     const float dt = engine().time.unscaledDeltaTime;
     smoothedFrame = smoothedFrame <= 0.0f ? dt : smoothedFrame + (dt - smoothedFrame) * smoothing;
+    FollowSetting();
     if (engine().input.GetKeyDown(zv::Key::F3))
         if (zv::GameObject* t = textDebug.Get()) t->SetActive(!t->activeSelf());
 }
@@ -51,9 +59,16 @@ void DebugController::SetText(const std::string& text) {
         if (auto* l = t->GetComponent<zv::Label>()) l->text = text;
 }
 
+std::string DebugController::FpsLine(float smoothedFrame) {
+    if (!(smoothedFrame > 0.0f)) return {};  // no frame measured yet: no figure rather than infinity
+    const float fps = 1.0f / smoothedFrame;
+    if (!std::isfinite(fps)) return {};
+    return "\nFPS:" + std::to_string(static_cast<long>(std::min(fps, 1.0e6f)));
+}
+
 void DebugController::AddFpsLine() {
-    if (smoothedFrame <= 0.0f) return;  // no frame measured yet: no figure rather than infinity
-    SetText(Text() + "\nFPS:" + std::to_string(static_cast<long>(1.0f / smoothedFrame)));
+    const std::string line = FpsLine(smoothedFrame);
+    if (!line.empty()) SetText(Text() + line);
 }
 
 void DebugController::CutLines() {

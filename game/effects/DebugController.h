@@ -1,7 +1,8 @@
 #pragma once
 // The frame-rate overlay: every second a line "FPS:N" (N from the smoothed frame time) is added to its
-// text, and every three seconds the text is cut down to its last 30 lines. F3 shows and hides it; it
-// starts hidden unless showOverlay is set.
+// text, and every three seconds the text is cut down to its last 30 lines. It shows while the saved
+// setting Modules.showFps is on (or showOverlay is set); F3 shows or hides it for the session, until the
+// setting changes again.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -30,9 +31,13 @@ struct DebugController : zv::ComponentT<DebugController> {
     std::string Text() const;
     /// Smoothed frame time, seconds.
     float smoothedFrame = 0.0f;
+    /// The "FPS:N" line for a smoothed frame time, seconds ("" for 0 or less: nothing measured).
+    static std::string FpsLine(float smoothedFrame);
     /// Builds the overlay as a label on a canvas object (hidden until F3).
     static DebugController* Install(zv::Engine& engine, zv::GameObject* canvas);
 
   private:
     void SetText(const std::string& text);
+    void FollowSetting();
+    int shownSetting_ = -1;  // the setting the overlay last followed
 };

@@ -4,6 +4,7 @@
 #include "core/LoadDataGame.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "effects/RotateQuads.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Engine.h"
@@ -28,7 +29,15 @@ void BuildPools(zv::Engine& e) {
     if (Modules.poolTerrains.Get() && Modules.poolOthers.Get()) return;  // kept from an earlier load
     const TrackContent& content = GameContent::Track();
     SegmentFactory::ModelHook models;
-    if (GameContent::BuildModels()) models = SegmentFactory::ContentModels(e, GameContent::Dir() + "/models");
+    if (GameContent::BuildModels()) {
+        // Parts named "Spin..." (the bonus gate's portal) turn by themselves.
+        SegmentFactory::ModelHook build = SegmentFactory::ContentModels(e, GameContent::Dir() + "/models");
+        models = [build](const std::string& name, zv::GameObject& parent) {
+            zv::GameObject* model = build(name, parent);
+            if (model) RotateQuads::AddToSpinParts(*model);
+            return model;
+        };
+    }
     const zv::SoundLibrary* sounds = &GameContent::Sounds();
     SegmentFactory factory(e, content, models,
                            [sounds](const std::string& name) { return sounds->Find(name); });

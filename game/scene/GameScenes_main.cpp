@@ -13,6 +13,8 @@
 #include "dialogs/DialogRoutines.h"
 #include "effects/ChangeHeightFog.h"
 #include "effects/DebugController.h"
+#include "effects/RotateParticleSpeed.h"
+#include "effects/RotateSkyBox.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"
@@ -114,6 +116,8 @@ void BuildLight(zv::Engine& e) {
     rs.fogEnd = 230.0f;
     rs.skyDome = true;  // sun or moon, clouds, and distant ground out to the horizon
     rs.bend = {};
+    // The clouds turn slowly about the zenith (not at the low effects level).
+    e.CreateObject("Sky")->AddComponent<RotateSkyBox>()->speed = 1.0f;
 }
 
 zv::ParticleSystem* Particles(zv::Engine& e, GameObject* parent, const std::string& name, glm::vec4 colour,
@@ -301,6 +305,7 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     e.CreateObject("GetCountryPlayer")->AddComponent<GetCountryPlayer>();
     page->parSpeedFly = &Particles(e, cam, "ParSpeedFly", {0.7f, 0.9f, 1.0f, 0.8f}, 0)->gameObject();
     page->parSpeedFly->transform.SetLocalPosition({0.0f, 0.0f, 8.0f});
+    page->parSpeedFly->AddComponent<RotateParticleSpeed>();
     page->parReborn =
         &Particles(e, page->containMainGame.Get(), "ParReborn", {1.0f, 0.85f, 0.3f, 1.0f}, 80)->gameObject();
     page->parSkisCollider =

@@ -2,6 +2,7 @@
 
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
+#include "effects/DestroyParticle.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundLibrary.h"
@@ -283,6 +284,7 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
     burstLook->kind = BoxLook::Kind::burst;
     burstLook->target = burst->GetComponent<zv::RectTransform>();
     burstLook->group = burst->AddComponent<zv::CanvasGroup>();
+    burst->AddComponent<DestroyParticle>()->timeMore = 1.0f;  // each opening's burst goes once it is over
     burst->MakeTemplate();
     box->effectExplosion = burst;
     // The rewards, kinds 0..4, with their amount ranges.
@@ -484,11 +486,13 @@ void MenuPagesBuilder::BuildSettings(zv::Engine& e, PageMainGame& page, GameObje
          &MessageSetting::valueCountryEnemy},
         {"CurvedWorld", &AllLanguages::menuCurvedWorld, &MessageSetting::ButtonCurvedWorld,
          &MessageSetting::valueCurvedWorld},
+        {"ShowFps", &AllLanguages::menuShowFps, &MessageSetting::ButtonShowFps,
+         &MessageSetting::valueShowFps},
     };
     float y = -74;
     for (const RowDef& r : rows) {
         GameObject* row =
-            UiKit::Panel(e, w, std::string("Row") + r.name, kT, {0, y}, {408, 52}, Palette::panelLight, 14);
+            UiKit::Panel(e, w, std::string("Row") + r.name, kT, {0, y}, {408, 48}, Palette::panelLight, 14);
         auto* t = UiKit::Text(e, row, "TextTitle", kL, {12, 0}, {220, 48}, "", 16, TextAlign::MiddleLeft);
         set->labels.push_back({&t->gameObject(), r.title, false});
         if (r.value) {
@@ -518,7 +522,7 @@ void MenuPagesBuilder::BuildSettings(zv::Engine& e, PageMainGame& page, GameObje
             });
             set->sliderSensitivity = sl;
         }
-        y -= 58;
+        y -= 53;
     }
     auto wide = [&](const char* name, const Texts* text, void (MessageSetting::*fn)(), glm::vec4 colour) {
         GameObject* b =
