@@ -6,20 +6,36 @@
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "scene/UiKit.h"
 
+DebugController* DebugController::Install(zv::Engine& engine) {
+    // Its own canvas above every page, dialog and advert.
+    zv::GameObject* canvas = engine.CreateObject("CanvasDebug");
+    auto* c = canvas->AddComponent<zv::Canvas>();
+    c->sortOrder = kSortOrder;
+    c->fitReference = true;
+    return Install(engine, canvas);
+}
+
 DebugController* DebugController::Install(zv::Engine& engine, zv::GameObject* canvas) {
     if (!canvas) return nullptr;
+    // A dim strip under the lines keeps them readable over a bright sky.
+    zv::GameObject* panel = UiKit::Panel(engine, canvas, "PanelDebug", {0.0f, 1.0f}, {8.0f, -180.0f},
+                                         {72.0f, 470.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 8);
+    if (auto* image = panel->GetComponent<zv::Image>()) image->raycastTarget = false;
     zv::Label* label =
-        UiKit::Text(engine, canvas, "TextDebug", {0.0f, 1.0f}, {12.0f, -160.0f}, {200.0f, 600.0f}, "", 16,
+        UiKit::Text(engine, panel, "TextDebug", {0.0f, 1.0f}, {5.0f, -2.0f}, {66.0f, 470.0f}, "", 12,
                     zv::TextAlign::UpperLeft, glm::vec4(1.0f, 1.0f, 0.6f, 1.0f), false);
     label->raycastTarget = false;
     zv::GameObject* holder = engine.CreateObject("DebugController");
     auto* debug = holder->AddComponent<DebugController>();
     debug->textDebug = &label->gameObject();
+    debug->panelDebug = panel;
     Modules.textDebug = debug->textDebug;
-    label->gameObject().SetActive(false);
+    panel->SetActive(false);
     return debug;
 }
 
@@ -30,7 +46,7 @@ void DebugController::Awake() {
 void DebugController::FollowSetting() {
     if (Modules.showFps == shownSetting_) return;
     shownSetting_ = Modules.showFps;
-    if (zv::GameObject* t = textDebug.Get()) t->SetActive(showOverlay || Modules.showFps == 1);
+    if (zv::GameObject* shell = Shell()) shell->SetActive(showOverlay || Modules.showFps == 1);
 }
 
 void DebugController::Start() {
@@ -45,7 +61,17 @@ void DebugController::Update() {
     smoothedFrame = smoothedFrame <= 0.0f ? dt : smoothedFrame + (dt - smoothedFrame) * smoothing;
     FollowSetting();
     if (engine().input.GetKeyDown(zv::Key::F3))
-        if (zv::GameObject* t = textDebug.Get()) t->SetActive(!t->activeSelf());
+        if (zv::GameObject* shell = Shell()) shell->SetActive(!shell->activeSelf());
+}
+
+zv::GameObject* DebugController::Shell() const {
+    if (zv::GameObject* panel = panelDebug.Get()) return panel;
+    return textDebug.Get();
+}
+
+bool DebugController::Shown() const {
+    const zv::GameObject* t = textDebug.Get();
+    return t && t->activeInHierarchy();
 }
 
 std::string DebugController::Text() const {

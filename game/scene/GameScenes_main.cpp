@@ -295,8 +295,8 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     };
     BuildItemModels(e, *page);
     GameUiBuilder::Build(e, *page);
-    // The frame-rate overlay over every page (F3), and the fog fader of balloon flights.
-    if (GameObject* ui = page->containMainGame.Get()) DebugController::Install(e, ui->Parent());
+    // The frame-rate overlay over every page (its setting, or F3), and the fog fader of balloon flights.
+    DebugController::Install(e);
     ChangeHeightFog::Ensure(e);
     if (GameObject* ui = page->containMainGame.Get()) {
         track->effectAvatar = ui->FindDeep("EffectAvatar");

@@ -157,15 +157,15 @@ TEST_F(Effects, OverlayFollowsItsSavedSettingAndF3OnTop) {
     DebugController* debug = DebugController::Install(engine, canvas);
     Modules.showFps = 1;  // as loaded from the profile
     engine.Step(0.02f);
-    EXPECT_TRUE(debug->textDebug->activeSelf());
+    EXPECT_TRUE(debug->Shown());
     Modules.showFps = 0;  // switched off in the settings dialog
     engine.Step(0.02f);
-    EXPECT_FALSE(debug->textDebug->activeSelf());
+    EXPECT_FALSE(debug->Shown());
     engine.input.InjectKeyDown(zv::Key::F3);
     engine.Step(0.02f);
     engine.input.InjectKeyUp(zv::Key::F3);
     engine.Step(0.02f);
-    EXPECT_TRUE(debug->textDebug->activeSelf());  // the key shows it for the session
+    EXPECT_TRUE(debug->Shown());  // the key shows it for the session
 }
 
 }  // namespace
