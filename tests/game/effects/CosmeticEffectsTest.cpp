@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/Modules.h"
+#include "effects/ChangeImageClick.h"
 #include "effects/DebugController.h"
 #include "effects/DestroyParticle.h"
 #include "effects/RotateParticleSpeed.h"
@@ -19,6 +20,7 @@
 #include "engine/input/Input.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 
@@ -166,6 +168,33 @@ TEST_F(Effects, OverlayFollowsItsSavedSettingAndF3OnTop) {
     engine.input.InjectKeyUp(zv::Key::F3);
     engine.Step(0.02f);
     EXPECT_TRUE(debug->Shown());  // the key shows it for the session
+}
+
+TEST_F(Effects, ModelButtonRunsItsRoutineThenLightsItsModelAndTurnsItsSecondChild) {
+    engine.layers.Define(13, ChangeImageClick::kNightLayer);
+    zv::GameObject* button = engine.CreateObject("Hero004");
+    auto* image = button->AddComponent<zv::Image>();
+    zv::GameObject* model = engine.CreateObject("Model", button);
+    zv::GameObject* part = engine.CreateObject("Arm", model);
+    zv::GameObject* halo = engine.CreateObject("Halo", button);
+    auto* haloRect = halo->AddComponent<zv::RectTransform>();
+    halo->AddComponent<RotateZModels>()->originAngle = {0.0f, 0.0f, 5.0f};
+    auto* look = button->AddComponent<ChangeImageClick>();
+    look->codeObject = "004";
+    look->colorFontButton = {1, 0, 0, 1};
+    look->colorOriginButton = {0, 0, 1, 1};
+    std::string chosen;
+    look->onClick = [&](const std::string& code) { chosen = code; };
+    look->ButtonClick();
+    EXPECT_EQ(chosen, "004");
+    EXPECT_EQ(image->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(part->layer, engine.layers.NameToLayer(ChangeImageClick::kLitLayer));
+    Run(0.5f);
+    EXPECT_NEAR(haloRect->rotation, 50.0f, 0.1f);
+    look->CloseImageFront();
+    EXPECT_EQ(image->color, glm::vec4(0, 0, 1, 1));
+    EXPECT_EQ(part->layer, 13);
+    EXPECT_EQ(haloRect->rotation, 5.0f);
 }
 
 }  // namespace
