@@ -11,6 +11,7 @@
 #include "effects/ChangeImageClick.h"
 #include "effects/DebugController.h"
 #include "effects/DestroyParticle.h"
+#include "effects/PlayAudioOnEnable.h"
 #include "effects/RotateParticleSpeed.h"
 #include "effects/RotateQuads.h"
 #include "effects/RotateSkyBox.h"
@@ -195,6 +196,19 @@ TEST_F(Effects, ModelButtonRunsItsRoutineThenLightsItsModelAndTurnsItsSecondChil
     EXPECT_EQ(image->color, glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(part->layer, 13);
     EXPECT_EQ(haloRect->rotation, 5.0f);
+}
+
+TEST_F(Effects, BannerSoundPlaysEachTimeItShows) {
+    zv::GameObject* banner = engine.CreateObject("PanelTextEffectBonus");
+    banner->SetActive(false);
+    auto* sound = banner->AddComponent<PlayAudioOnEnable>();
+    EXPECT_EQ(sound->played, 0);  // built hidden: silent
+    for (int i = 1; i <= 3; ++i) {
+        banner->SetActive(true);
+        engine.Step(0.02f);
+        banner->SetActive(false);
+        EXPECT_EQ(sound->played, i);
+    }
 }
 
 }  // namespace
