@@ -15,6 +15,7 @@
 #include "effects/DebugController.h"
 #include "effects/RotateParticleSpeed.h"
 #include "effects/RotateSkyBox.h"
+#include "effects/RunEffectPanel.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"
@@ -29,6 +30,7 @@
 #include "engine/gfx/ModelLoader.h"
 #include "engine/gfx/RenderSettings.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
 #include "hero/HeroContent.h"
@@ -317,6 +319,12 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
     AdsManager::Build(e);
     RunVideo::Build(e, *page, e.Find("Dialogs"));
+    // The dark curtain the loading screen closed with fades away over the menu.
+    GameObject* curtainCanvas = e.CreateObject("CanvasCurtain");
+    auto* curtainLayer = curtainCanvas->AddComponent<zv::Canvas>();
+    curtainLayer->sortOrder = 50;  // over the dialogs and adverts, under the frame-rate overlay
+    curtainLayer->fitReference = true;
+    RunEffectPanel::Build(e, curtainCanvas, true, {0.02f, 0.02f, 0.06f, 1.0f});
     GameObject* curved = e.CreateObject("CurvedWorld");
     curved->AddComponent<CurvedController>();
     cam->SetActive(true);

@@ -16,11 +16,13 @@
 #include "effects/RotateQuads.h"
 #include "effects/RotateSkyBox.h"
 #include "effects/RotateZModels.h"
+#include "effects/RunEffectPanel.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/RenderSettings.h"
 #include "engine/input/Input.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -209,6 +211,25 @@ TEST_F(Effects, BannerSoundPlaysEachTimeItShows) {
         banner->SetActive(false);
         EXPECT_EQ(sound->played, i);
     }
+}
+
+TEST_F(Effects, CurtainOpensAndGoesOrClosesAndStays) {
+    zv::GameObject* canvas = engine.CreateObject("Canvas");
+    canvas->AddComponent<zv::Canvas>();
+    RunEffectPanel* opening = RunEffectPanel::Build(engine, canvas, true, {0, 0, 0, 1});
+    RunEffectPanel* closing = RunEffectPanel::Build(engine, canvas, false, {0, 0, 0, 1});
+    zv::Ref<zv::GameObject> open = &opening->gameObject();
+    auto* shut = closing->gameObject().GetComponent<zv::CanvasGroup>();
+    Run(0.5f);
+    ASSERT_NE(open.Get(), nullptr);
+    EXPECT_NEAR(open->GetComponent<zv::CanvasGroup>()->alpha, 0.5f, 0.05f);
+    EXPECT_EQ(shut->alpha, 0.0f);  // waits for its call
+    closing->CallClose();
+    Run(0.7f);
+    EXPECT_EQ(open.Get(), nullptr);  // gone timeRun after it started
+    EXPECT_NEAR(shut->alpha, 0.7f, 0.05f);
+    Run(1.0f);
+    EXPECT_EQ(shut->alpha, 1.0f);
 }
 
 }  // namespace
