@@ -202,5 +202,6 @@ void PrintUsage(std::FILE* out) {
         "  --notify ID     show come-back reminder ID now (run by the reminder's timer) and stop\n"
         "  --online HOST:PORT  with --autoplay: the pilot races other players on that zorvane-rooms\n"
         "                  (poses race|raceresult are played into this way)\n"
-        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
+        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F3 frame rate, F11 fullscreen,\n"
+        "      F12 screenshot\n");
 }
