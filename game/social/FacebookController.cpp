@@ -195,8 +195,11 @@ void FacebookController::GetScores() {
 }
 
 void FacebookController::OnPostScore(const zv::SocialResult& result) {
-    ZV_LOG("FacebookController", "Post score %s",
-           result.error.empty() ? result.rawResult.c_str() : result.error.c_str());
+    // The service's answer, cut short and without control characters: a log line stays one line.
+    std::string answer;
+    for (unsigned char c : (result.error.empty() ? result.rawResult : result.error).substr(0, 200))
+        answer += c >= 0x20 ? static_cast<char>(c) : ' ';
+    ZV_LOG("FacebookController", "Post score %s", answer.c_str());
     isPostDone = true;
 }
 
