@@ -266,12 +266,20 @@ void SocialSharePanel::Show(zv::SocialSharePrompt prompt) {
     UiHooks::SetLanguageFont(textDescription.Get(), true);
     UiHooks::SetText(textLink.Get(), prompt_.link);
     UiHooks::SetText(message.Get(), "");
-    if (GameObject* p = picture.Get()) {
+    if (GameObject* p = picture.Get())
         if (auto* img = p->GetComponent<zv::Image>())
             img->picture = nullptr;  // the game's icon until it loads
-        StartCoroutine(ScoreClient::DownloadAvatar(prompt_.photo, p));
-    }
-    UiHooks::Open(&gameObject());
+    UiHooks::Open(&gameObject());    // shown first: a hidden panel runs no routine
+    StartCoroutine(DownloadPicture(prompt_.photo, picture));
+}
+
+zv::Routine SocialSharePanel::DownloadPicture(std::string url, zv::Ref<GameObject> target) {
+    if (!ScoreClient::IsWebAddress(url) || !Modules.http) co_return;
+    zv::HttpRequestPtr request = Modules.http->Get(url);
+    co_await ScoreClient::WaitFor(request);
+    zv::Picture picture;
+    if (!request->error.empty() || !request->DecodePicture(picture)) co_return;
+    ShowPicture(target.Get(), picture);  // the whole picture, scaled to the frame
 }
 
 void SocialSharePanel::ButtonCopyClick() {

@@ -9,6 +9,7 @@
 #include "device.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/time/Routine.h"
 #include "social.h"
 
 namespace zv {
@@ -80,6 +81,7 @@ class SocialSharePanel : public zv::ComponentT<SocialSharePanel> {
     void ButtonCloseClick();
 
   private:
+    zv::Routine DownloadPicture(std::string url, zv::Ref<zv::GameObject> target);
     zv::SocialSharePrompt prompt_;
 };
 
