@@ -395,9 +395,9 @@ void SocialPanels::Build(zv::Engine& e) {
     sp->textLink = &UiKit::Text(e, sw, "TextLink", kT, {0, -330}, {400, 30}, "", 16, TextAlign::MiddleCenter,
                                 Palette::textSoft, false)
                         ->gameObject();
-    UiKit::Button(e, sw, "ButtonCopy", kT, {0, -376}, {300, 64}, Palette::accentAlt, " ", "TextCopy",
+    UiKit::Button(e, sw, "ButtonCopy", kT, {0, -376}, {350, 64}, Palette::accentAlt, " ", "TextCopy",
                   Call(sp, &SocialSharePanel::ButtonCopyClick), "", 24);
-    UiKit::Button(e, sw, "ButtonMail", kT, {0, -452}, {300, 64}, Palette::accent, " ", "TextMail",
+    UiKit::Button(e, sw, "ButtonMail", kT, {0, -452}, {350, 64}, Palette::accent, " ", "TextMail",
                   Call(sp, &SocialSharePanel::ButtonMailClick), "", 24);
     sp->message = Message(e, sw, {0, -526});
     CloseButton(e, sw, Call(sp, &SocialSharePanel::ButtonCloseClick));
