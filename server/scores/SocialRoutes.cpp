@@ -1,5 +1,7 @@
 #include "SocialRoutes.h"
 
+#include <strings.h>
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -64,11 +66,11 @@ void SocialRoutes::Add(httplib::Server& s, const std::string& prefix) {
 
     // The account behind the request's bearer token; false when the request has been answered (401, 503).
     auto who = [store](const httplib::Request& req, httplib::Response& res, SocialAccount& account) {
+        // "Bearer TOKEN"; the scheme's name is read in any case, as HTTP wants.
         const std::string header = req.get_header_value("Authorization");
-        const std::string scheme = "Bearer ";
-        std::string token = header.size() > scheme.size() && header.compare(0, scheme.size(), scheme) == 0
-                                ? header.substr(scheme.size())
-                                : "";
+        std::string token;
+        if (header.size() > 7 && header[6] == ' ' && strncasecmp(header.c_str(), "bearer", 6) == 0)
+            token = header.substr(7);
         if (!IsTokenShape(token)) {
             Refuse(res, 401, "not logged in", token.empty() && header.empty() ? "no token" : "bad token");
             return false;

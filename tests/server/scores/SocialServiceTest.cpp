@@ -3,7 +3,10 @@
 // fields that must be refused without touching the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include <libpq-fe.h>
@@ -235,6 +238,53 @@ TEST_P(SocialServiceTest, BoardListsTheThirtyHighest) {
     EXPECT_EQ(json::parse(Post("/me/invite/accepted", host.token).body)["to"], "");
 }
 
+TEST_P(SocialServiceTest, FriendsJoiningWhileTheOwnerAsksAreEachReportedOnce) {
+    Account host = Create("Host");
+    std::string code = json::parse(Post("/me/invite", host.token).body)["code"];
+    std::vector<Account> friends;
+    for (int i = 0; i < 16; ++i) friends.push_back(Create("F" + std::to_string(i)));
+    std::atomic<bool> joined{false};
+    std::mutex mutex;
+    std::vector<std::string> reported;
+    auto ask = [&](httplib::Client& c) {
+        auto r = c.Post("/social/me/invite/accepted", {{"Authorization", "Bearer " + host.token}}, "",
+                        "application/x-www-form-urlencoded");
+        ASSERT_TRUE(r);
+        std::string to = json::parse(r->body)["to"];
+        std::lock_guard<std::mutex> lock(mutex);
+        for (size_t at = 0; !to.empty() && at != std::string::npos;) {
+            size_t comma = to.find(',', at);
+            reported.push_back(to.substr(at, comma - at));
+            at = comma == std::string::npos ? comma : comma + 1;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            auto c = server_->Client();
+            for (int i = t; i < 16; i += 4)
+                EXPECT_EQ(c->Post("/social/me/friends", {{"Authorization", "Bearer " + friends[i].token}},
+                                  "code=" + code, "application/x-www-form-urlencoded")
+                              ->status,
+                          200);
+        });
+    std::vector<std::thread> askers;
+    for (int t = 0; t < 2; ++t)
+        askers.emplace_back([&] {
+            auto c = server_->Client();
+            while (!joined) ask(*c);
+        });
+    for (auto& th : threads) th.join();
+    joined = true;
+    for (auto& th : askers) th.join();
+    ask(*client_);
+    std::sort(reported.begin(), reported.end());
+    std::vector<std::string> expected;
+    for (const auto& f : friends) expected.push_back(f.id);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(reported, expected);
+}
+
 TEST_P(SocialServiceTest, EveryPrivatePathWantsAKnownToken) {
     Account ann = Create("Ann");
     const std::string unknown(43, 'A');
@@ -251,6 +301,7 @@ TEST_P(SocialServiceTest, EveryPrivatePathWantsAKnownToken) {
         {"unknown token", {{"Authorization", "Bearer " + unknown}}},
         {"token of another shape", {{"Authorization", "Bearer ' OR 1=1 --"}}},
         {"token in another scheme", {{"Authorization", "Basic " + ann.token}}},
+        {"token without a scheme", {{"Authorization", ann.token}}},
         {"token with a tail", {{"Authorization", "Bearer " + ann.token + "x"}}},
         {"empty bearer", {{"Authorization", "Bearer "}}},
     };
@@ -265,6 +316,10 @@ TEST_P(SocialServiceTest, EveryPrivatePathWantsAKnownToken) {
             EXPECT_EQ(r->status, 401);
             EXPECT_EQ(r->body, R"({"error":{"message":"not logged in"}})");
         }
+    // The scheme's name is read in any case.
+    auto lower = client_->Get("/social/me", {{"Authorization", "bearer " + ann.token}});
+    ASSERT_TRUE(lower);
+    EXPECT_EQ(lower->status, 200);
     // Pictures by id are public; an unknown id is 404, a path that is no id is no route.
     auto pic = client_->Get(("/social/" + ann.id + "/picture?g&width=128&height=128").c_str());
     ASSERT_TRUE(pic);
