@@ -35,9 +35,10 @@ void StoreFailed(httplib::Response& res) {
     Refuse(res, 503, "service unavailable", "store failed");
 }
 
-void SendPng(httplib::Response& res, const std::vector<uint8_t>& png) {
+// A picture; one asked for by token may only be kept by the asker's own cache.
+void SendPng(httplib::Response& res, const std::vector<uint8_t>& png, bool shared) {
     res.status = 200;
-    res.set_header("Cache-Control", "public, max-age=300");
+    res.set_header("Cache-Control", shared ? "public, max-age=300" : "private, max-age=300");
     res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
 }
 
@@ -86,11 +87,11 @@ void SocialRoutes::Add(httplib::Server& s, const std::string& prefix) {
                 return false;
         }
     };
-    auto picture = [store](const std::string& id, httplib::Response& res) {
+    auto picture = [store](const std::string& id, httplib::Response& res, bool shared) {
         std::vector<uint8_t> png;
         switch (store->AccountPicture(id, png)) {
             case SocialResult::ok:
-                return SendPng(res, png);
+                return SendPng(res, png, shared);
             case SocialResult::missing:
                 return Refuse(res, 404, "unknown account");
             default:
@@ -103,10 +104,11 @@ void SocialRoutes::Add(httplib::Server& s, const std::string& prefix) {
     s.Post(prefix + "/accounts",
            [store](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
                std::string body;
-               reader([&body](const char* data, size_t size) {
+               bool whole = reader([&body](const char* data, size_t size) {
                    body.append(data, size);
                    return true;
                });
+               if (!whole) return Refuse(res, 413, "body too large");
                FormFields form;
                if (!ParseFormBody(body, form)) return Refuse(res, 400, "unreadable form");
                const std::string name = form.count("name") ? form["name"] : "";
@@ -122,13 +124,14 @@ void SocialRoutes::Add(httplib::Server& s, const std::string& prefix) {
                for (int attempt = 0; attempt < 3; ++attempt) {
                    SocialAccount account{NewAccountId(), name};
                    std::string token = NewToken();
-                   if (account.id.empty() || token.empty()) {
-                       NoteRequestOutcome("no randomness");
+                   if (account.id.empty() || token.empty())
                        return Refuse(res, 503, "service unavailable", "no randomness");
-                   }
                    SocialResult r = store->CreateAccount(account, TokenHash(token),
                                                          sent.empty() ? DefaultAvatar(account.id) : avatar);
-                   if (r == SocialResult::ok) return Send(res, {{"id", account.id}, {"token", token}});
+                   if (r == SocialResult::ok) {
+                       res.set_header("Cache-Control", "no-store");  // the answer carries the token
+                       return Send(res, {{"id", account.id}, {"token", token}});
+                   }
                    if (r != SocialResult::clash) return StoreFailed(res);
                }
                StoreFailed(res);
@@ -142,11 +145,12 @@ void SocialRoutes::Add(httplib::Server& s, const std::string& prefix) {
 
     s.Get(prefix + "/me/picture", [who, picture](const httplib::Request& req, httplib::Response& res) {
         SocialAccount me;
-        if (who(req, res, me)) picture(me.id, res);
+        if (who(req, res, me)) picture(me.id, res, false);
     });
 
-    s.Get(prefix + "/([0-9a-f]{16})/picture",
-          [picture](const httplib::Request& req, httplib::Response& res) { picture(req.matches[1], res); });
+    s.Get(prefix + "/([0-9a-f]{16})/picture", [picture](const httplib::Request& req, httplib::Response& res) {
+        picture(req.matches[1], res, true);
+    });
 
     s.Get(prefix + "/([0-9a-f]{16}|me)/scores",
           [store, who](const httplib::Request& req, httplib::Response& res) {
