@@ -453,6 +453,37 @@ TEST_P(SocialServiceTest, HostileFieldsAreRefusedAndTheTablesStayIntact) {
     EXPECT_FALSE(Create("Edge", Base64(NoisePng(256, 16))).id.empty());
 }
 
+// The database restarting or down: a token is read again on a fresh connection at once; while it is
+// down the social paths answer 503 in JSON, and they come back with it.
+TEST(SocialStoreDown, AnswersServiceUnavailableAndRecovers) {
+    PgCluster& cluster = SharedCluster();
+    if (cluster.url().empty()) GTEST_SKIP() << "no PostgreSQL: " << cluster.why();
+    TempDir dir;
+    ScoresProcess server(cluster.NewDatabase("socialdown" + std::to_string(getpid())),
+                         (dir.path / "service.log").string());
+    ASSERT_NE(server.port(), 0);
+    auto c = server.Client();
+    auto r = c->Post("/social/accounts", "name=Ann", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    const httplib::Headers auth = {
+        {"Authorization", "Bearer " + json::parse(r->body)["token"].get<std::string>()}};
+    cluster.Stop();
+    ASSERT_TRUE(cluster.Start());
+    r = c->Get("/social/me", auth);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    cluster.Stop();
+    r = c->Get("/social/app/scores", auth);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503);
+    EXPECT_EQ(r->body, R"({"error":{"message":"service unavailable"}})");
+    ASSERT_TRUE(cluster.Start());
+    r = c->Post("/social/me/scores", auth, "score=5", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SocialServiceTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
