@@ -41,6 +41,8 @@
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
 #include "scene/UiKit.h"
+#include "social/FacebookController.h"
+#include "social/SocialPanels.h"
 #include "video/RunVideo.h"
 #include "web/GetCountryPlayer.h"
 #include "world/EnemyController.h"
@@ -311,6 +313,8 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
 
     e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
     AdsManager::Build(e);
+    SocialPanels::Build(e);
+    FacebookController::Ensure(e);
     RunVideo::Build(e, *page, e.Find("Dialogs"));
     GameObject* curved = e.CreateObject("CurvedWorld");
     curved->AddComponent<CurvedController>();
