@@ -20,9 +20,11 @@ std::string GeneralForm(float value) {
 void ModulesRecord::ClickShareFB() {
     if (!social) return;
     const int lang = indexLanguage;
-    const std::string description = AllLanguages::menuInforDetail[lang] + ". " +
-                                    AllLanguages::menuInforStart[lang] + " " + GeneralForm(totalScore) + " " +
-                                    AllLanguages::menuInforEnd[lang];
+    // The detail ends its sentence itself in every language: no second full stop before the score.
+    std::string detail = AllLanguages::menuInforDetail[lang];
+    while (!detail.empty() && (detail.back() == '.' || detail.back() == ' ')) detail.pop_back();
+    const std::string description = detail + ". " + AllLanguages::menuInforStart[lang] + " " +
+                                    GeneralForm(totalScore) + " " + AllLanguages::menuInforEnd[lang];
     social->ShareLink(linkChange + linkStoreGame, AllLanguages::gameName, description, linkIconGame,
                       [](const zv::SocialResult& r) { Modules.RewardShareFB(r); });
 }

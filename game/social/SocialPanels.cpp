@@ -226,8 +226,12 @@ void SocialInviteDialog::ButtonAddFriendClick() {
         SocialInviteDialog* d = self.Get();
         if (!d) return;
         const int lang = Modules.indexLanguage;
+        // The service's refusals of a code are its own words; anything else is the service being away.
+        const bool refused = error == "unknown code" || error == "own code" || error == "already friends" ||
+                             error == "bad code";
         UiHooks::SetText(d->message.Get(), error.empty() ? name + " " + AllLanguages::socialFriendAdded[lang]
-                                                         : AllLanguages::socialCodeUnknown[lang]);
+                                           : refused     ? AllLanguages::socialCodeUnknown[lang]
+                                                         : AllLanguages::socialNoService[lang]);
         UiHooks::SetLanguageFont(d->message.Get(), true);
         if (error.empty())
             if (auto* in = InputOf(d->inputCode.Get())) in->SetText("");
@@ -272,7 +276,7 @@ void SocialSharePanel::ButtonCopyClick() {
     DialogRoutines::PlayButtonSound();
     const bool ok = Modules.copyText && Modules.copyText(prompt_.link);
     if (ok) shared = true;
-    UiHooks::SetLocalised(message.Get(), ok ? AllLanguages::socialLinkCopied : AllLanguages::socialNoService,
+    UiHooks::SetLocalised(message.Get(), ok ? AllLanguages::socialLinkCopied : AllLanguages::socialNotDone,
                           true);
 }
 
@@ -283,7 +287,7 @@ void SocialSharePanel::ButtonMailClick() {
     if (ok)
         shared = true;
     else
-        UiHooks::SetLocalised(message.Get(), AllLanguages::socialNoService, true);
+        UiHooks::SetLocalised(message.Get(), AllLanguages::socialNotDone, true);
 }
 
 void SocialSharePanel::ButtonCloseClick() {
