@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
+#include "hero/HeroFlightScene.h"
 #include "hero/HeroItems.h"
 #include "locale/AllLanguages.h"
 #include "missions/MissionPose.h"
@@ -42,7 +43,9 @@ bool HasBarrier(const zv::GameObject* o) {
 // Every solid collider of a segment that matters to the hero: obstacles and ramps (ground and scenery
 // are left out). Segments come from a pool, so their trees never change and this runs once per segment.
 void CollectColliders(zv::GameObject& o, std::vector<zv::Ref<zv::Collider>>& out) {
-    for (auto* c : o.GetComponents<zv::Collider>())
+    static std::vector<zv::Collider*> here;  // main thread only
+    o.GetComponentsNonAlloc(here);
+    for (auto* c : here)
         if (!c->isTrigger && (c->shape() == zv::ColliderShape::Ramp || HasBarrier(&c->gameObject())))
             out.emplace_back(c);
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
@@ -82,6 +85,24 @@ void Autopilot::CountPickUps() {
     }
 }
 
+void Autopilot::CountFlights() {
+    // Like the pick-ups: the hero's flight part counts for its life, a new hero starts from zero.
+    zv::GameObject* h = Modules.mainCharacter.Get();
+    HeroFlightScene* flight = heroFlight_.Get();
+    if (!flight || &flight->gameObject() != h) flight = h ? h->GetComponent<HeroFlightScene>() : nullptr;
+    if (flight != heroFlight_.Get()) {
+        heroFlight_ = flight;
+        for (int& n : heroFlights_) n = 0;
+    }
+    if (!flight) return;
+    const int now[3] = {flight->balloonFlights, flight->bonusRoads, flight->prizeBoxes};
+    int* totals[3] = {&stats.balloonFlights, &stats.bonusRoads, &stats.prizeBoxes};
+    for (int k = 0; k < 3; ++k) {
+        *totals[k] += now[k] - heroFlights_[k];
+        heroFlights_[k] = now[k];
+    }
+}
+
 void Autopilot::Judge(float contactIn) {
     // One judgement per obstacle: a new one is met at another moment than the one judged.
     const double contact = engine().time.time + static_cast<double>(contactIn);
@@ -104,6 +125,7 @@ void Autopilot::Judge(float contactIn) {
 
 void Autopilot::Update() {
     CountPickUps();
+    CountFlights();
     if (!pose.empty()) StagePose();
     if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
@@ -413,6 +435,27 @@ TerrainController* Autopilot::Track() {
     return track_.Get();
 }
 
+Autopilot::SegmentScan& Autopilot::ScanOf(zv::GameObject& segment) {
+    SegmentScan* free = nullptr;
+    for (SegmentScan& e : segments_) {
+        zv::GameObject* s = e.segment.Get();
+        if (s == &segment) return e;
+        if (!s && !free) free = &e;
+    }
+    if (!free) free = &segments_.emplace_back();
+    free->segment = zv::Ref<zv::GameObject>(&segment);
+    free->colliders.clear();
+    CollectColliders(segment, free->colliders);
+    free->items.clear();
+    static std::vector<ItemInformation*> infos;  // main thread only
+    segment.GetComponentsInChildrenNonAlloc(infos, true);
+    for (ItemInformation* info : infos)
+        if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
+            info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
+            free->items.emplace_back(&info->gameObject());
+    return *free;
+}
+
 void Autopilot::ScanTrack() {
     boxes_.clear();
     pickUps_.clear();
@@ -421,30 +464,15 @@ void Autopilot::ScanTrack() {
     for (const auto& seg : track->listShowTerrain) {
         zv::GameObject* s = seg.Get();
         if (!s || !s->activeInHierarchy()) continue;
-        const uint64_t key = (static_cast<uint64_t>(s->HandleIndex()) << 32) | s->HandleGeneration();
-        auto cached = segmentColliders_.find(key);
-        if (cached == segmentColliders_.end()) {
-            std::vector<zv::Ref<zv::Collider>> list;
-            CollectColliders(*s, list);
-            cached = segmentColliders_.emplace(key, std::move(list)).first;
-        }
-        for (const auto& ref : cached->second) {
+        SegmentScan& scan = ScanOf(*s);
+        for (const auto& ref : scan.colliders) {
             zv::Collider* c = ref.Get();
             if (!c || !c->isActiveAndEnabled()) continue;
             const zv::Bounds b = c->bounds();
             if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
             boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
         }
-        auto items = segmentItems_.find(key);
-        if (items == segmentItems_.end()) {
-            std::vector<zv::Ref<zv::GameObject>> list;
-            for (ItemInformation* info : s->GetComponentsInChildren<ItemInformation>(true))
-                if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
-                    info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
-                    list.push_back(zv::Ref<zv::GameObject>(&info->gameObject()));
-            items = segmentItems_.emplace(key, std::move(list)).first;
-        }
-        for (const auto& ref : items->second) {
+        for (const auto& ref : scan.items) {
             zv::GameObject* o = ref.Get();
             if (!o || !o->activeInHierarchy()) continue;
             const glm::vec3 p = o->transform.Position();

@@ -8,7 +8,6 @@
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
-#include "hero/HeroFlightScene.h"
 #include "hero/MoveToMagnet.h"
 #include "progress/SaveLoadData.h"
 
@@ -81,9 +80,8 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             "missions_done=%d challenges_done=%d\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
             pilot->shopper.purchases, pilot->shopper.boxesOpened,
-            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady,
-            HeroFlightScene::sessionBalloonFlights, HeroFlightScene::sessionBonusRoads,
-            HeroFlightScene::sessionPrizeBoxes, sceneSpeed.Line().c_str(), AutopilotGoals::MissionsDone(),
+            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady, s.balloonFlights, s.bonusRoads,
+            s.prizeBoxes, sceneSpeed.Line().c_str(), AutopilotGoals::MissionsDone(),
             AutopilotGoals::ChallengesDone());
     if (options.printDetails) {
         static const char* kNames[20] = {

@@ -1,5 +1,7 @@
 #include "hero/MoveToMagnet.h"
 
+#include <vector>
+
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -11,7 +13,9 @@
 
 namespace {
 void SetColliders(zv::GameObject& coin, bool on) {
-    for (zv::Collider* c : coin.GetComponents<zv::Collider>()) c->SetEnabled(on);
+    static std::vector<zv::Collider*> colliders;  // kept between coins; main thread only
+    coin.GetComponentsNonAlloc(colliders);
+    for (zv::Collider* c : colliders) c->SetEnabled(on);
 }
 }  // namespace
 
