@@ -436,13 +436,19 @@ TerrainController* Autopilot::Track() {
 }
 
 Autopilot::SegmentScan& Autopilot::ScanOf(zv::GameObject& segment) {
+    const uint32_t handle = segment.HandleIndex();
+    if (handle < scanByHandle_.size())
+        if (const int at = scanByHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
+            return segments_[at - 1];
     SegmentScan* free = nullptr;
-    for (SegmentScan& e : segments_) {
-        zv::GameObject* s = e.segment.Get();
-        if (s == &segment) return e;
-        if (!s && !free) free = &e;
-    }
+    for (SegmentScan& e : segments_)
+        if (!e.segment.Get()) {
+            free = &e;
+            break;
+        }
     if (!free) free = &segments_.emplace_back();
+    if (handle >= scanByHandle_.size()) scanByHandle_.resize(handle + 64, 0);
+    scanByHandle_[handle] = static_cast<int>(free - segments_.data()) + 1;
     free->segment = zv::Ref<zv::GameObject>(&segment);
     free->colliders.clear();
     CollectColliders(segment, free->colliders);

@@ -135,6 +135,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
         std::vector<zv::Ref<zv::GameObject>> items;    // power-ups and keys
     };
     std::vector<SegmentScan> segments_;
+    std::vector<int> scanByHandle_;  // entry + 1 by the segment's handle index (0 = none)
     SegmentScan& ScanOf(zv::GameObject& segment);
     std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
     /// The lane (-1, 0, 1) next to the hero's that holds a reachable pick-up ahead, or the hero's lane.

@@ -48,6 +48,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     long frame = 0;
     double playWall = -1.0, playGame = 0.0;  // when the first run began: the speed after start-up
     AutopilotSceneSpeed sceneSpeed;
+    const bool trace = std::getenv("ZV_TRACE") != nullptr;  // read once: the loop runs unthrottled
     while (engine.time.time < options.seconds) {
         sceneSpeed.Begin();
         engine.Step(kFrame);
@@ -56,7 +57,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             playGame = engine.time.time;
         }
-        if (std::getenv("ZV_TRACE") && ++frame % 300 == 0) {
+        if (trace && ++frame % 300 == 0) {
             zv::GameObject* h = Modules.mainCharacter.Get();
             glm::vec3 p = h ? h->transform.Position() : glm::vec3(0);
             std::printf(
