@@ -278,7 +278,10 @@ GameObject* Engine::CloneTree(const GameObject& src) {
     auto* o = new GameObject(this, src.name);
     o->CopyFrom(src);
     NoteCopy(src, *o);
-    o->components_.reserve(src.components_.size());
+    // Room for one more component and child where there are some: the game adds a mover to a pulled coin
+    // and parents an effect under a copy while it plays, and that should not grow the lists.
+    auto room = [](size_t n) { return n ? n + 1 : 0; };
+    o->components_.reserve(room(src.components_.size()));
     for (const auto& c : src.components_) {
         if (c->IsDestroyed()) continue;
         Component* copy = c->CloneComponent();
@@ -287,7 +290,7 @@ GameObject* Engine::CloneTree(const GameObject& src) {
         cloneComps_.push_back(copy);
         NoteCopy(*c, *copy);
     }
-    o->children_.reserve(src.children_.size());
+    o->children_.reserve(room(src.children_.size()));
     for (const auto& ch : src.children_) {
         if (ch->IsDestroyed()) continue;
         GameObject* child = CloneTree(*ch);
