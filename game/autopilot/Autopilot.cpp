@@ -77,12 +77,15 @@ void Autopilot::CountPickUps() {
     if (items != heroItems_.Get()) {
         heroItems_ = items;
         for (int& n : heroPickedUp_) n = 0;
+        heroPulledIn_ = 0;
     }
     if (!items) return;
     for (int k = 0; k < 20; ++k) {
         stats.pickedUp[k] += items->pickedUp[k] - heroPickedUp_[k];
         heroPickedUp_[k] = items->pickedUp[k];
     }
+    stats.coinsPulledIn += items->coinsPulledIn - heroPulledIn_;
+    heroPulledIn_ = items->coinsPulledIn;
 }
 
 void Autopilot::CountFlights() {

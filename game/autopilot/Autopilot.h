@@ -35,6 +35,7 @@ struct AutopilotStats {
     int crashFront = 0, crashSide = 0, caught = 0, fellOut = 0, otherEnds = 0;  ///< how runs ended
     long coinsOfFinishedRuns = 0;  ///< the run coin counter at the end of each finished run, added up
     int pickedUp[20] = {};         ///< pick-ups the heroes took through their contact, by item kind
+    int coinsPulledIn = 0;         ///< coins pulling fields brought to the heroes
     int balloonFlights = 0;        ///< balloon flights that landed
     int bonusRoads = 0;            ///< bonus roads run on
     int prizeBoxes = 0;            ///< prize boxes paid
@@ -112,6 +113,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     zv::Ref<TerrainController> track_;
     zv::Ref<HeroItems> heroItems_;         // the hero's power-up part whose pick-ups are being counted
     int heroPickedUp_[20] = {};            // its counts when last seen
+    int heroPulledIn_ = 0;                 // and its pulled-in coins
     zv::Ref<HeroFlightScene> heroFlight_;  // the hero's flight part whose flights are being counted
     int heroFlights_[3] = {};              // its balloon flights, bonus roads and prize boxes when last seen
     // Judgement of the obstacle ahead, drawn once per obstacle below skill 1.

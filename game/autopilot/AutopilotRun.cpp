@@ -8,7 +8,6 @@
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
-#include "hero/MoveToMagnet.h"
 #include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
@@ -93,7 +92,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], s.pickedUp[k]);
         std::printf("\n");
         // Every coin touched or pulled in must show on the run counters.
-        const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
+        const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + s.coinsPulledIn;
         const long counted =
             s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
         const AutopilotShopper& shop = pilot->shopper;
@@ -112,7 +111,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             Modules.totalCoin - (shop.coinsAtStart + banked + shop.boxCoins - shop.coinsSpent),
             SaveLoadData::LoadData("SaveCoin", true).c_str());
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
-                    collected, s.pickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
+                    collected, s.pickedUp[static_cast<int>(TypeItems::coin)], s.coinsPulledIn);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     if (online) std::printf("%s\n", online->Summary().c_str());
