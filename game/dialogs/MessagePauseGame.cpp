@@ -15,6 +15,7 @@ void MessagePauseGame::OnEnable() {
 }
 
 void MessagePauseGame::ShowMessageBox() {
+    Modules.SetStatusButShareVideo(butShareVideo.Get());
     UpdateLanguages();
     engine().time.timeScale = 0.0f;
 }
@@ -51,6 +52,8 @@ void MessagePauseGame::ButtonCloseClick() {
 
 void MessagePauseGame::ButtonHomeClick() {
     if (resuming_) return;
+    // Leaving the run counts towards the advert pace like a game over.
+    if (Modules.CheckShowAds() && Modules.hooks.showInterstitial) Modules.hooks.showInterstitial();
     engine().time.timeScale = 1.0f;
     if (Modules.hooks.updateIndexRunTerrain) Modules.hooks.updateIndexRunTerrain();
     if (Modules.scorePlayer > Modules.totalScore) {

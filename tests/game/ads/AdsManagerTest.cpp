@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ads.h"
 #include "ads/AdsManager.h"
 #include "core/Modules.h"
@@ -16,6 +19,7 @@ struct AdsFixture : ::testing::Test {
     AdsManager* ads = nullptr;
     void SetUp() override {
         Modules = {};
+        engine.SetPrefsPath("");  // game overs save coins: never into a real profile
         Modules.engine = &engine;
         Modules.ads = &fake;
         engine.System<zv::UiSystem>();
@@ -101,4 +105,48 @@ TEST(HouseAds, AnswersOnALaterPollAndRefusesMalformedUnits) {
     EXPECT_FALSE(house.Creative(zv::AdKind::banner).textKey.empty());
     EXPECT_FALSE(house.Show(zv::AdKind::interstitial));
     EXPECT_TRUE(house.Show(zv::AdKind::banner));
+}
+
+TEST(AdsPace, CounterRunsByItsPeriodAndPicksTheRunEndsThatShowAnAdvert) {
+    struct Case {
+        int period;
+        std::vector<int> counter;  // after each of five run ends
+        std::string due;           // "x": that run end shows the interstitial
+    };
+    const std::vector<Case> cases = {
+        {2, {1, 0, 1, 0, 1}, "x.x.x"},   // the default: every other run end
+        {1, {0, 0, 0, 0, 0}, "xxxxx"},   // one or less: the counter stays at 0
+        {0, {0, 0, 0, 0, 0}, "xxxxx"},   //
+        {-3, {0, 0, 0, 0, 0}, "xxxxx"},  //
+        {3, {1, 2, 0, 1, 2}, "x..x."},   //
+    };
+    for (const Case& c : cases) {
+        Modules = {};
+        Modules.timeShowInterstitial = c.period;
+        std::string due;
+        for (size_t i = 0; i < c.counter.size(); ++i) {
+            due += Modules.CheckShowAds() ? 'x' : '.';
+            EXPECT_EQ(Modules.runTimeShowInterstitial, c.counter[i]) << "period " << c.period << " end " << i;
+        }
+        EXPECT_EQ(due, c.due) << "period " << c.period;
+    }
+    Modules = {};
+}
+
+TEST_F(AdsFixture, GameOversShowTheInterstitialAtThePaceOfTheCounter) {
+    int shown = 0;
+    for (int run = 0; run < 4; ++run) {
+        const size_t before = fake.shown.size();
+        Modules.HandleGameOver();
+        const bool up = UiHooks::Shown(ads->interstitial.Get());
+        shown += up;
+        EXPECT_EQ(up, run % 2 == 0) << "run " << run;
+        EXPECT_EQ(fake.shown.size(), before + (up ? 1u : 0u));
+        if (up) {
+            Run(3.2f);
+            ads->CloseInterstitial();
+            Run(0.1f);  // the next one loads
+        }
+    }
+    EXPECT_EQ(shown, 2);
 }
