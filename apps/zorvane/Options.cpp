@@ -10,10 +10,10 @@ namespace {
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
 const char* const kPoses[] = {
-    "loading",      "menu",     "tutorial",  "run",         "powerups",  "saveme",   "pause",      "online",
-    "rooms",        "results",  "newrecord", "leaderboard", "shop",      "upgrades", "characters", "boards",
-    "mysterybox",   "settings", "languages", "balloon",     "bonusroad", "missions", "challenge",  "rate",
-    "interstitial", "rewarded", "video",     "race",        "raceresult"};
+    "loading",      "menu",     "tutorial",  "run",         "powerups",  "saveme",    "pause",      "online",
+    "rooms",        "results",  "newrecord", "leaderboard", "shop",      "upgrades",  "characters", "boards",
+    "mysterybox",   "settings", "languages", "balloon",     "bonusroad", "missions",  "challenge",  "rate",
+    "interstitial", "rewarded", "video",     "videosaveme", "race",      "raceresult"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -193,7 +193,7 @@ void PrintUsage(std::FILE* out) {
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
         "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
         "                  balloon|bonusroad (a balloon flight, a bonus road)\n"
-        "                  rate|interstitial|rewarded|video\n"
+        "                  rate|interstitial|rewarded|video|videosaveme\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "  --record FILE   record the run into an MP4 file (with --autoplay --seconds N: offscreen)\n"
