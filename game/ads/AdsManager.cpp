@@ -29,10 +29,6 @@ const Texts* TextFor(const std::string& key) {
     return nullptr;
 }
 
-const char* Name(zv::AdKind k) {
-    return k == zv::AdKind::banner ? "banner" : k == zv::AdKind::interstitial ? "interstitial" : "rewarded";
-}
-
 }  // namespace
 
 void AdsManager::VisitRefs(zv::RefVisitor& v) {
@@ -144,7 +140,9 @@ void AdsManager::OnAdEvent(zv::AdKind kind, zv::AdEvent event, const std::string
             }
             break;
         case zv::AdEvent::leftApplication:
-            ZV_LOG("AdsManager", "%s: left the application", Name(kind));
+            ZV_LOG("AdsManager", kind == zv::AdKind::rewarded
+                                     ? "HandleRewardBasedVideoLeftApplication event received"
+                                     : "HandleAdLeftApplication event received");
             break;
     }
 }

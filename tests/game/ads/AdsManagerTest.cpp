@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/util/Log.h"
 #include "fakes/FakeAds.h"
 
 namespace {
@@ -149,4 +151,70 @@ TEST_F(AdsFixture, GameOversShowTheInterstitialAtThePaceOfTheCounter) {
         }
     }
     EXPECT_EQ(shown, 2);
+}
+
+TEST_F(AdsFixture, EveryEventIsLoggedWithItsFixedText) {
+    using zv::AdEvent;
+    using zv::AdKind;
+    struct Case {
+        AdKind kind;
+        AdEvent event;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {AdKind::banner, AdEvent::loaded, "HandleAdLoaded event received"},
+        {AdKind::banner, AdEvent::failedToLoad,
+         "HandleFailedToReceiveAd event received with message: no fill"},
+        {AdKind::banner, AdEvent::opened, "HandleAdOpened event received"},
+        {AdKind::banner, AdEvent::closed, "HandleAdClosed event received"},
+        {AdKind::banner, AdEvent::leftApplication, "HandleAdLeftApplication event received"},
+        {AdKind::interstitial, AdEvent::leftApplication, "HandleAdLeftApplication event received"},
+        {AdKind::rewarded, AdEvent::loaded, "HandleRewardBasedVideoLoaded event received"},
+        {AdKind::rewarded, AdEvent::failedToLoad,
+         "HandleRewardBasedVideoFailedToLoad event received with message: no fill"},
+        {AdKind::rewarded, AdEvent::opened, "HandleRewardBasedVideoOpened event received"},
+        {AdKind::rewarded, AdEvent::started, "HandleRewardBasedVideoStarted event received"},
+        {AdKind::rewarded, AdEvent::closed, "HandleRewardBasedVideoClosed event received"},
+        {AdKind::rewarded, AdEvent::leftApplication, "HandleRewardBasedVideoLeftApplication event received"},
+    };
+    std::vector<std::string> lines;
+    zv::Log::SetSink([&](zv::LogLevel, const std::string& l) { lines.push_back(l); });
+    for (const Case& c : cases) {
+        lines.clear();
+        fake.pending.emplace_back(c.kind, c.event);
+        engine.Step(1.0f / 60.0f);
+        bool found = false;  // a close also delivers the answer of the load it asked for
+        for (const std::string& l : lines) found = found || l.find(c.line) != std::string::npos;
+        EXPECT_TRUE(found) << c.line;
+    }
+    zv::Log::SetSink(nullptr);
+}
+
+TEST_F(AdsFixture, VideoRewardsFollowTheMarkedKindAndItsRange) {
+    std::set<int> skis, keys;
+    for (int i = 0; i < 200; ++i) {
+        Modules.itemBonusViewAds = "Skis";
+        const int s0 = Modules.totalSkis = 10;
+        Modules.RewardKeysSkis();
+        skis.insert(Modules.totalSkis - s0);
+        Modules.itemBonusViewAds = "Key";
+        const int k0 = Modules.totalKey = 10;
+        Modules.RewardKeysSkis();
+        keys.insert(Modules.totalKey - k0);
+    }
+    EXPECT_EQ(skis, (std::set<int>{1, 2}));  // (1, 3): the upper bound is never drawn
+    EXPECT_EQ(keys, (std::set<int>{1}));
+    // Capped at the most hoverboards one can hold, and saved.
+    Modules.itemBonusViewAds = "Skis";
+    Modules.numberSkisBonus = {2.0f, 2.4f};  // rounds to (2, 2): always 2
+    Modules.totalSkis = 9998;
+    Modules.RewardKeysSkis();
+    EXPECT_EQ(Modules.totalSkis, 9999);
+    // The double-coins mark is paid by the results page, not here.
+    Modules.itemBonusViewAds = "DoubleCoins";
+    const int coins = Modules.totalCoin, keysNow = Modules.totalKey;
+    Modules.RewardKeysSkis();
+    EXPECT_EQ(Modules.totalSkis, 9999);
+    EXPECT_EQ(Modules.totalKey, keysNow);
+    EXPECT_EQ(Modules.totalCoin, coins);
 }
