@@ -217,7 +217,10 @@ int main(int argc, char** argv) {
         }
         const double seconds = opt.seconds > 0 ? opt.seconds : 20.0;
         while (engine.time.unscaledTime < seconds && !window.QuitRequested()) window.Frame(1.0f / 60.0f);
+        const auto stopAt = std::chrono::steady_clock::now();
         recorder->Stop();
+        const double stopMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopAt).count();
         if (captureMs->size() > 10) {
             std::vector<double> t = *captureMs;
             std::sort(t.begin(), t.end());
@@ -231,6 +234,7 @@ int main(int argc, char** argv) {
                 "record: file=%s frames=%zu capture_ms median=%.3f p99=%.3f max=%.3f dropped=%ld+%ld\n",
                 opt.record.c_str(), t.size(), t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)],
                 t.back(), capture.Dropped(), ffmpeg ? ffmpeg->DroppedFrames() : 0L);
+            std::printf("record: stop_ms=%.1f (finishing the file)\n", stopMs);
         }
         return 0;
     }
