@@ -162,6 +162,11 @@ void RunVideo::ButtonSave() {
     if (!saved.empty()) recorder.ShareDone();
 }
 
+void RunVideo::ButtonPlay() {
+    DialogRoutines::PlayButtonSound();
+    recorder.PlayRecord();
+}
+
 void RunVideo::ButtonOpenFolder() {
     DialogRoutines::PlayButtonSound();
     recorder.OpenFolder(zv::VideosFolder());
@@ -249,6 +254,10 @@ RunVideo* RunVideo::Build(zv::Engine& e, PageMainGame& page, zv::GameObject* dia
     if (auto* rt = thumb->gameObject().GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     thumb->preserveAspect = true;
     video->thumbnail = &thumb->gameObject();
+    // A tap on the picture plays the recording in the desktop's video player.
+    frame->AddComponent<zv::Button>()->AddListener(call(&RunVideo::ButtonPlay));
+    UiKit::Icon(e, frame, "IconPlay", kC, {0, 0}, {72, 72}, "play", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f))
+        ->raycastTarget = false;
     video->textInfo = &UiKit::Text(e, w, "TextInfo", kB, {0, 170}, {380, 36}, "", 24,
                                    zv::TextAlign::MiddleCenter, Palette::gold)
                            ->gameObject();

@@ -49,6 +49,8 @@ class RunVideo : public zv::ComponentT<RunVideo> {
     void ButtonUploadVideo(zv::GameObject* pressed);
     /// Panel: saves the recording to the videos folder.
     void ButtonSave();
+    /// Panel: plays the recording (a tap on its picture).
+    void ButtonPlay();
     /// Panel: opens the videos folder.
     void ButtonOpenFolder();
     /// Panel: closes it.
