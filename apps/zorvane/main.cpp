@@ -165,12 +165,12 @@ int main(int argc, char** argv) {
         }
         engine.System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
     }
-    // Frames reach the recorder through a read-back after drawing: read into a pixel buffer when one
-    // is booked, lent to the recorder's worker two frames later. Its cost per frame is kept for the
-    // figures printed at the end of a recorded run.
+    // Frames reach the recorder through a read-back after drawing: copied when one is booked, the copy
+    // read into a pixel buffer on the next frame, lent to the recorder's worker two frames after that.
+    // Its cost per frame is kept for the figures printed at the end of a recorded run.
     zv::FrameCapture capture;
-    auto captureMs = std::make_shared<std::vector<double>>();  // frames that read
-    auto lendMs = std::make_shared<std::vector<double>>();     // frames that only lend or take back
+    auto captureMs = std::make_shared<std::vector<double>>();  // frames that take a picture
+    auto lendMs = std::make_shared<std::vector<double>>();     // frames that read the copy or lend one
     zv::VideoRecorder* rec = recorder.get();
     zv::Engine* eng = &engine;
     const bool measure = !opt.record.empty();
@@ -179,8 +179,9 @@ int main(int argc, char** argv) {
         const bool read = rec->State() == zv::RecordState::recording && rec->BookFrame(now);
         if (!read && !capture.Busy()) return;
         // For the figures of a recorded run the drawing is finished first (on a software renderer the
-        // swap would wait for it anyway), so they show what recording adds to a frame: the read into a
-        // pixel buffer and lending an earlier one to the encoder. In play nothing waits for the GPU here.
+        // swap would wait for it anyway), so they show what recording adds to a frame: the copy, its read
+        // into a pixel buffer and lending an earlier one to the encoder. In play nothing waits for the
+        // GPU here.
         if (measure) glFinish();
         const auto start = std::chrono::steady_clock::now();
         const bool worked = capture.Step(
@@ -227,7 +228,7 @@ int main(int argc, char** argv) {
             std::vector<double>& l = *lendMs;
             std::sort(l.begin(), l.end());
             if (!l.empty())
-                std::printf("record: other frames=%zu lend_ms median=%.3f p99=%.3f max=%.3f\n", l.size(),
+                std::printf("record: other frames=%zu read_lend_ms median=%.3f p99=%.3f max=%.3f\n", l.size(),
                             l[l.size() / 2], l[std::min(l.size() - 1, l.size() * 99 / 100)], l.back());
             const auto* ffmpeg = dynamic_cast<const zv::FfmpegRecorder*>(recorder.get());
             std::printf(

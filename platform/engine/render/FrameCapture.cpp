@@ -13,17 +13,77 @@ FrameCapture::~FrameCapture() {
         }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glDeleteBuffers(kBuffers, pbo_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
 }
 
 bool FrameCapture::Busy() const {
+    if (copyPending_) return true;
     for (const Slot& s : slots_)
         if (s.state != Slot::State::free) return true;
     return false;
 }
 
-bool FrameCapture::Step(int width, int height, bool read, double now, const Use& use) {
+int FrameCapture::FreeSlot() const {
+    for (int i = 0; i < kBuffers; ++i)
+        if (slots_[i].state == Slot::State::free) return i;
+    return -1;
+}
+
+bool FrameCapture::Resize(int width, int height) {
+    for (const Slot& s : slots_)
+        if (s.state == Slot::State::lent) return false;  // made again once every buffer is back
+    if (!pbo_[0]) glGenBuffers(kBuffers, pbo_);
+    for (int i = 0; i < kBuffers; ++i) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[i]);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+                     GL_STREAM_READ);
+        slots_[i].state = Slot::State::free;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    // The copy target: a texture of the window's size (storage is fixed, so a new one per size).
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    fbo_ = texture_ = 0;
+    GLint boundTexture = 0, boundFbo = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFbo);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFbo));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (!complete) {  // read the window directly instead
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &texture_);
+        fbo_ = texture_ = 0;
+    }
+    width_ = width, height_ = height;
+    copyPending_ = false;
+    return true;
+}
+
+void FrameCapture::ReadInto(int slot, unsigned framebuffer, double takenAt) {
+    GLint boundRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[slot]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
+    slots_[slot].state = Slot::State::filled;
+    slots_[slot].frame = frame_;
+    slots_[slot].readAt = takenAt;
+}
+
+bool FrameCapture::Step(int width, int height, bool take, double now, const Use& use) {
     ++frame_;
-    if (!read && !Busy()) return false;
+    if (!take && !Busy()) return false;
     bool worked = false;
     // Buffers given back: unmapped here, on the GL thread.
     for (int i = 0; i < kBuffers; ++i) {
@@ -31,11 +91,12 @@ bool FrameCapture::Step(int width, int height, bool read, double now, const Use&
         if (s.state != Slot::State::lent || !s.returned->load(std::memory_order_acquire)) continue;
         glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[i]);
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         s.state = Slot::State::free;
         worked = true;
     }
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width_) * height_ * 4;
     // Frames read long enough ago are lent out, oldest first.
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width_) * height_ * 4;
     for (;;) {
         int oldest = -1;
         for (int i = 0; i < kBuffers; ++i)
@@ -47,6 +108,7 @@ bool FrameCapture::Step(int width, int height, bool read, double now, const Use&
         worked = true;
         glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[oldest]);
         const void* data = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         if (!data) {
             s.state = Slot::State::free;
             continue;
@@ -57,41 +119,42 @@ bool FrameCapture::Step(int width, int height, bool read, double now, const Use&
         use(static_cast<const uint8_t*>(data), width_, height_, s.readAt,
             [returned] { returned->store(true, std::memory_order_release); });
     }
-    if (read && width > 0 && height > 0) {
+    // The copy taken last frame (or earlier) goes into a buffer; a new take first empties the texture.
+    if (copyPending_ && (frame_ > copyFrame_ || take)) {
         worked = true;
-        if (width != width_ || height != height_) {
-            // New window size: the buffers are made again once none is lent; until then frames are skipped.
-            bool lent = false;
-            for (Slot& s : slots_) lent = lent || s.state == Slot::State::lent;
-            if (lent) {
-                ++dropped_;
-                glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-                return worked;
-            }
-            if (!pbo_[0]) glGenBuffers(kBuffers, pbo_);
-            for (int i = 0; i < kBuffers; ++i) {
-                glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[i]);
-                glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
-                             GL_STREAM_READ);
-                slots_[i].state = Slot::State::free;
-            }
-            width_ = width, height_ = height;
-        }
-        int slot = -1;
-        for (int i = 0; i < kBuffers && slot < 0; ++i)
-            if (slots_[i].state == Slot::State::free) slot = i;
-        if (slot < 0) {
+        copyPending_ = false;
+        if (const int slot = FreeSlot(); slot >= 0)
+            ReadInto(slot, fbo_, copyAt_);
+        else
             ++dropped_;  // every buffer is still in use: skip this frame rather than wait
-        } else {
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[slot]);
-            glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            slots_[slot].state = Slot::State::filled;
-            slots_[slot].frame = frame_;
-            slots_[slot].readAt = now;
-        }
     }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (!take || width <= 0 || height <= 0) return worked;
+    worked = true;
+    if ((width != width_ || height != height_) && !Resize(width, height)) {
+        ++dropped_;
+        return worked;
+    }
+    if (!fbo_) {  // no copy target: the window itself is read
+        if (const int slot = FreeSlot(); slot >= 0)
+            ReadInto(slot, 0, now);
+        else
+            ++dropped_;
+        return worked;
+    }
+    GLint boundRead = 0, boundDraw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundDraw));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    copyPending_ = true;
+    copyFrame_ = frame_;
+    copyAt_ = now;
     return worked;
 }
 

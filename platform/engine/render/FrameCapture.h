@@ -1,10 +1,13 @@
 #pragma once
-// Reading drawn frames back for the run video without stalling the frame: each frame asked for is read
-// into one of a ring of pixel-pack buffers, and a buffer filled kLag frames ago is mapped and lent, in
-// place, to the caller (the video recorder's worker scales it from there), which gives it back from any
-// thread once it has been read. Nothing on the main thread copies the picture. When every buffer is
-// still filled or lent the frame is skipped (counted in Dropped) rather than waited for. Main thread (GL
-// context) only, except the release calls.
+// Reading drawn frames back for the run video without stalling the frame. A frame asked for is copied
+// on the GPU side into a texture of our own; on the next frame that copy is read into one of a ring of
+// pixel-pack buffers (reading our texture is far cheaper than reading the window, and the two halves of
+// the work fall on different frames); a buffer filled kLag frames ago is mapped and lent, in place, to
+// the caller (the video recorder's worker scales it from there), which gives it back from any thread once
+// it has been read. Nothing on the main thread copies the picture. When every buffer is still filled or
+// lent the frame is skipped (counted in Dropped) rather than waited for. Without the texture (a driver
+// that refuses it) the window is read into the buffers directly. Main thread (GL context) only, except the
+// release calls.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -21,7 +24,7 @@ class FrameCapture {
     static constexpr long kLag = 2;
     /// Gives a read frame back; callable once, from any thread.
     using Release = std::function<void()>;
-    /// Receives a frame read earlier (RGBA, bottom row first, readAt = the time it was read); the pixels
+    /// Receives a frame read earlier (RGBA, bottom row first, readAt = the time it was taken); the pixels
     /// stay valid until release runs, which the receiver must call exactly once.
     using Use =
         std::function<void(const uint8_t* rgba, int width, int height, double readAt, Release release)>;
@@ -31,10 +34,10 @@ class FrameCapture {
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
     /// Once per drawn frame (width × height of the default framebuffer): unmaps the buffers given back,
-    /// lends out the frames read kLag frames ago, and when read is set reads this frame at time now.
-    /// True when it did any GL work this frame.
-    bool Step(int width, int height, bool read, double now, const Use& use);
-    /// True while a frame is read, waiting or lent (Step still has work to do).
+    /// lends out the frames read kLag frames ago, reads the copy taken last frame, and when take is set
+    /// takes this frame at time now. True when it did any GL work this frame.
+    bool Step(int width, int height, bool take, double now, const Use& use);
+    /// True while a frame is copied, read, waiting or lent (Step still has work to do).
     bool Busy() const;
     /// Frames asked for but skipped because no buffer was free.
     long Dropped() const { return dropped_; }
@@ -46,8 +49,15 @@ class FrameCapture {
         double readAt = 0.0;
         std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
     };
+    bool Resize(int width, int height);
+    int FreeSlot() const;
+    void ReadInto(int slot, unsigned framebuffer, double takenAt);
     unsigned pbo_[kBuffers] = {};
     Slot slots_[kBuffers];
+    unsigned fbo_ = 0, texture_ = 0;  // the copy of the last frame taken (0: read the window directly)
+    bool copyPending_ = false;
+    double copyAt_ = 0.0;
+    long copyFrame_ = 0;
     int width_ = 0, height_ = 0;
     long frame_ = 0;
     long dropped_ = 0;
