@@ -250,6 +250,7 @@ FfmpegRecorder::FfmpegRecorder() : impl_(std::make_unique<Impl>()) {
 
 FfmpegRecorder::~FfmpegRecorder() {
     Stop();
+    WaitFinished();
 }
 
 bool FfmpegRecorder::Ready() const {
@@ -262,6 +263,9 @@ std::string FfmpegRecorder::EncoderName() const {
     return impl_->codec ? impl_->codec->name : "";
 }
 std::string FfmpegRecorder::LastFile() const {
+    // Only a complete file is handed out: wait for the worker still closing it (it has had the time
+    // since Stop, so this is rarely a wait at all).
+    if (impl_->state == RecordState::idle && impl_->worker.joinable()) impl_->worker.join();
     return impl_->lastFile;
 }
 
@@ -273,6 +277,7 @@ long FfmpegRecorder::DroppedFrames() const {
 bool FfmpegRecorder::Start(const std::string& file) {
     Impl& m = *impl_;
     if (!Ready() || m.state != RecordState::idle || file.empty()) return false;
+    WaitFinished();  // the last recording's file is complete before a new one may take its place
     {
         std::ofstream probe(file, std::ios::binary | std::ios::trunc);
         if (!probe) {
@@ -298,10 +303,14 @@ bool FfmpegRecorder::Stop() {
         m.finishing = true;
     }
     m.wake.notify_one();
-    if (m.worker.joinable()) m.worker.join();
+    // The worker encodes what is queued and closes the file on its own; LastFile waits for it.
     m.state = RecordState::idle;
     m.lastFile = m.file;
     return true;
+}
+
+void FfmpegRecorder::WaitFinished() {
+    if (impl_->worker.joinable()) impl_->worker.join();
 }
 
 bool FfmpegRecorder::Pause() {

@@ -27,8 +27,10 @@ class VideoRecorder {
     virtual bool Ready() const = 0;
     /// Starts recording into file (MP4); false when not ready or the file cannot be made.
     virtual bool Start(const std::string& file) = 0;
-    /// Finishes the file; false when nothing was being recorded.
+    /// Ends the recording (the file is finished in the background); false when nothing was recorded.
     virtual bool Stop() = 0;
+    /// Waits until the file of the last recording is complete (and nothing of it is read any more).
+    virtual void WaitFinished() {}
     /// Pauses (frames are skipped and the video does not show the gap); false unless recording.
     virtual bool Pause() = 0;
     /// Resumes; false unless paused.
@@ -50,7 +52,7 @@ class VideoRecorder {
     virtual void TakeThumbnail() = 0;
     /// The last thumbnail taken (top row first); empty picture when none.
     virtual Picture Thumbnail() const = 0;
-    /// The file of the last recording finished, "" when none.
+    /// The file of the last recording finished (waiting for it to be complete), "" when none.
     virtual std::string LastFile() const = 0;
 };
 
@@ -86,6 +88,7 @@ class FfmpegRecorder : public VideoRecorder {
     bool Ready() const override;
     bool Start(const std::string& file) override;
     bool Stop() override;
+    void WaitFinished() override;
     bool Pause() override;
     bool Resume() override;
     RecordState State() const override;

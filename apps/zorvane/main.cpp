@@ -174,8 +174,20 @@ int main(int argc, char** argv) {
     zv::VideoRecorder* rec = recorder.get();
     zv::Engine* eng = &engine;
     const bool measure = !opt.record.empty();
-    app.afterDraw = [&capture, captureMs, lendMs, rec, eng, measure](int width, int height) {
+    auto prepared = std::make_shared<bool>(false);
+    app.afterDraw = [&capture, captureMs, lendMs, prepared, rec, eng, measure](int width, int height) {
         const double now = eng->time.unscaledTime;
+        if (!*prepared && rec->Ready()) {
+            // Once, on the first frame (the loading screen): the read-back's first-use cost is paid
+            // there rather than when the player presses record.
+            *prepared = true;
+            const auto at = std::chrono::steady_clock::now();
+            capture.Prepare(width, height);
+            if (measure)
+                std::printf(
+                    "record: prepare_ms=%.1f (once, first frame)\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
+        }
         const bool read = rec->State() == zv::RecordState::recording && rec->BookFrame(now);
         if (!read && !capture.Busy()) return;
         // For the figures of a recorded run the drawing is finished first (on a software renderer the
@@ -208,7 +220,10 @@ int main(int argc, char** argv) {
     // the window (and its GL context) goes.
     struct StopRecorderFirst {
         zv::VideoRecorder* recorder;
-        ~StopRecorderFirst() { recorder->Stop(); }
+        ~StopRecorderFirst() {
+            recorder->Stop();
+            recorder->WaitFinished();
+        }
     } stopRecorderFirst{recorder.get()};
     if (!opt.record.empty()) {
         // A recorded run: fixed 60 Hz frames for the asked seconds (default 20), then the file is closed.
@@ -220,8 +235,11 @@ int main(int argc, char** argv) {
         while (engine.time.unscaledTime < seconds && !window.QuitRequested()) window.Frame(1.0f / 60.0f);
         const auto stopAt = std::chrono::steady_clock::now();
         recorder->Stop();
-        const double stopMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopAt).count();
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        recorder->WaitFinished();
+        const double stopMs = std::chrono::duration<double, std::milli>(stoppedAt - stopAt).count();
+        const double finishMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stoppedAt).count();
         if (captureMs->size() > 10) {
             std::vector<double> t = *captureMs;
             std::sort(t.begin(), t.end());
@@ -235,7 +253,8 @@ int main(int argc, char** argv) {
                 "record: file=%s frames=%zu capture_ms median=%.3f p99=%.3f max=%.3f dropped=%ld+%ld\n",
                 opt.record.c_str(), t.size(), t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)],
                 t.back(), capture.Dropped(), ffmpeg ? ffmpeg->DroppedFrames() : 0L);
-            std::printf("record: stop_ms=%.1f (finishing the file)\n", stopMs);
+            std::printf("record: stop_ms=%.3f finish_ms=%.1f (the file is finished off the main thread)\n",
+                        stopMs, finishMs);
         }
         return 0;
     }

@@ -74,6 +74,7 @@ TEST(FfmpegRecorder, LentFramesGoBackOnceAndStaleOnesAtOnce) {
     EXPECT_EQ(booked, 30);
     lend(0.5);  // read before this recording began: stale, given back at once
     EXPECT_TRUE(rec.Stop());
+    rec.WaitFinished();                          // the file is finished off the caller's thread
     EXPECT_EQ(released.load(), 1 + booked + 1);  // every lent frame came back, once
     EXPECT_EQ(twice.load(), 0);
     EXPECT_GT(std::filesystem::file_size(file), 200u);

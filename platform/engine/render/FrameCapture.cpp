@@ -81,6 +81,28 @@ void FrameCapture::ReadInto(int slot, unsigned framebuffer, double takenAt) {
     slots_[slot].readAt = takenAt;
 }
 
+void FrameCapture::Copy() {
+    GLint boundRead = 0, boundDraw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundDraw));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void FrameCapture::Prepare(int width, int height) {
+    if (width <= 0 || height <= 0 || copyPending_ || (width == width_ && height == height_)) return;
+    if (!Resize(width, height)) return;
+    if (fbo_) Copy();
+    ReadInto(0, fbo_, 0.0);  // the read's first use too; the buffer stays free
+    slots_[0].state = Slot::State::free;
+}
+
 bool FrameCapture::Step(int width, int height, bool take, double now, const Use& use) {
     ++frame_;
     if (!take && !Busy()) return false;
@@ -141,17 +163,7 @@ bool FrameCapture::Step(int width, int height, bool take, double now, const Use&
             ++dropped_;
         return worked;
     }
-    GLint boundRead = 0, boundDraw = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw);
-    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
-    if (scissor) glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundDraw));
-    if (scissor) glEnable(GL_SCISSOR_TEST);
+    Copy();
     copyPending_ = true;
     copyFrame_ = frame_;
     copyAt_ = now;

@@ -37,6 +37,10 @@ class FrameCapture {
     /// lends out the frames read kLag frames ago, reads the copy taken last frame, and when take is set
     /// takes this frame at time now. True when it did any GL work this frame.
     bool Step(int width, int height, bool take, double now, const Use& use);
+    /// Makes the buffers and the copy target for this size and copies once, so the driver's first-use
+    /// work (allocations, compiling its copy) happens now, e.g. while the game loads, and not on the
+    /// first frame of a recording. Nothing is handed out.
+    void Prepare(int width, int height);
     /// True while a frame is copied, read, waiting or lent (Step still has work to do).
     bool Busy() const;
     /// Frames asked for but skipped because no buffer was free.
@@ -50,6 +54,7 @@ class FrameCapture {
         std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
     };
     bool Resize(int width, int height);
+    void Copy();
     int FreeSlot() const;
     void ReadInto(int slot, unsigned framebuffer, double takenAt);
     unsigned pbo_[kBuffers] = {};
