@@ -15,6 +15,7 @@
 #include "locale/AllLanguages.h"
 #include "missions/GoalDialog.h"
 #include "missions/MissionProgress.h"
+#include "video/RunVideo.h"
 #include "web/ScoreClient.h"
 
 namespace {
@@ -66,6 +67,8 @@ bool PageMainGame::CheckNoMessageShow() const {
           &challengeBox, &listLanguageBox, &mesCountTime, &rateBox, &shareFBBox, &inviteFBBox, &networkBox,
           &roomBox, &findOpponentsBox, &bonusFirstBox, &resultOnlineBox})
         if (UiHooks::Shown(d->Get())) return false;
+    if (RunVideo* video = RunVideo::Instance(); video && UiHooks::Shown(video->panelShare.Get()))
+        return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "dialogs/MessageTimeCount.h"
 #include "engine/core/Engine.h"
 #include "locale/AllLanguages.h"
+#include "video/RunVideo.h"
 
 void MessagePauseGame::OnEnable() {
     openedFrame_ = engine().time.frameCount;
@@ -29,6 +30,8 @@ void MessagePauseGame::UpdateLanguages() {
 void MessagePauseGame::Update() {
     // The key that opened the dialog this frame must not close it again.
     if (engine().time.frameCount == openedFrame_) return;
+    // The share panel opened from here is on top: the key is its own.
+    if (RunVideo* video = RunVideo::Instance(); video && UiHooks::Shown(video->panelShare.Get())) return;
     if (engine().input.GetKeyDown(zv::Key::Back) || engine().input.GetKeyDown(zv::Key::Escape) ||
         engine().input.GetKeyDown(zv::Key::Backspace))
         ButtonCloseClick();

@@ -67,6 +67,14 @@ void RunVideo::Update() {
     ShowButtons();
 }
 
+void RunVideo::LateUpdate() {
+    // The back key closes the share panel (late, so the dialogs under it have seen it open this frame).
+    zv::Input& in = engine().input;
+    if (UiHooks::Shown(panelShare.Get()) &&
+        (in.GetKeyDown(zv::Key::Back) || in.GetKeyDown(zv::Key::Escape) || in.GetKeyDown(zv::Key::Backspace)))
+        ButtonClose();
+}
+
 void RunVideo::SetStatusButShareVideo(zv::GameObject* button) const {
     if (auto* status = button ? button->GetComponent<ButtonStatus>() : nullptr) {
         if (recorder.isAvailableVideo && recorder.isEnable) {

@@ -36,6 +36,7 @@ class RunVideo : public zv::ComponentT<RunVideo> {
     void OnDestroy() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void VisitRefs(zv::RefVisitor& v) override;
     /// Record button (0 start, 1 pause, 2 resume).
     void ButtonRecord();

@@ -9,6 +9,7 @@
 #include "core/UiHooks.h"
 #include "dialogs/MessageSaveMe.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "fakes/FakeRecorder.h"
 #include "hero/HeroController.h"
 #include "online/ButtonStatus.h"
@@ -100,7 +101,13 @@ TEST_F(RunVideoScene, SaveMeSharesTheRecordingAndHoldsTheOfferWhileThePanelIsOpe
     EXPECT_TRUE(UiHooks::Shown(Modules.mesSaveMeBox.Get()));
     EXPECT_TRUE(Offer()->mesShow);
     EXPECT_LE(Offer()->tunTime, elapsed + 1);
-    video->ButtonClose();
+    // The back key closes the panel, and only the panel.
+    engine.input.InjectKeyDown(zv::Key::Escape);
+    engine.Step(1.0f / 60.0f);
+    engine.input.InjectKeyUp(zv::Key::Escape);
+    Run(0.5f);
+    EXPECT_FALSE(UiHooks::Shown(video->panelShare.Get()));
+    EXPECT_FALSE(UiHooks::Shown(Page()->mesPauseGame.Get()));
     EXPECT_EQ(engine.time.timeScale, 1.0f);
     // Closed: the offer runs out as usual and the run ends.
     EXPECT_TRUE(RunUntil([&] { return !Offer()->mesShow; }, 5.0f));
