@@ -2,6 +2,7 @@
 // and the shaped-text cache. Shaping needs no GL, only the installed Noto fonts.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,34 @@ TEST(TextShaper, BadTextIsDrawnSafely) {
     uint32_t gen = atlas.Generation();
     for (uint32_t glyph = 1; glyph < 400; ++glyph) atlas.Get(*Fonts().Face(g.faceId), glyph, 40);
     EXPECT_GT(atlas.Generation(), gen);
+}
+
+TEST(GlyphAtlas, GrowsBeforeStartingOverAndKeepsItsGlyphs) {
+    FontFace& face = *Fonts().Chain("en", false).front();
+    GlyphAtlas atlas(512, 128);
+    EXPECT_EQ(atlas.Size(), 128);
+    const GlyphSlot first = *atlas.Get(face, 36, 40);
+    std::vector<uint8_t> before(atlas.Pixels().begin(), atlas.Pixels().begin() + 128 * 40);
+    const uint32_t gen = atlas.Generation();
+    uint32_t glyph = 37;
+    while (atlas.Size() < 512 && glyph < 2000) atlas.Get(face, glyph++, 40);
+    ASSERT_EQ(atlas.Size(), 512);
+    EXPECT_EQ(atlas.Generation(), gen);  // grown, not started over
+    const GlyphSlot* again = atlas.Get(face, 36, 40);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->x, first.x);
+    EXPECT_EQ(again->y, first.y);
+    // The rows already packed moved over whole: the first glyph's pixels are where its slot says.
+    for (int row = 0; row < first.height; ++row)
+        for (int col = 0; col < first.width; ++col)
+            ASSERT_EQ(atlas.Pixels()[static_cast<size_t>(first.y + row) * 512 + first.x + col],
+                      before[static_cast<size_t>(first.y + row) * 128 + first.x + col]);
+    EXPECT_EQ(atlas.dirtyTop, 0);  // the whole texture is sent again at its new size
+    EXPECT_EQ(atlas.dirtyBottom, 512);
+    // Full at its largest size, it starts over at that size.
+    while (atlas.Generation() == gen && glyph < 5000) atlas.Get(face, glyph++, 40);
+    EXPECT_GT(atlas.Generation(), gen);
+    EXPECT_EQ(atlas.Size(), 512);
 }
 
 }  // namespace

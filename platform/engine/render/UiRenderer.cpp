@@ -52,6 +52,7 @@ void main() {
 const char* kFs = R"(
 precision highp float;
 uniform sampler2D uAtlas;
+uniform float uAtlasInv;  // 1 / the atlas side: glyph corners come in atlas pixels
 #ifdef WITH_PICTURE
 uniform sampler2D uPicture;
 #endif
@@ -78,7 +79,7 @@ void main() {
         if (vShape.w > 0.0) dist = abs(dist + vShape.w * 0.5) - vShape.w * 0.5;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     } else if (vMode > 1.5 && vMode < 2.5) {
-        c.a *= texture(uAtlas, vUv).r;
+        c.a *= texture(uAtlas, vUv * uAtlasInv).r;
     }
 #ifdef WITH_PICTURE
     else if (vMode > 2.5) {
@@ -139,17 +140,30 @@ bool UiRenderer::Init() {
     glBindVertexArray(0);
     glGenTextures(1, &atlasTex_);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.Size(), atlas_.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas_.Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlas_.MarkUploaded();
-    atlasGeneration_ = atlas_.Generation();
+    UploadAtlas();
     ok_ = true;
     return true;
+}
+
+void UiRenderer::UploadAtlas() {
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int size = atlas_.Size();
+    if (size != atlasTexSize_) {
+        // First use, or the atlas grew: a new store of the new size, filled whole.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas_.Pixels().data());
+        atlasTexSize_ = size;
+    } else if (atlas_.dirtyBottom > atlas_.dirtyTop) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas_.dirtyTop, size, atlas_.dirtyBottom - atlas_.dirtyTop,
+                        GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * size);
+    }
+    atlas_.MarkUploaded();
 }
 
 void UiRenderer::Begin(int targetW, int targetH, glm::vec2 origin) {
@@ -163,14 +177,7 @@ void UiRenderer::Begin(int targetW, int targetH, glm::vec2 origin) {
 
 void UiRenderer::Flush() {
     if (!ok_ || vertices_.empty()) return;
-    if (atlas_.dirtyBottom > atlas_.dirtyTop) {
-        glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas_.dirtyTop, atlas_.Size(),
-                        atlas_.dirtyBottom - atlas_.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * atlas_.Size());
-        atlas_.MarkUploaded();
-    }
+    if (atlas_.dirtyBottom > atlas_.dirtyTop || atlas_.Size() != atlasTexSize_) UploadAtlas();
     auto pic = pictures_.find(currentPicture_);
     const bool withPicture = pic != pictures_.end();
     GlProgram& program = withPicture ? pictureProgram_ : program_;
@@ -178,6 +185,7 @@ void UiRenderer::Flush() {
     program.Set("uTarget", glm::vec2(targetW_, targetH_));
     program.Set("uOrigin", origin_);
     program.Set("uAtlas", 0);
+    program.Set("uAtlasInv", 1.0f / static_cast<float>(atlas_.Size()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     if (withPicture) {
@@ -358,7 +366,6 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
 
 void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alpha, const UiPaint& paint,
                           const TextGradient* gradient) {
-    const float inv = 1.0f / static_cast<float>(atlas_.Size());
     glm::vec4 clip = ClipOf(paint), radial = RadialOf(paint);
     for (const PlacedGlyph& g : layout.glyphs) {
         FontFace* face = shaper_.Fonts().Face(g.faceId);
@@ -375,8 +382,9 @@ void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alp
         float y1 = std::round(topLeft.y - g.pen.y) + slot->top;
         float x1 = x0 + slot->width, y0 = y1 - slot->height;
         float shear = g.italic ? 0.2f * slot->height : 0.0f;
-        glm::vec2 uv0(slot->x * inv, slot->y * inv),
-            uv1((slot->x + slot->width) * inv, (slot->y + slot->height) * inv);
+        // Atlas pixels: the shader scales them by the atlas side when it draws, so glyphs batched before
+        // the atlas grows stay right.
+        glm::vec2 uv0(slot->x, slot->y), uv1(slot->x + slot->width, slot->y + slot->height);
         auto colorAt = [&](float x, float y) {
             glm::vec4 c = g.color;
             if (gradient && gradient->enabled && layout.height > 0 && layout.width > 0) {

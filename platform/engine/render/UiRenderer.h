@@ -85,6 +85,7 @@ class UiRenderer {
     };
     void Push(const Vertex& v) { vertices_.push_back(v); }
     void Flush();
+    void UploadAtlas();
     void PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, const glm::vec4& color,
                   const UiPaint& paint);
     void DrawItem(const UiDrawItem& item, float canvasScale);
@@ -95,7 +96,7 @@ class UiRenderer {
     GlProgram program_;         // shapes, icons and text
     GlProgram pictureProgram_;  // the same, and pictures
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
-    uint32_t atlasGeneration_ = 0;
+    int atlasTexSize_ = 0;  // side of the atlas texture's store, pixels
     std::vector<Vertex> vertices_;
     std::vector<glm::vec2> polyPoints_, polyOuter_;  // icon outlines, reused from shape to shape
     struct PictureTex {
