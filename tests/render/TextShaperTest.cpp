@@ -142,6 +142,55 @@ TEST(TextShaper, ShapedTextsAreCached) {
     (void)first;
 }
 
+TEST(TextShaper, ShapingIntoAKeptLayoutMatchesTheCacheAndReusesIt) {
+    // One kept layout takes text after text (longer, shorter, other scripts, tags, lines): each time it
+    // holds exactly what a fresh shaping gives, nothing left over from the text before.
+    TextShaper shaper(Fonts());
+    TextLayout kept;
+    struct Case {
+        const char* text;
+        const char* lang;
+        float maxWidth;
+    };
+    const Case cases[] = {{"SCORE 123456", "en", 0},
+                          {"1", "en", 0},
+                          {"use <color=lime>GO</color>\n<b>now</b> <i>fast</i>", "en", 0},
+                          {"go ليس now", "ar", 0},
+                          {"ハイスコアを更新しました。おめでとうございます！", "ja", 120},
+                          {"Điểm cao mới", "vi", 0},
+                          {"", "en", 0},
+                          {"SCORE 123457", "en", 0}};
+    for (const Case& c : cases) {
+        const TextStyle style = Style(c.lang, c.maxWidth);
+        shaper.ShapeInto(c.text, style, kept);
+        auto fresh = shaper.Layout(c.text, style);
+        ASSERT_EQ(kept.glyphs.size(), fresh->glyphs.size()) << c.text;
+        for (size_t i = 0; i < kept.glyphs.size(); ++i) {
+            EXPECT_EQ(kept.glyphs[i].glyph, fresh->glyphs[i].glyph) << c.text;
+            EXPECT_EQ(kept.glyphs[i].pen, fresh->glyphs[i].pen) << c.text;
+            EXPECT_EQ(kept.glyphs[i].color, fresh->glyphs[i].color) << c.text;
+            EXPECT_EQ(kept.glyphs[i].line, fresh->glyphs[i].line) << c.text;
+        }
+        EXPECT_EQ(kept.lineWidths, fresh->lineWidths) << c.text;
+        EXPECT_EQ(kept.width, fresh->width) << c.text;
+        EXPECT_EQ(kept.height, fresh->height) << c.text;
+    }
+    // Fitting into a kept layout finds the size the cached fit finds, and leaves that setting in it.
+    const TextStyle big = [] {
+        TextStyle s = Style("de");
+        s.pixelSize = 40;
+        return s;
+    }();
+    const std::string longText = "Geschwindigkeitsbegrenzung erreicht";
+    TextFit cached = shaper.Fit(longText, big, 200, 60, 16, true);
+    TextFit into = shaper.FitInto(longText, big, 200, 60, 16, true, kept);
+    EXPECT_EQ(into.pixelSize, cached.pixelSize);
+    EXPECT_EQ(into.wrapped, cached.wrapped);
+    EXPECT_EQ(into.fits, cached.fits);
+    EXPECT_EQ(kept.glyphs.size(), cached.layout->glyphs.size());
+    EXPECT_EQ(kept.width, cached.layout->width);
+}
+
 TEST(TextShaper, BadTextIsDrawnSafely) {
     TextShaper shaper(Fonts());
     std::string bad = "ok \xff\xfe \xe3\x81 end";

@@ -91,6 +91,13 @@ void main() {
 }
 )";
 
+// Two text styles set a text alike (the wrap width is decided by fitting, not compared).
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.pixelSize == b.pixelSize && a.bold == b.bold && a.richText == b.richText &&
+           a.lineSpacing == b.lineSpacing && a.color == b.color && a.align == b.align &&
+           a.language == b.language;
+}
+
 glm::vec4 ClipOf(const UiPaint& p) {
     return {p.clip.x, p.clip.y, p.clip.xMax(), p.clip.yMax()};
 }
@@ -166,7 +173,36 @@ void UiRenderer::UploadAtlas() {
     atlas_.MarkUploaded();
 }
 
+UiRenderer::LabelText& UiRenderer::TextOf(const Label& label) {
+    const int slot = label.renderSlot;
+    if (slot >= 0 && static_cast<size_t>(slot) < labelTexts_.size() &&
+        labelTexts_[static_cast<size_t>(slot)].owner == &label) {
+        LabelText& t = labelTexts_[static_cast<size_t>(slot)];
+        t.lastFrame = frame_;
+        return t;
+    }
+    // A label new to the renderer (or a copy of one, which carries its original's slot) takes a slot no
+    // label drew last frame, or a new one: once every label on screen has one, nothing is allocated.
+    size_t found = labelTexts_.size();
+    for (size_t k = 0; k < labelTexts_.size(); ++k) {
+        const size_t i = (freeCursor_ + k) % labelTexts_.size();
+        if (labelTexts_[i].lastFrame < frame_ - 1) {
+            found = i;
+            break;
+        }
+    }
+    if (found == labelTexts_.size()) labelTexts_.emplace_back();
+    freeCursor_ = found + 1;
+    LabelText& t = labelTexts_[found];
+    t.owner = &label;
+    t.lastFrame = frame_;
+    t.box = glm::vec2(-1.0f);  // set anew on first use
+    label.renderSlot = static_cast<int>(found);
+    return t;
+}
+
 void UiRenderer::Begin(int targetW, int targetH, glm::vec2 origin) {
+    ++frame_;
     targetW_ = std::max(1, targetW);
     targetH_ = std::max(1, targetH);
     origin_ = origin;
@@ -469,23 +505,22 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
         const int a = static_cast<int>(l.alignment);
         const int col = a % 3, row = a / 3;
         st.align = col == 0 ? LineAlign::Left : col == 1 ? LineAlign::Center : LineAlign::Right;
-        // Set into the box (shrunk, then wrapped, as far as the label allows); the size found is kept on
-        // the label until its text, font or box change.
+        // Set into the box (shrunk, then wrapped, as far as the label allows), into the label's own layout,
+        // which is kept until its text, style or box change.
         const glm::vec2 box{item.rect.width, item.rect.height};
-        Label::FittedSize& f = l.fitted;
-        if (f.box != box || f.startSize != st.pixelSize || f.text != l.text || f.font != l.fontId) {
-            const float floor = st.pixelSize * std::clamp(l.shrinkFloor, 0.1f, 1.0f);
-            TextFit fit = shaper_.Fit(l.text, st, box.x, box.y, floor, l.wrap);
-            f.text = l.text;
-            f.font = l.fontId;
-            f.box = box;
-            f.startSize = st.pixelSize;
-            f.pixelSize = fit.pixelSize;
-            f.wrapped = fit.wrapped;
+        const float floor = st.pixelSize * std::clamp(l.shrinkFloor, 0.1f, 1.0f);
+        LabelText& t = TextOf(l);
+        if (t.box != box || t.floor != floor || t.wrap != l.wrap || t.text != l.text ||
+            !SameStyle(t.style, st)) {
+            t.wrapped = shaper_.FitInto(l.text, st, box.x, box.y, floor, l.wrap, t.layout).wrapped;
+            t.text = l.text;  // the storage is reused: a score of the same length allocates nothing
+            t.style = st;
+            t.box = box;
+            t.floor = floor;
+            t.wrap = l.wrap;
         }
-        st.pixelSize = f.pixelSize;
-        st.maxWidth = f.wrapped ? box.x : 0.0f;
-        auto layout = shaper_.Layout(l.text, st);
+        const TextLayout* layout = &t.layout;
+        st.maxWidth = t.wrapped ? box.x : 0.0f;
         float blockW = st.maxWidth > 0 ? st.maxWidth : layout->width;
         float x = col == 0   ? item.rect.x
                   : col == 1 ? item.rect.Center().x - blockW * 0.5f
