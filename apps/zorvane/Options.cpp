@@ -69,6 +69,7 @@ bool KnownPose(const std::string& name) {
     const std::string base = name.substr(0, eq);
     if (eq != std::string::npos) {
         const std::string code = name.substr(eq + 1);
+        if (base == "settings") return code == "fps";
         if ((base != "characters" && base != "boards") || code.size() != 3 ||
             code.find_first_not_of("0123456789") != std::string::npos)
             return false;
@@ -191,7 +192,8 @@ void PrintUsage(std::FILE* out) {
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
-        "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
+        "                  "
+        "shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings[=fps]|languages\n"
         "                  balloon|bonusroad (a balloon flight, a bonus road)\n"
         "                  rate|interstitial|rewarded|video\n"
         "                  and save the picture once it is on screen\n"
@@ -200,5 +202,6 @@ void PrintUsage(std::FILE* out) {
         "  --notify ID     show come-back reminder ID now (run by the reminder's timer) and stop\n"
         "  --online HOST:PORT  with --autoplay: the pilot races other players on that zorvane-rooms\n"
         "                  (poses race|raceresult are played into this way)\n"
-        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
+        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F3 frame rate, F11 fullscreen,\n"
+        "      F12 screenshot\n");
 }
