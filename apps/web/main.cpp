@@ -27,6 +27,7 @@
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "rooms.h"
+#include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 
 namespace {
@@ -128,6 +129,8 @@ bool Start(Game& g) {
         g.pilot->pose = g.opt.pose;
     }
     g.engine->System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
+    // No threads in the page: every sound is synthesised here, before the first frame.
+    if (g.engine->System<zv::AudioSystem>().backend().PlaysSamples()) GameContent::PrepareSounds(false);
     zv::AppOptions app;
     int w = 0, h = 0;
     emscripten_get_canvas_element_size("#canvas", &w, &h);
