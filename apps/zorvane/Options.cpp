@@ -10,10 +10,10 @@ namespace {
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
 const char* const kPoses[] = {
-    "loading",      "menu",     "tutorial",  "run",         "powerups",  "saveme",   "pause",      "online",
-    "rooms",        "results",  "newrecord", "leaderboard", "shop",      "upgrades", "characters", "boards",
-    "mysterybox",   "settings", "languages", "balloon",     "bonusroad", "missions", "challenge",  "rate",
-    "interstitial", "rewarded", "video",     "race",        "raceresult"};
+    "loading",      "menu",     "tutorial",  "run",         "powerups",   "saveme",   "pause",      "online",
+    "rooms",        "results",  "newrecord", "leaderboard", "shop",       "upgrades", "characters", "boards",
+    "mysterybox",   "settings", "languages", "balloon",     "bonusroad",  "missions", "challenge",  "rate",
+    "interstitial", "rewarded", "video",     "race",        "raceresult", "jump",     "jetpack"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -67,6 +67,12 @@ bool KnownPose(const std::string& name) {
     // characters=CODE and boards=CODE show one character or board (three digits).
     const size_t eq = name.find('=');
     const std::string base = name.substr(0, eq);
+    if (eq != std::string::npos && base == "run") {
+        // run=DISTRICT starts the run in that district (a scene name of the track: lower-case letters).
+        const std::string district = name.substr(eq + 1);
+        return !district.empty() && district.size() <= 32 &&
+               district.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+    }
     if (eq != std::string::npos) {
         const std::string code = name.substr(eq + 1);
         if ((base != "characters" && base != "boards") || code.size() != 3 ||
@@ -192,7 +198,9 @@ void PrintUsage(std::FILE* out) {
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
         "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
-        "                  balloon|bonusroad (a balloon flight, a bonus road)\n"
+        "                  balloon|bonusroad|jump|jetpack (a balloon flight, a bonus road, a jump, a\n"
+        "                  jetpack flight); run=DISTRICT starts the run in that district (railyard,\n"
+        "                  harbour, citycentre)\n"
         "                  rate|interstitial|rewarded|video\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
