@@ -59,12 +59,13 @@ def yard_track():
 
 
 def fence(colour="#7b8087"):
-    # Wire fence: square posts every 4 units, two rails and a see-through mesh between.
+    # Fence: square posts every 8 units and three rails (no see-through mesh: blending it over the
+    # yard costs a software renderer more than it shows).
     parts = [box("RailTop", -0.04, 0.04, 1.72, 1.8, -H, H, colour),
-             box("RailLow", -0.04, 0.04, 0.3, 0.36, -H, H, colour),
-             box("Mesh", -0.01, 0.01, 0.0, 1.72, -H, H, "#9aa0a866", transparent=True)]
-    for i in range(10):
-        z = -H + 2.0 + 4.0 * i
+             box("RailMid", -0.04, 0.04, 1.0, 1.06, -H, H, colour),
+             box("RailLow", -0.04, 0.04, 0.3, 0.36, -H, H, colour)]
+    for i in range(5):
+        z = -H + 4.0 + 8.0 * i
         parts.append(box("Post%d" % i, -0.07, 0.07, 0.0, 1.9, z - 0.07, z + 0.07, colour))
     return parts
 
@@ -82,7 +83,7 @@ def sheds():
 
 def quay():
     # Concrete quay out to the water's edge, a dark wall down to the water, bollards along the edge.
-    parts = [box("Deck", -8.0, 8.0, -0.3, 0.0, -H, H, "#9ea6ab", pattern="gravel"),
+    parts = [box("Deck", -8.0, 8.0, -0.3, 0.0, -H, H, "#9ea6ab"),
              box("Wall", -8.4, -8.0, -1.2, 0.0, -H, H, "#5d666c"),
              box("Line", 6.9, 7.2, 0.0, 0.02, -H, H, "#f2c230")]
     for i in range(4):
@@ -124,7 +125,7 @@ def skyline(heights):
 
 def plaza():
     # A side street of asphalt with a painted edge line.
-    return [box("Asphalt", -20.0, 20.0, -0.2, 0.0, -H, H, "#3d3a45", pattern="gravel"),
+    return [box("Asphalt", -20.0, 20.0, -0.2, 0.0, -H, H, "#3d3a45"),
             box("Line", 17.0, 17.3, 0.0, 0.02, -H, H, "#e8e4d8")]
 
 
