@@ -75,6 +75,7 @@ bool KnownPose(const std::string& name) {
     }
     if (eq != std::string::npos) {
         const std::string code = name.substr(eq + 1);
+        if (base == "settings") return code == "fps";
         if ((base != "characters" && base != "boards") || code.size() != 3 ||
             code.find_first_not_of("0123456789") != std::string::npos)
             return false;
@@ -197,7 +198,8 @@ void PrintUsage(std::FILE* out) {
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
-        "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
+        "                  "
+        "shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings[=fps]|languages\n"
         "                  balloon|bonusroad|jump|jetpack (a balloon flight, a bonus road, a jump, a\n"
         "                  jetpack flight); run=DISTRICT starts the run in that district (railyard,\n"
         "                  harbour, citycentre)\n"
@@ -208,5 +210,6 @@ void PrintUsage(std::FILE* out) {
         "  --notify ID     show come-back reminder ID now (run by the reminder's timer) and stop\n"
         "  --online HOST:PORT  with --autoplay: the pilot races other players on that zorvane-rooms\n"
         "                  (poses race|raceresult are played into this way)\n"
-        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
+        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F3 frame rate, F11 fullscreen,\n"
+        "      F12 screenshot\n");
 }

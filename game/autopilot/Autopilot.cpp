@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ads/AdsManager.h"
 #include "ads/ServicePose.h"
 #include "core/LoadController.h"
 #include "core/Modules.h"
@@ -358,6 +359,11 @@ void Autopilot::FollowMenus() {
         return;
     }
     offerSeen_ = false;
+    if (AdsManager* ads = AdsManager::Instance(); ads && UiHooks::Shown(ads->interstitial.Get())) {
+        // The advert at the end of a run covers the pages: closed as soon as its close button shows.
+        if (UiHooks::Shown(ads->interClose.Get())) TapObject(ads->interClose.Get());
+        return;
+    }
     if (zv::GameObject* need = Modules.mesNotEnoughKey.Get(); UiHooks::Shown(need)) {
         TapObject(need->FindDeep("ButtonCancel"));
         return;

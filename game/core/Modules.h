@@ -110,6 +110,7 @@ struct ModulesRecord : RunState {
     int volumeAction = 1;       ///< sound effects on 1 / off 0; saved
     int reducedEffect = 0;      ///< effects level 0 high, 1 medium, 2 low; saved
     int skyEffect = 0;          ///< sky effect switch; saved "SaveSkyEffect", not read back
+    int showFps = 0;            ///< frame-rate overlay 1 shown, 0 hidden; settings dialog; saved
     int valueSensitivity = 60;  ///< swipe sensitivity; saved
     int countryEnemy = 1;       ///< rivals: 1 web-service players, other = friends; saved
     int curvedWorld = 1;        ///< bent-world view 1 on / 0 off; saved

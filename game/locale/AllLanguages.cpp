@@ -87,6 +87,7 @@ Texts AllLanguages::menuSensitivity{"menuSensitivity"};
 Texts AllLanguages::menuSpeedJump{"menuSpeedJump"};
 Texts AllLanguages::menuCompititor{"menuCompititor"};
 Texts AllLanguages::menuCurvedWorld{"menuCurvedWorld"};
+Texts AllLanguages::menuShowFps{"menuShowFps"};
 Texts AllLanguages::menuPrivacyPolicy{"menuPrivacyPolicy"};
 Texts AllLanguages::menuQuitGame{"menuQuitGame"};
 Texts AllLanguages::menuInforStart{"menuInforStart"};
@@ -235,6 +236,7 @@ const std::vector<Texts*>& AllLanguages::SimpleEntries() {
         &menuSpeedJump,
         &menuCompititor,
         &menuCurvedWorld,
+        &menuShowFps,
         &menuPrivacyPolicy,
         &menuQuitGame,
         &menuInforStart,

@@ -95,6 +95,7 @@ struct AllLanguages {
     static Texts menuSpeedJump;       // "JUMP UP SPEED"
     static Texts menuCompititor;      // "COMPETITOR\n(Need to reset)"
     static Texts menuCurvedWorld;     // "CURVED WORLD"
+    static Texts menuShowFps;         // "FPS COUNTER"
     static Texts menuPrivacyPolicy;   // "PRIVACY POLICY"
     static Texts menuQuitGame;        // "QUIT GAME"
     static Texts menuInforStart;      // "I scored"

@@ -14,6 +14,7 @@
 #include "dialogs/MessageTimeCount.h"
 #include "dialogs/UpdateCountTime.h"
 #include "effects/BonusBackground.h"
+#include "effects/PlayAudioOnEnable.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -279,6 +280,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
         return b;
     };
     page.panelTextEffectBonus = banner("PanelTextEffectBonus");
+    page.panelTextEffectBonus->AddComponent<PlayAudioOnEnable>();  // its sound each time it shows
     page.panelTextEffectWinLose = banner("PanelTextEffectWinLose");
     GameObject* bonus = UiKit::Panel(e, layer, "PanelBonus", kC, {0, 60}, {300, 140}, Palette::panel, 20);
     bonus->SetActive(false);
