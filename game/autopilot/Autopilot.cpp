@@ -243,6 +243,7 @@ void Autopilot::StagePose() {
         poseReady_ = now - poseTime_ > 1.5;
         return;
     }
+    if (districtMissing_) return;
     if (poseStaged_) {
         if (pose == "saveme") {
             if (!UiHooks::Shown(Modules.mesSaveMeBox.Get())) poseTime_ = now;
@@ -316,6 +317,7 @@ void Autopilot::StartInDistrict() {
         }
     std::fprintf(stderr, "zorvane: the track has no district named %s\n", district.c_str());
     district.clear();
+    districtMissing_ = true;  // the picture would not show what was asked: the pose is never reached
 }
 
 // ---- Screens ----

@@ -101,6 +101,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     bool poseStaged_ = false;
     bool poseReady_ = false;
     bool countStarted_ = false;
+    bool districtMissing_ = false;  // run=DISTRICT named no district of the track
     double poseTime_ = 0.0;
     TerrainController* Track();
 
