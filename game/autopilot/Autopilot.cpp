@@ -26,6 +26,7 @@
 #include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
 #include "scene/GameContent.h"
+#include "social/SocialPose.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
 #include "world/TerrainController.h"
@@ -111,6 +112,7 @@ void Autopilot::Update() {
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
         return;
     if (ServicePose::Handles(pose) && !ServicePose::PilotPlays(pose)) return;
+    if (SocialPose::Handles(pose)) return;
     AutopilotGoals::Step();
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
@@ -192,6 +194,10 @@ void Autopilot::StagePose() {
     }
     if (ServicePose::Handles(pose)) {  // adverts, the rating prompt, the run video's share panel
         poseReady_ = ServicePose::Step(engine(), pose, now);
+        return;
+    }
+    if (SocialPose::Handles(pose)) {  // the login dialog, the invite dialog, the share panel
+        poseReady_ = SocialPose::Step(engine(), pose, now);
         return;
     }
     if (MissionPose::Handles(pose)) {  // the daily goal dialogs

@@ -54,7 +54,7 @@ void PageMainGame::VisitRefs(zv::RefVisitor& v) {
         buttonPause)(createEnemyLeft)(carPolice)(textTapToPlay)(textButMission);
     v(textButChallenge)(textButTopRun)(textButHero)(textButShop)(textButOnline)(textButApply)(textButCancel);
     v(textButUpVideo)(textFindOpponents)(textTitleBonusFirst)(textContentBonusFirst)(textButtonBonusFirst);
-    v(textNoteGetFree);
+    v(textNoteGetFree)(textButShare)(textButInvite);
 }
 
 void PageMainGame::Awake() {
