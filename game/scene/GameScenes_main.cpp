@@ -45,6 +45,8 @@
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
 #include "scene/UiKit.h"
+#include "social/FacebookController.h"
+#include "social/SocialPanels.h"
 #include "video/RunVideo.h"
 #include "web/GetCountryPlayer.h"
 #include "world/EnemyController.h"
@@ -318,6 +320,8 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
 
     e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
     AdsManager::Build(e);
+    SocialPanels::Build(e);
+    FacebookController::Ensure(e);
     RunVideo::Build(e, *page, e.Find("Dialogs"));
     // The dark curtain the loading screen closed with fades away over the menu.
     GameObject* curtainCanvas = e.CreateObject("CanvasCurtain");
