@@ -229,8 +229,8 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* banner =
         UiKit::Panel(e, strip, "Banner", kTR, {-8, -124}, {250, 48}, Palette::panelLight, 12);
     UiKit::Icon(e, banner, "AdIcon", kL, {28, 0}, {40, 40}, "magnet");
-    // Below the label row, so a line that wraps to two never runs under it.
-    UiKit::Text(e, banner, "AdText", kC, {22, -6}, {180, 36}, "", 15, TextAlign::MiddleLeft, Palette::text);
+    // Below the label row, so a line that wraps to two never runs under it, and clear of the icon.
+    UiKit::Text(e, banner, "AdText", kC, {31, -6}, {168, 36}, "", 15, TextAlign::MiddleLeft, Palette::text);
     UiKit::Text(e, banner, "AdLabel", kTR, {-4, -2}, {60, 14}, "", 10, TextAlign::UpperRight, Palette::gold);
     for (auto* img : banner->GetComponentsInChildren<zv::Image>()) img->raycastTarget = false;
     banner->SetActive(false);
