@@ -1,5 +1,7 @@
 // Zorvane in the browser: the page's entry point. The page address carries the options
-// (index.html?lang=7&autoplay=1&seconds=60 reads as --lang 7 --autoplay --seconds 60); the profile
+// (index.html?lang=7&autoplay=1&seconds=60 reads as --lang 7 --autoplay --seconds 60; rooms=ws://HOST:PORT
+// names the room service's WebSocket endpoint, and online=ws://HOST:PORT with autoplay lets the pilot race
+// there as --online does on the desktop); the profile
 // folder lives in the browser's IndexedDB (loaded before the game starts, written back a moment after
 // each change and when the page is hidden); the browser paces the frames.
 #include <emscripten.h>
@@ -16,7 +18,9 @@
 #include "Options.h"
 #include "Settings.h"
 #include "WebDevice.h"
+#include "WebSocketRooms.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotOnline.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/GameServices.h"
 #include "core/Modules.h"
@@ -26,6 +30,7 @@
 #include "engine/core/Engine.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
+#include "online/OnlineService.h"
 #include "rooms.h"
 #include "scene/GameScenes.h"
 
@@ -99,10 +104,12 @@ struct Game {
     std::unique_ptr<zv::Settings> settings;
     std::unique_ptr<zv::WebDevice> device;
     std::unique_ptr<zv::FetchHttp> http;
-    std::unique_ptr<zv::OfflineRooms> rooms;
+    std::string roomsUrl;  // the room service's WebSocket endpoint ("" = offline)
+    std::unique_ptr<zv::Rooms> rooms;
     std::unique_ptr<zv::Engine> engine;
     std::unique_ptr<zv::App> app;
     Autopilot* pilot = nullptr;
+    AutopilotOnline* online = nullptr;  // the pilot's online races (online=ws://...)
     double lastMs = 0.0;
     double lastSaveMs = 0.0;
     bool started = false;
@@ -117,10 +124,22 @@ bool Start(Game& g) {
     g.settings = std::make_unique<zv::Settings>(zv::Settings::Load());
     g.device = std::make_unique<zv::WebDevice>(*g.settings, kDataDir);
     g.http = std::make_unique<zv::FetchHttp>();
-    g.rooms = std::make_unique<zv::OfflineRooms>();
+    const std::string url = g.opt.online.empty() ? g.roomsUrl : g.opt.online;
+    if (zv::WebSocketRooms::IsUrl(url)) {
+        g.rooms = std::make_unique<zv::WebSocketRooms>(url, OnlineService::kAppId);
+    } else {
+        if (!url.empty())
+            ZV_WARN("zorvane", "rooms=%s is not a ws:// or wss:// address; playing offline", url.c_str());
+        g.rooms = std::make_unique<zv::OfflineRooms>();
+    }
     g.engine = std::make_unique<zv::Engine>();
     g.engine->SeedRandom(g.opt.seed);
     GameServices::Use(*g.engine, GameServices{g.settings.get(), g.device.get(), g.http.get(), g.rooms.get()});
+    if (g.opt.autoplay && !g.opt.online.empty()) {
+        // The browser paces the frames to the wall clock already.
+        g.online = AutopilotOnline::Attach(*g.engine);
+        g.online->realTime = false;
+    }
     StartGame(*g.engine, g.opt.content);
     if (g.opt.autoplay || g.opt.language >= 0) {
         g.pilot = AutopilotRun::Attach(*g.engine);
@@ -186,6 +205,7 @@ void Tick(void* arg) {
             std::printf("frame_ms: frames=%zu median=%.2f p99=%.2f\n", t.size(), t[t.size() / 2],
                         t[std::min(t.size() - 1, t.size() * 99 / 100)]);
         }
+        if (g.online) std::printf("%s\n", g.online->Summary().c_str());
         std::printf("profile: coins=%d launches=%d (after play)\n", Modules.totalCoin, Modules.totalUseGame);
         std::fflush(stdout);
         zv_store_save();
@@ -197,6 +217,14 @@ void Tick(void* arg) {
 int main() {
     static Game game;
     std::vector<std::string> words = QueryWords();
+    // rooms= is the page's own option (the desktop reads the address from its settings).
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i] == "--rooms") {
+            game.roomsUrl = i + 1 < words.size() ? words[i + 1] : "";
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                        words.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, words.size())));
+            break;
+        }
     std::vector<const char*> argv{"zorvane"};
     for (const std::string& w : words) argv.push_back(w.c_str());
     std::string error;
