@@ -1,9 +1,12 @@
 // Plays the browser build in headless Chromium: loads the page from a loopback server at a phone shape,
 // taps to start the sound, lets the pilot play 60 s of game time, reads the summary from the console,
 // saves a screenshot that must not be the loading screen, then reloads and checks the profile was kept.
+// Then the online race: zorvane-rooms with its WebSocket endpoint and a headless desktop pilot on ENet;
+// the page's pilot races it over WebSocket (ZV_WEB_RACE=0 skips this part; ZV_ROOMS_BIN and ZV_GAME_BIN
+// name the programs, build/debug's by default).
 // Usage: node page_check.mjs BUILD_DIR [SHOT_DIR]        (scripts/web --test runs it)
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, mkdirSync } from "node:fs";
+import { mkdtempSync, rmSync, mkdirSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -51,6 +54,75 @@ function waitForLine(lines, re, ms) {
     };
     poll();
   });
+}
+
+// Starts a program and resolves with it and its output lines once a line matches re (null on timeout).
+function startProgram(bin, args, env, re, ms) {
+  return new Promise((resolve) => {
+    const proc = spawn(bin, args, { env: { ...process.env, ...env } });
+    const out = [];
+    let done = false;
+    const take = (d) => {
+      for (const l of d.toString().split("\n")) if (l) out.push(l);
+      if (!done && out.some((l) => re.test(l))) { done = true; resolve({ proc, out }); }
+    };
+    proc.stdout.on("data", take);
+    proc.stderr.on("data", take);
+    proc.on("exit", () => { if (!done) { done = true; resolve({ proc: null, out }); } });
+    setTimeout(() => { if (!done) { done = true; resolve({ proc, out }); } }, ms);
+  });
+}
+
+// The page's pilot races a desktop pilot: browser over WebSocket, desktop over ENet, one room service.
+async function race(context, pageUrl) {
+  const root = path.join(here, "..", "..");
+  const roomsBin = process.env.ZV_ROOMS_BIN || path.join(root, "build", "debug", "server", "zorvane-rooms");
+  const gameBin = process.env.ZV_GAME_BIN || path.join(root, "build", "debug", "zorvane");
+  if (!existsSync(roomsBin) || !existsSync(gameBin)) {
+    check(false, `the race needs ${roomsBin} and ${gameBin} (build the debug preset, or ZV_WEB_RACE=0)`);
+    return;
+  }
+  const origin = new URL(pageUrl).origin;
+  const rooms = await startProgram(roomsBin, ["--listen", "127.0.0.1:0", "--websocket", "127.0.0.1:0",
+    "--allow-origin", origin], {}, /websocket on 127\.0\.0\.1:\d+/, 5000);
+  const udp = /listening on 127\.0\.0\.1:(\d+)/.exec(rooms.out.join("\n"));
+  const tcp = /websocket on 127\.0\.0\.1:(\d+)/.exec(rooms.out.join("\n"));
+  check(rooms.proc && udp && tcp, `zorvane-rooms serves ENet and WebSocket (${rooms.out.join(" | ")})`);
+  if (!rooms.proc || !udp || !tcp) return;
+  const home = mkdtempSync(path.join(tmpdir(), "zv-racer-"));
+  const seconds = Number(process.env.ZV_WEB_RACE_SECONDS || 45);
+  let desktop = null, page = null;
+  try {
+    desktop = spawn(gameBin, ["--headless", "--autoplay", "--online", `127.0.0.1:${udp[1]}`,
+      "--seconds", String(seconds + 15)], {
+      env: { ...process.env, XDG_DATA_HOME: path.join(home, "data"), XDG_CONFIG_HOME: path.join(home, "config"),
+        SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy", ALSOFT_DRIVERS: "null" } });
+    const desktopOut = [];
+    desktop.stdout.on("data", (d) => desktopOut.push(...d.toString().split("\n").filter(Boolean)));
+    desktop.stderr.on("data", (d) => desktopOut.push(...d.toString().split("\n").filter(Boolean)));
+    const visitRace = await visit(context, `${pageUrl}index.html?autoplay&seconds=${seconds}` +
+      `&online=ws://127.0.0.1:${tcp[1]}`, "race");
+    page = visitRace.page;
+    await page.waitForTimeout(12000);
+    await page.screenshot({ path: path.join(shotDir, "race-phone.png") });
+    const line = await waitForLine(visitRace.lines, /^online: races=/, (seconds + 60) * 1000);
+    const m = /races=(\d+)/.exec(line || "");
+    check(m && Number(m[1]) >= 1, `the page raced the desktop pilot over WebSocket: ${line || "no online line"}`);
+    const exited = await new Promise((resolve) => {
+      if (desktop.exitCode !== null) return resolve(true);
+      const t = setTimeout(() => resolve(false), 60000);
+      desktop.on("exit", () => { clearTimeout(t); resolve(true); });
+    });
+    const dline = desktopOut.find((l) => /^online: races=/.test(l));
+    const dm = /races=(\d+)/.exec(dline || "");
+    check(exited && dm && Number(dm[1]) >= 1, `the desktop pilot raced the page over ENet: ${dline || "no online line"}`);
+    if (!(m && Number(m[1]) >= 1)) console.log(visitRace.lines.slice(-30).join("\n"));
+  } finally {
+    if (page) await page.close();
+    if (desktop && desktop.exitCode === null) desktop.kill();
+    rooms.proc.kill("SIGTERM");
+    rmSync(home, { recursive: true, force: true });
+  }
 }
 
 async function visit(context, url, label) {
@@ -102,6 +174,8 @@ try {
   await second.page.waitForTimeout(1500);
   await second.page.screenshot({ path: path.join(shotDir, "menu-desktop.png") });
   console.log(`first frame after ${first.firstFrameMs} ms (profile line seen); shots in ${shotDir}`);
+  await second.page.close();
+  if (process.env.ZV_WEB_RACE !== "0") await race(context, url);
 } catch (e) {
   check(false, `the page check ran: ${e.message}`);
 } finally {
