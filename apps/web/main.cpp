@@ -50,22 +50,84 @@ EM_JS(char*, zv_page_query, (), {
 // clang-format on
 
 // Mounts the stored profile folder and loads it from IndexedDB; Module.zvStoreReady turns 1 when done.
+// The write-back is ours, not FS.syncfs(false): that one lists the changed files, waits for IndexedDB,
+// and only then reads their contents, so a write of the game's in between (SQLite's database and its
+// WAL) could be stored as a mixed pair. Here everything that changed is copied in one go between two
+// frames (SQLite has no write open then), and the copy is stored in one IndexedDB transaction, which
+// lands whole or not at all; a reload finds the folder as it was at one instant.
 // clang-format off
 EM_JS(void, zv_mount_store, (const char* dir), {
-    var path = UTF8ToString(dir);
-    FS.mkdirTree(path);
-    FS.mount(IDBFS, {}, path);
+    var root = UTF8ToString(dir);
+    FS.mkdirTree(root);
+    FS.mount(IDBFS, {}, root);
     Module.zvStoreReady = 0;
-    Module.zvSyncing = false;
+    Module.zvStoreBusy = false;
+    Module.zvStoreSaves = 0;  // write-backs completed
+    var since = 0;            // start of the last write-back that landed: older files are stored already
     FS.syncfs(true, function(err) {
         if (err) console.warn("[store] the saved profile could not be read: " + err);
         Module.zvStoreReady = 1;
     });
-    // Written back when the page is hidden or closed, so a closed tab keeps the last run.
-    var save = function() { if (!Module.zvSyncing) { Module.zvSyncing = true; FS.syncfs(false, function() { Module.zvSyncing = false; }); } };
+    // Copies of every entry changed since the last write-back, and the names of all entries, now.
+    var snapshot = function() {
+        var changed = {}, all = {};
+        var walk = function(p) {
+            FS.readdir(p).forEach(function(name) {
+                if (name == "." || name == "..") return;
+                var q = PATH.join2(p, name), st = FS.stat(q), fresh = st.mtime.getTime() >= since;
+                all[q] = true;
+                if (FS.isDir(st.mode)) {
+                    if (fresh) changed[q] = { timestamp: st.mtime, mode: st.mode };
+                    walk(q);
+                } else if (FS.isFile(st.mode) && fresh) {
+                    changed[q] = { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(q) };
+                }
+            });
+        };
+        walk(root);
+        return { changed: changed, all: all };
+    };
+    // Starts a write-back; false when one is still under way (the next one comes a moment later).
+    var save = function() {
+        if (Module.zvStoreBusy || !Module.zvStoreReady) return false;
+        Module.zvStoreBusy = true;
+        var started = Date.now();
+        var snap;
+        try { snap = snapshot(); } catch (e) {
+            Module.zvStoreBusy = false;
+            console.warn("[store] the profile folder could not be read: " + e);
+            return false;
+        }
+        var fail = function(what) {
+            Module.zvStoreBusy = false;
+            console.warn("[store] the profile could not be saved: " + what);
+        };
+        IDBFS.getDB(root, function(err, db) {
+            if (err) return fail(err);
+            var tx;
+            try { tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite"); } catch (e) { return fail(e); }
+            var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+            Object.keys(snap.changed).forEach(function(q) { store.put(snap.changed[q], q); });
+            // Entries gone from the folder go from the store in the same transaction.
+            store.getAllKeys().onsuccess = function(e) {
+                e.target.result.forEach(function(k) { if (!snap.all[k]) store.delete(k); });
+            };
+            tx.oncomplete = function() {
+                since = started;
+                Module.zvStoreBusy = false;
+                Module.zvStoreSaves++;
+            };
+            tx.onerror = function(e) { e.preventDefault(); };
+            tx.onabort = function() { fail(tx.error); };
+        });
+        return true;
+    };
     Module.zvSave = save;
-    document.addEventListener("visibilitychange", function() { if (document.visibilityState == "hidden") save(); });
-    window.addEventListener("pagehide", save);
+    // Written back when the page is hidden or closed, so a closed tab keeps the last run.
+    if (typeof document != "undefined") {
+        document.addEventListener("visibilitychange", function() { if (document.visibilityState == "hidden") save(); });
+        window.addEventListener("pagehide", save);
+    }
 });
 // clang-format on
 

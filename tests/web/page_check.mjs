@@ -169,6 +169,47 @@ try {
   const m1 = /coins=(\d+) launches=(\d+)/.exec(second.started || "");
   check(m0 && m1 && Number(m1[2]) === Number(m0[2]) + 1 && Number(m1[1]) >= Number(m0[1]),
         `the profile was kept across a reload (before: ${before}; after: ${second.started})`);
+  // The write-back stores the profile folder as it was at one instant: a write that lands while a
+  // write-back is under way goes into the next one whole, never as a database without its WAL. Run right after one of the page's own write-backs, so none of them comes in between.
+  const pair = await second.page.evaluate(async () => {
+    const dir = "/home/web_user/.local/share/zorvane", FS = Module.FS;
+    const until = (f) => new Promise((r) => { const t = () => (f() ? r() : setTimeout(t, 5)); t(); });
+    const stored = () => new Promise((resolve, reject) => {
+      const open = indexedDB.open(dir);
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction(["FILE_DATA"]), st = tx.objectStore("FILE_DATA");
+        const a = st.get(`${dir}/pair.db`), b = st.get(`${dir}/pair.db-wal`);
+        tx.oncomplete = () => { open.result.close(); resolve([a.result, b.result].map((e) => (e ? new TextDecoder().decode(e.contents) : "none")).join("+")); };
+      };
+    });
+    const saveNow = async () => {
+      const n = Module.zvStoreSaves;
+      if (!Module.zvSave()) return false;
+      await until(() => Module.zvStoreSaves > n);
+      return true;
+    };
+    const seen = [];
+    const n0 = Module.zvStoreSaves;
+    await until(() => Module.zvStoreSaves > n0 && !Module.zvStoreBusy);
+    FS.writeFile(`${dir}/pair.db`, "db-1");
+    const n = Module.zvStoreSaves;
+    if (!Module.zvSave()) return "no write-back started";
+    // A transaction lands while the write-back is under way: the database moves on and gets a WAL.
+    FS.writeFile(`${dir}/pair.db`, "db-2");
+    FS.writeFile(`${dir}/pair.db-wal`, "wal-2");
+    await until(() => Module.zvStoreSaves > n);
+    seen.push(await stored());
+    await saveNow();
+    seen.push(await stored());
+    FS.unlink(`${dir}/pair.db`);
+    FS.unlink(`${dir}/pair.db-wal`);
+    await saveNow();
+    seen.push(await stored());
+    return seen.join(", ");
+  });
+  check(pair === "db-1+none, db-2+wal-2, none+none",
+        `the write-back stores whole snapshots of the profile folder (${pair})`);
   await second.page.screenshot({ path: path.join(shotDir, "menu-phone.png") });
   await second.page.setViewportSize({ width: 1280, height: 720 });
   await second.page.waitForTimeout(1500);
