@@ -133,7 +133,7 @@ async function visit(context, url, label) {
   const t0 = Date.now();
   await page.goto(url);
   const started = await waitForLine(lines, /^profile: coins=/, 60000);
-  return { page, lines, started, firstFrameMs: Date.now() - t0, label };
+  return { page, lines, started, profileMs: Date.now() - t0, label };
 }
 
 const { srv, url } = await serve();
@@ -214,7 +214,16 @@ try {
   await second.page.setViewportSize({ width: 1280, height: 720 });
   await second.page.waitForTimeout(1500);
   await second.page.screenshot({ path: path.join(shotDir, "menu-desktop.png") });
-  console.log(`first frame after ${first.firstFrameMs} ms (profile line seen); shots in ${shotDir}`);
+  // The page moves to a screen of another pixel density: the drawing buffer follows.
+  const cdp = await context.newCDPSession(second.page);
+  await cdp.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
+  await second.page.waitForTimeout(1500);
+  const buffer = await second.page.evaluate(() => [canvas.width, canvas.height, window.devicePixelRatio].join("x"));
+  check(buffer === "1280x720x1", `the drawing buffer follows a change of pixel density (${buffer}, wanted 1280x720x1)`);
+  await second.page.screenshot({ path: path.join(shotDir, "menu-desktop-density1.png") });
+  const firstFrame = first.lines.find((l) => l.startsWith("first frame:"));
+  if (firstFrame) console.log(`page's ${firstFrame}`);
+  console.log(`profile line (3 s of game time) after ${first.profileMs} ms; shots in ${shotDir}`);
   await second.page.close();
   if (process.env.ZV_WEB_RACE !== "0") await race(context, url);
 } catch (e) {
