@@ -171,7 +171,8 @@ struct Game {
     std::unique_ptr<zv::Engine> engine;
     std::unique_ptr<zv::App> app;
     Autopilot* pilot = nullptr;
-    AutopilotOnline* online = nullptr;  // the pilot's online races (online=ws://...)
+    AutopilotOnline* online = nullptr;                    // the pilot's online races (online=ws://...)
+    double mainMs = 0.0, storeMs = 0.0, startedMs = 0.0;  // start-up milestones after navigation
     double lastMs = 0.0;
     double lastSaveMs = 0.0;
     bool started = false;
@@ -228,10 +229,12 @@ void Tick(void* arg) {
     if (!g.started) {
         if (!zv_store_ready()) return;  // the saved profile is still being read
         g.started = true;
+        g.storeMs = emscripten_get_now();
         if (!Start(g)) {
             emscripten_cancel_main_loop();
             return;
         }
+        g.startedMs = emscripten_get_now();
         g.lastMs = emscripten_get_now();
         g.frameMs.reserve(100000);  // the counter never grows during play
     }
@@ -243,7 +246,13 @@ void Tick(void* arg) {
     // The page's own frame counter: the time the game's frame took on the main thread.
     if (g.frames > 60 && g.frameMs.size() < 100000)
         g.frameMs.push_back(static_cast<float>(emscripten_get_now() - now));
-    if (++g.frames == 1) zv_first_frame();
+    if (++g.frames == 1) {
+        zv_first_frame();
+        std::printf(
+            "startup: main=%.0f profile_read=%.0f game_started=%.0f first_frame=%.0f ms after navigation\n",
+            g.mainMs, g.storeMs, g.startedMs, emscripten_get_now());
+        std::fflush(stdout);
+    }
     // The profile folder goes back to IndexedDB every few seconds (SQLite has finished its writes
     // between frames).
     if (now - g.lastSaveMs > 3000.0) {
@@ -278,6 +287,7 @@ void Tick(void* arg) {
 
 int main() {
     static Game game;
+    game.mainMs = emscripten_get_now();
     std::vector<std::string> words = QueryWords();
     // rooms= is the page's own option (the desktop reads the address from its settings).
     for (size_t i = 0; i < words.size(); ++i)
