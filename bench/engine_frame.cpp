@@ -1,4 +1,5 @@
-// One engine frame of 2,000 active objects with 3 components each, and 10,000 named calls in flight.
+// One engine frame of 2,000 active objects with 3 components each, 10,000 named calls in flight, and a
+// small tree copied and dropped every frame.
 // Also counts heap allocations per frame once warm (global operator new is counted here).
 #include <benchmark/benchmark.h>
 
@@ -89,6 +90,42 @@ void BM_Frame10000NamedCalls(benchmark::State& state) {
     benchmark::DoNotOptimize(fired);
 }
 BENCHMARK(BM_Frame10000NamedCalls)->Unit(benchmark::kMicrosecond);
+
+// A small template tree (a root and six parts, two components each, one pointing at a part) copied and
+// dropped every frame, as the game does with pick-up models and effects: the cost of one copy and the heap
+// allocations it still takes once warm.
+struct PartLink : ComponentT<PartLink> {
+    Ref<GameObject> part;
+    void VisitRefs(RefVisitor& v) override { v(part); }
+};
+void BM_InstantiateTree(benchmark::State& state) {
+    Engine e;
+    GameObject* source = e.CreateObject("Model");
+    source->AddComponent<Mover>();
+    auto* link = source->AddComponent<PartLink>();
+    for (int i = 0; i < 6; ++i) {
+        GameObject* part = e.CreateObject("Part", source);
+        part->AddComponent<Watcher>();
+        part->AddComponent<QuatSpinner>();
+        link->part = part;
+    }
+    source->MakeTemplate();
+    for (int i = 0; i < 10; ++i) {
+        e.Destroy(e.Instantiate(*source));
+        e.Step(0.02f);
+    }
+    long before = gAllocations.load();
+    long copies = 0;
+    for (auto _ : state) {
+        GameObject* copy = e.Instantiate(*source);
+        benchmark::DoNotOptimize(copy->GetComponent<PartLink>()->part.Get());
+        e.Destroy(copy);
+        e.Step(0.02f);
+        ++copies;
+    }
+    state.counters["allocs_per_copy"] = double(gAllocations.load() - before) / double(copies ? copies : 1);
+}
+BENCHMARK(BM_InstantiateTree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "engine/util/Log.h"
 
@@ -15,6 +16,8 @@ struct FetchHttp::Transfer {
     HttpRequestPtr request;
     std::string body;
     std::string method;
+    std::string authorization;         // "Bearer TOKEN", or "" for none
+    std::vector<const char*> headers;  // name/value pairs pointing into this record, null-ended
     std::weak_ptr<std::deque<HttpRequestPtr>> finished;  // gone when the client is
 };
 
@@ -61,23 +64,40 @@ std::string FetchHttp::Escape(const std::string& text) {
 }
 
 HttpRequestPtr FetchHttp::Get(const std::string& url) {
-    return Start(url, nullptr);
+    return Start(url, nullptr, {});
 }
 
 HttpRequestPtr FetchHttp::PostForm(const std::string& url, const HttpForm& form) {
-    std::string body;
-    for (const auto& [k, v] : form) {
-        if (!body.empty()) body += '&';
-        body += Escape(k) + "=" + Escape(v);
-    }
-    return Start(url, &body);
+    const std::string body = CurlHttp::EncodeForm(form);
+    return Start(url, &body, {});
 }
 
-HttpRequestPtr FetchHttp::Start(const std::string& url, const std::string* postBody) {
+HttpRequestPtr FetchHttp::GetAuthorized(const std::string& url, const std::string& token) {
+    return Start(url, nullptr, token);
+}
+
+HttpRequestPtr FetchHttp::PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                             const std::string& token) {
+    const std::string body = CurlHttp::EncodeForm(form);
+    return Start(url, &body, token);
+}
+
+HttpRequestPtr FetchHttp::Start(const std::string& url, const std::string* postBody,
+                                const std::string& token) {
     auto request = std::make_shared<HttpRequest>();
     request->url = url;
-    auto* t =
-        new Transfer{request, postBody ? *postBody : std::string(), postBody ? "POST" : "GET", finished_};
+    if (!token.empty() && !CurlHttp::TokenFitsHeader(token)) {
+        request->error = "the access token is malformed";
+        ++inFlight_;
+        finished_->push_back(request);
+        return request;
+    }
+    auto* t = new Transfer{request,
+                           postBody ? *postBody : std::string(),
+                           postBody ? "POST" : "GET",
+                           token.empty() ? std::string() : "Bearer " + token,
+                           {},
+                           finished_};
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strncpy(attr.requestMethod, t->method.c_str(), sizeof attr.requestMethod - 1);
@@ -86,11 +106,19 @@ HttpRequestPtr FetchHttp::Start(const std::string& url, const std::string* postB
     attr.onsuccess = OnSuccess;
     attr.onerror = OnError;
     attr.userData = t;
-    static const char* kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
     if (postBody) {
-        attr.requestHeaders = kFormHeaders;
+        t->headers.push_back("Content-Type");
+        t->headers.push_back("application/x-www-form-urlencoded");
         attr.requestData = t->body.data();
         attr.requestDataSize = t->body.size();
+    }
+    if (!t->authorization.empty()) {
+        t->headers.push_back("Authorization");
+        t->headers.push_back(t->authorization.c_str());
+    }
+    if (!t->headers.empty()) {
+        t->headers.push_back(nullptr);
+        attr.requestHeaders = t->headers.data();
     }
     ++inFlight_;
     if (!emscripten_fetch(&attr, url.c_str())) {

@@ -21,6 +21,9 @@ class FetchHttp : public Http {
 
     HttpRequestPtr Get(const std::string& url) override;
     HttpRequestPtr PostForm(const std::string& url, const HttpForm& form) override;
+    HttpRequestPtr GetAuthorized(const std::string& url, const std::string& token) override;
+    HttpRequestPtr PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                      const std::string& token) override;
     void Poll() override;
     size_t Pending() const override { return inFlight_; }
 
@@ -30,7 +33,7 @@ class FetchHttp : public Http {
     struct Transfer;
 
   private:
-    HttpRequestPtr Start(const std::string& url, const std::string* postBody);
+    HttpRequestPtr Start(const std::string& url, const std::string* postBody, const std::string& token);
     long timeout_ = 30;
     size_t inFlight_ = 0;
     std::shared_ptr<std::deque<HttpRequestPtr>> finished_;

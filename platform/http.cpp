@@ -21,6 +21,22 @@ std::string CurlHttp::Escape(const std::string& text) {
     return out;
 }
 
+std::string CurlHttp::EncodeForm(const HttpForm& form) {
+    std::string body;
+    for (const auto& [k, v] : form) {
+        if (!body.empty()) body += '&';
+        body += Escape(k) + "=" + Escape(v);
+    }
+    return body;
+}
+
+bool CurlHttp::TokenFitsHeader(const std::string& token) {
+    if (token.empty()) return false;
+    for (unsigned char c : token)
+        if (c <= 0x20 || c >= 0x7f) return false;
+    return true;
+}
+
 }  // namespace zv
 
 // The desktop client on libcurl; the browser build uses FetchHttp instead.
@@ -37,7 +53,8 @@ namespace zv {
 struct CurlHttp::Transfer {
     CURL* easy = nullptr;
     HttpRequestPtr request;
-    std::string body;  // kept alive for the POST
+    std::string body;               // kept alive for the POST
+    curl_slist* headers = nullptr;  // the Authorization header, when the request carries one
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -67,26 +84,40 @@ CurlHttp::~CurlHttp() {
     for (auto& t : transfers_) {
         curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
         curl_easy_cleanup(t->easy);
+        curl_slist_free_all(t->headers);
     }
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 HttpRequestPtr CurlHttp::Get(const std::string& url) {
-    return Start(url, nullptr);
+    return Start(url, nullptr, {});
 }
 
 HttpRequestPtr CurlHttp::PostForm(const std::string& url, const HttpForm& form) {
-    std::string body;
-    for (const auto& [k, v] : form) {
-        if (!body.empty()) body += '&';
-        body += Escape(k) + "=" + Escape(v);
-    }
-    return Start(url, &body);
+    const std::string body = EncodeForm(form);
+    return Start(url, &body, {});
 }
 
-HttpRequestPtr CurlHttp::Start(const std::string& url, const std::string* postBody) {
+HttpRequestPtr CurlHttp::GetAuthorized(const std::string& url, const std::string& token) {
+    return Start(url, nullptr, token);
+}
+
+HttpRequestPtr CurlHttp::PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                            const std::string& token) {
+    const std::string body = EncodeForm(form);
+    return Start(url, &body, token);
+}
+
+HttpRequestPtr CurlHttp::Start(const std::string& url, const std::string* postBody,
+                               const std::string& token) {
     auto request = std::make_shared<HttpRequest>();
     request->url = url;
+    // A token that would break the header line (a line feed could add headers of its own) is refused.
+    if (!token.empty() && !TokenFitsHeader(token)) {
+        request->isDone = true;
+        request->error = "the access token is malformed";
+        return request;
+    }
     CURL* easy = multi_ ? curl_easy_init() : nullptr;
     if (!easy) {
         request->isDone = true;
@@ -112,8 +143,17 @@ HttpRequestPtr CurlHttp::Start(const std::string& url, const std::string* postBo
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->body.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(t->body.size()));
     }
+    if (!token.empty()) {
+        const std::string header = "Authorization: Bearer " + token;
+        t->headers = curl_slist_append(nullptr, header.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+        // The token goes to the address it was meant for only: a request that carries one follows no
+        // redirect.
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    }
     if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
         curl_easy_cleanup(easy);
+        curl_slist_free_all(t->headers);
         request->isDone = true;
         request->error = "could not start the request";
         return request;
@@ -145,6 +185,8 @@ void CurlHttp::Poll() {
         req.isDone = true;
         curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
+        curl_slist_free_all(t->headers);
+        t->headers = nullptr;
         for (size_t i = 0; i < transfers_.size(); ++i)
             if (transfers_[i].get() == t) {
                 transfers_.erase(transfers_.begin() + static_cast<long>(i));

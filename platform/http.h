@@ -11,6 +11,7 @@
 
 #include "device.h"
 #include "engine/core/Engine.h"
+#include "png.h"
 
 namespace zv {
 
@@ -30,8 +31,8 @@ class HttpRequest {
 
     /// The body as text.
     std::string text() const { return std::string(data.begin(), data.end()); }
-    /// The body decoded as a JPEG picture; false when it is not one.
-    bool DecodePicture(zv::Picture& out) const { return DecodeJpeg(data, out); }
+    /// The body decoded as a JPEG or PNG picture; false when it is neither.
+    bool DecodePicture(zv::Picture& out) const { return DecodeAnyPicture(data, out); }
 };
 
 /// Shared handle to a request.
@@ -48,6 +49,11 @@ class Http {
     virtual HttpRequestPtr Get(const std::string& url) = 0;
     /// Starts a form POST (application/x-www-form-urlencoded; the fields are encoded here).
     virtual HttpRequestPtr PostForm(const std::string& url, const HttpForm& form) = 0;
+    /// Starts a GET that carries "Authorization: Bearer token" (the token is never logged).
+    virtual HttpRequestPtr GetAuthorized(const std::string& url, const std::string& token) = 0;
+    /// Starts a form POST that carries "Authorization: Bearer token" (the token is never logged).
+    virtual HttpRequestPtr PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                              const std::string& token) = 0;
     /// Advances the transfers and completes the finished ones.
     virtual void Poll() = 0;
     /// Number of unfinished requests.
@@ -65,15 +71,22 @@ class CurlHttp : public Http {
 
     HttpRequestPtr Get(const std::string& url) override;
     HttpRequestPtr PostForm(const std::string& url, const HttpForm& form) override;
+    HttpRequestPtr GetAuthorized(const std::string& url, const std::string& token) override;
+    HttpRequestPtr PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                      const std::string& token) override;
     void Poll() override;
     size_t Pending() const override { return transfers_.size(); }
 
     /// Percent-encodes one form value.
     static std::string Escape(const std::string& text);
+    /// The urlencoded body of a form.
+    static std::string EncodeForm(const HttpForm& form);
+    /// True when a token may go into a header (printable ASCII without spaces, not empty).
+    static bool TokenFitsHeader(const std::string& token);
 
   private:
     struct Transfer;
-    HttpRequestPtr Start(const std::string& url, const std::string* postBody);
+    HttpRequestPtr Start(const std::string& url, const std::string* postBody, const std::string& token);
     void* multi_ = nullptr;
     long timeout_ = 30;
     std::vector<std::unique_ptr<Transfer>> transfers_;

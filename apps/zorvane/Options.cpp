@@ -10,10 +10,11 @@ namespace {
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
 const char* const kPoses[] = {
-    "loading",      "menu",     "tutorial",  "run",         "powerups",  "saveme",   "pause",      "online",
-    "rooms",        "results",  "newrecord", "leaderboard", "shop",      "upgrades", "characters", "boards",
-    "mysterybox",   "settings", "languages", "balloon",     "bonusroad", "missions", "challenge",  "rate",
-    "interstitial", "rewarded", "video",     "race",        "raceresult"};
+    "loading",    "menu",      "tutorial",   "run",          "powerups",    "saveme",  "pause",
+    "online",     "rooms",     "results",    "newrecord",    "leaderboard", "shop",    "upgrades",
+    "characters", "boards",    "mysterybox", "settings",     "languages",   "balloon", "bonusroad",
+    "missions",   "challenge", "rate",       "interstitial", "rewarded",    "video",   "race",
+    "raceresult", "login",     "invite",     "share",        "friends"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -69,6 +70,7 @@ bool KnownPose(const std::string& name) {
     const std::string base = name.substr(0, eq);
     if (eq != std::string::npos) {
         const std::string code = name.substr(eq + 1);
+        if (base == "settings") return code == "fps";
         if ((base != "characters" && base != "boards") || code.size() != 3 ||
             code.find_first_not_of("0123456789") != std::string::npos)
             return false;
@@ -191,14 +193,18 @@ void PrintUsage(std::FILE* out) {
         "  --pose NAME     with --autoplay --shot: stage loading|menu|tutorial|run|powerups|saveme|pause|\n"
         "                  online|rooms (these two want zorvane-rooms running, see scripts/play)\n"
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
-        "                  shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings|languages\n"
+        "                  "
+        "shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings[=fps]|languages\n"
         "                  balloon|bonusroad (a balloon flight, a bonus road)\n"
         "                  rate|interstitial|rewarded|video\n"
+        "                  login|invite|share|friends (social dialogs; invite makes an account on "
+        "zorvane-scores)\n"
         "                  and save the picture once it is on screen\n"
         "  --frame-times   run unthrottled and print the median and 99th percentile frame time at the end\n"
         "  --record FILE   record the run into an MP4 file (with --autoplay --seconds N: offscreen)\n"
         "  --notify ID     show come-back reminder ID now (run by the reminder's timer) and stop\n"
         "  --online HOST:PORT  with --autoplay: the pilot races other players on that zorvane-rooms\n"
         "                  (poses race|raceresult are played into this way)\n"
-        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F11 fullscreen, F12 screenshot\n");
+        "keys: arrows/WASD move, space jumps, Esc/Backspace = back, F3 frame rate, F11 fullscreen,\n"
+        "      F12 screenshot\n");
 }

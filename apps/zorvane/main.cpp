@@ -36,6 +36,7 @@
 #include "recorder.h"
 #include "rooms.h"
 #include "scene/GameScenes.h"
+#include "social.h"
 
 int main(int argc, char** argv) {
     Options opt;
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     zv::CurlHttp http;
     zv::EnetRooms rooms(opt.online.empty() ? OnlineService::Address(settings) : opt.online,
                         OnlineService::kAppId);
+    // Our own social network on the score service; the account stays in a file only the user reads.
+    zv::DesktopSocial social(http, settings.GetString("social.base_url", "http://127.0.0.1:8470/social"),
+                             zv::AccountFile::DefaultPath());
     // Reminders are scheduled only by a game a player plays, never by headless runs or screenshots.
     std::unique_ptr<zv::DesktopNotifications> notifications;
     if (!opt.headless && opt.shot.empty() && opt.record.empty())
@@ -85,6 +89,11 @@ int main(int argc, char** argv) {
     services.recorder = recorder.get();
     zv::HouseAds ads;  // the game's own offers: no network, no tracking
     services.ads = &ads;
+    services.social = &social;
+    services.copyText = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    services.openMail = [](const std::string& subject, const std::string& body) {
+        return zv::OpenMailDraft(subject, body);
+    };
     GameServices::Use(engine, services);
 
     if (opt.headless && !opt.record.empty()) {

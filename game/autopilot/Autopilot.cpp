@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ads/AdsManager.h"
 #include "ads/ServicePose.h"
 #include "core/LoadController.h"
 #include "core/Modules.h"
@@ -19,11 +20,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
 #include "hero/HeroController.h"
+#include "hero/HeroFlightScene.h"
 #include "hero/HeroItems.h"
 #include "locale/AllLanguages.h"
 #include "missions/MissionPose.h"
 #include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
+#include "social/SocialPose.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
 #include "world/TerrainController.h"
@@ -42,7 +45,9 @@ bool HasBarrier(const zv::GameObject* o) {
 // Every solid collider of a segment that matters to the hero: obstacles and ramps (ground and scenery
 // are left out). Segments come from a pool, so their trees never change and this runs once per segment.
 void CollectColliders(zv::GameObject& o, std::vector<zv::Ref<zv::Collider>>& out) {
-    for (auto* c : o.GetComponents<zv::Collider>())
+    static std::vector<zv::Collider*> here;  // main thread only
+    o.GetComponentsNonAlloc(here);
+    for (auto* c : here)
         if (!c->isTrigger && (c->shape() == zv::ColliderShape::Ramp || HasBarrier(&c->gameObject())))
             out.emplace_back(c);
     for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
@@ -74,11 +79,32 @@ void Autopilot::CountPickUps() {
     if (items != heroItems_.Get()) {
         heroItems_ = items;
         for (int& n : heroPickedUp_) n = 0;
+        heroPulledIn_ = 0;
     }
     if (!items) return;
     for (int k = 0; k < 20; ++k) {
         stats.pickedUp[k] += items->pickedUp[k] - heroPickedUp_[k];
         heroPickedUp_[k] = items->pickedUp[k];
+    }
+    stats.coinsPulledIn += items->coinsPulledIn - heroPulledIn_;
+    heroPulledIn_ = items->coinsPulledIn;
+}
+
+void Autopilot::CountFlights() {
+    // Like the pick-ups: the hero's flight part counts for its life, a new hero starts from zero.
+    zv::GameObject* h = Modules.mainCharacter.Get();
+    HeroFlightScene* flight = heroFlight_.Get();
+    if (!flight || &flight->gameObject() != h) flight = h ? h->GetComponent<HeroFlightScene>() : nullptr;
+    if (flight != heroFlight_.Get()) {
+        heroFlight_ = flight;
+        for (int& n : heroFlights_) n = 0;
+    }
+    if (!flight) return;
+    const int now[3] = {flight->balloonFlights, flight->bonusRoads, flight->prizeBoxes};
+    int* totals[3] = {&stats.balloonFlights, &stats.bonusRoads, &stats.prizeBoxes};
+    for (int k = 0; k < 3; ++k) {
+        *totals[k] += now[k] - heroFlights_[k];
+        heroFlights_[k] = now[k];
     }
 }
 
@@ -104,11 +130,13 @@ void Autopilot::Judge(float contactIn) {
 
 void Autopilot::Update() {
     CountPickUps();
+    CountFlights();
     if (!pose.empty()) StagePose();
     if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
         return;
     if (ServicePose::Handles(pose) && !ServicePose::PilotPlays(pose)) return;
+    if (SocialPose::Handles(pose)) return;
     AutopilotGoals::Step();
     PumpGestures();
     if (cooldown_ > 0) --cooldown_;
@@ -189,6 +217,10 @@ void Autopilot::StagePose() {
     }
     if (ServicePose::Handles(pose)) {  // adverts, the rating prompt, the run video's share panel
         poseReady_ = ServicePose::Step(engine(), pose, now);
+        return;
+    }
+    if (SocialPose::Handles(pose)) {  // the login dialog, the invite dialog, the share panel
+        poseReady_ = SocialPose::Step(engine(), pose, now);
         return;
     }
     if (MissionPose::Handles(pose)) {  // the daily goal dialogs
@@ -328,6 +360,11 @@ void Autopilot::FollowMenus() {
         return;
     }
     offerSeen_ = false;
+    if (AdsManager* ads = AdsManager::Instance(); ads && UiHooks::Shown(ads->interstitial.Get())) {
+        // The advert at the end of a run covers the pages: closed as soon as its close button shows.
+        if (UiHooks::Shown(ads->interClose.Get())) TapObject(ads->interClose.Get());
+        return;
+    }
     if (zv::GameObject* need = Modules.mesNotEnoughKey.Get(); UiHooks::Shown(need)) {
         TapObject(need->FindDeep("ButtonCancel"));
         return;
@@ -413,6 +450,33 @@ TerrainController* Autopilot::Track() {
     return track_.Get();
 }
 
+Autopilot::SegmentScan& Autopilot::ScanOf(zv::GameObject& segment) {
+    const uint32_t handle = segment.HandleIndex();
+    if (handle < scanByHandle_.size())
+        if (const int at = scanByHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
+            return segments_[at - 1];
+    SegmentScan* free = nullptr;
+    for (SegmentScan& e : segments_)
+        if (!e.segment.Get()) {
+            free = &e;
+            break;
+        }
+    if (!free) free = &segments_.emplace_back();
+    if (handle >= scanByHandle_.size()) scanByHandle_.resize(handle + 64, 0);
+    scanByHandle_[handle] = static_cast<int>(free - segments_.data()) + 1;
+    free->segment = zv::Ref<zv::GameObject>(&segment);
+    free->colliders.clear();
+    CollectColliders(segment, free->colliders);
+    free->items.clear();
+    static std::vector<ItemInformation*> infos;  // main thread only
+    segment.GetComponentsInChildrenNonAlloc(infos, true);
+    for (ItemInformation* info : infos)
+        if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
+            info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
+            free->items.emplace_back(&info->gameObject());
+    return *free;
+}
+
 void Autopilot::ScanTrack() {
     boxes_.clear();
     pickUps_.clear();
@@ -421,30 +485,15 @@ void Autopilot::ScanTrack() {
     for (const auto& seg : track->listShowTerrain) {
         zv::GameObject* s = seg.Get();
         if (!s || !s->activeInHierarchy()) continue;
-        const uint64_t key = (static_cast<uint64_t>(s->HandleIndex()) << 32) | s->HandleGeneration();
-        auto cached = segmentColliders_.find(key);
-        if (cached == segmentColliders_.end()) {
-            std::vector<zv::Ref<zv::Collider>> list;
-            CollectColliders(*s, list);
-            cached = segmentColliders_.emplace(key, std::move(list)).first;
-        }
-        for (const auto& ref : cached->second) {
+        SegmentScan& scan = ScanOf(*s);
+        for (const auto& ref : scan.colliders) {
             zv::Collider* c = ref.Get();
             if (!c || !c->isActiveAndEnabled()) continue;
             const zv::Bounds b = c->bounds();
             if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
             boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
         }
-        auto items = segmentItems_.find(key);
-        if (items == segmentItems_.end()) {
-            std::vector<zv::Ref<zv::GameObject>> list;
-            for (ItemInformation* info : s->GetComponentsInChildren<ItemInformation>(true))
-                if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
-                    info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
-                    list.push_back(zv::Ref<zv::GameObject>(&info->gameObject()));
-            items = segmentItems_.emplace(key, std::move(list)).first;
-        }
-        for (const auto& ref : items->second) {
+        for (const auto& ref : scan.items) {
             zv::GameObject* o = ref.Get();
             if (!o || !o->activeInHierarchy()) continue;
             const glm::vec3 p = o->transform.Position();

@@ -19,6 +19,7 @@
 #include "engine/scene/Component.h"
 #include "engine/util/Random.h"
 
+struct HeroFlightScene;
 struct HeroItems;
 struct TerrainController;
 namespace zv {
@@ -34,6 +35,10 @@ struct AutopilotStats {
     int crashFront = 0, crashSide = 0, caught = 0, fellOut = 0, otherEnds = 0;  ///< how runs ended
     long coinsOfFinishedRuns = 0;  ///< the run coin counter at the end of each finished run, added up
     int pickedUp[20] = {};         ///< pick-ups the heroes took through their contact, by item kind
+    int coinsPulledIn = 0;         ///< coins pulling fields brought to the heroes
+    int balloonFlights = 0;        ///< balloon flights that landed
+    int bonusRoads = 0;            ///< bonus roads run on
+    int prizeBoxes = 0;            ///< prize boxes paid
     /// Median of runSeconds (0 when none).
     float Median() const;
     /// Shortest run (0 when none).
@@ -69,7 +74,10 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     float poseAt = 4.0f;
 
     void Update() override;
-    void VisitRefs(zv::RefVisitor& v) override { v(track_)(heroItems_); }
+    void VisitRefs(zv::RefVisitor& v) override {
+        v(track_)(heroItems_)(heroFlight_);
+        for (SegmentScan& e : segments_) v(e.segment)(e.colliders)(e.items);
+    }
 
     /// Game seconds of the run under way (0 between runs).
     float CurrentRunSeconds() const;
@@ -92,6 +100,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
     void CountPickUps();
+    void CountFlights();
     void Judge(float contactIn);
     void PumpGestures();
     void StagePose();
@@ -102,8 +111,11 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     TerrainController* Track();
 
     zv::Ref<TerrainController> track_;
-    zv::Ref<HeroItems> heroItems_;  // the hero's power-up part whose pick-ups are being counted
-    int heroPickedUp_[20] = {};     // its counts when last seen
+    zv::Ref<HeroItems> heroItems_;         // the hero's power-up part whose pick-ups are being counted
+    int heroPickedUp_[20] = {};            // its counts when last seen
+    int heroPulledIn_ = 0;                 // and its pulled-in coins
+    zv::Ref<HeroFlightScene> heroFlight_;  // the hero's flight part whose flights are being counted
+    int heroFlights_[3] = {};              // its balloon flights, bonus roads and prize boxes when last seen
     // Judgement of the obstacle ahead, drawn once per obstacle below skill 1.
     zv::Random mistakes_;
     bool mistakesSeeded_ = false;
@@ -117,9 +129,16 @@ struct Autopilot : zv::ComponentT<Autopilot> {
         bool ramp;
     };
     std::vector<Box> boxes_;
-    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::Collider>>> segmentColliders_;  // by segment id
-    std::unordered_map<uint64_t, std::vector<zv::Ref<zv::GameObject>>>
-        segmentItems_;                // pick-ups, by segment id
+    // What a segment holds for the scan, found once per segment; the entry of a segment that is gone is
+    // taken for the next new one, its lists keeping their room.
+    struct SegmentScan {
+        zv::Ref<zv::GameObject> segment;
+        std::vector<zv::Ref<zv::Collider>> colliders;  // obstacles and ramps
+        std::vector<zv::Ref<zv::GameObject>> items;    // power-ups and keys
+    };
+    std::vector<SegmentScan> segments_;
+    std::vector<int> scanByHandle_;  // entry + 1 by the segment's handle index (0 = none)
+    SegmentScan& ScanOf(zv::GameObject& segment);
     std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
     /// The lane (-1, 0, 1) next to the hero's that holds a reachable pick-up ahead, or the hero's lane.
     int PickUpLane(int lane, float heroY, float ground, float laneWidth) const;

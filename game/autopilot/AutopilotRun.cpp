@@ -8,8 +8,6 @@
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
-#include "hero/HeroFlightScene.h"
-#include "hero/MoveToMagnet.h"
 #include "progress/SaveLoadData.h"
 
 #include "autopilot/Autopilot.h"
@@ -49,6 +47,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
     long frame = 0;
     double playWall = -1.0, playGame = 0.0;  // when the first run began: the speed after start-up
     AutopilotSceneSpeed sceneSpeed;
+    const bool trace = std::getenv("ZV_TRACE") != nullptr;  // read once: the loop runs unthrottled
     while (engine.time.time < options.seconds) {
         sceneSpeed.Begin();
         engine.Step(kFrame);
@@ -57,7 +56,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             playWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             playGame = engine.time.time;
         }
-        if (std::getenv("ZV_TRACE") && ++frame % 300 == 0) {
+        if (trace && ++frame % 300 == 0) {
             zv::GameObject* h = Modules.mainCharacter.Get();
             glm::vec3 p = h ? h->transform.Position() : glm::vec3(0);
             std::printf(
@@ -81,9 +80,8 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             "missions_done=%d challenges_done=%d\n",
             s.crashFront, s.crashSide, s.caught, s.fellOut, s.otherEnds, s.saveMes, s.declined,
             pilot->shopper.purchases, pilot->shopper.boxesOpened,
-            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady,
-            HeroFlightScene::sessionBalloonFlights, HeroFlightScene::sessionBonusRoads,
-            HeroFlightScene::sessionPrizeBoxes, sceneSpeed.Line().c_str(), AutopilotGoals::MissionsDone(),
+            static_cast<double>(pilot->CurrentRunSeconds()), playWall, steady, s.balloonFlights, s.bonusRoads,
+            s.prizeBoxes, sceneSpeed.Line().c_str(), AutopilotGoals::MissionsDone(),
             AutopilotGoals::ChallengesDone());
     if (options.printDetails) {
         static const char* kNames[20] = {
@@ -94,7 +92,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
         for (int k = 0; k < 20; ++k) std::printf(" %s=%d", kNames[k], s.pickedUp[k]);
         std::printf("\n");
         // Every coin touched or pulled in must show on the run counters.
-        const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + MoveToMagnet::sessionArrived;
+        const long collected = s.pickedUp[static_cast<int>(TypeItems::coin)] + s.coinsPulledIn;
         const long counted =
             s.coinsOfFinishedRuns + (pilot->CurrentRunSeconds() > 0.0f ? Modules.coinPlayer : 0);
         const AutopilotShopper& shop = pilot->shopper;
@@ -113,7 +111,7 @@ int AutopilotRun::Play(zv::Engine& engine, const AutopilotRunOptions& options) {
             Modules.totalCoin - (shop.coinsAtStart + banked + shop.boxCoins - shop.coinsSpent),
             SaveLoadData::LoadData("SaveCoin", true).c_str());
         std::printf("autoplay coins: counted=%ld collected=%ld (touched %d, pulled in %d)\n", counted,
-                    collected, s.pickedUp[static_cast<int>(TypeItems::coin)], MoveToMagnet::sessionArrived);
+                    collected, s.pickedUp[static_cast<int>(TypeItems::coin)], s.coinsPulledIn);
     }
     std::printf("%s\n", Summary(*pilot, simSpeed).c_str());
     if (online) std::printf("%s\n", online->Summary().c_str());

@@ -280,6 +280,8 @@ bool AutopilotShopper::StagePose(zv::Engine& engine, const std::string& poseName
         if (pose == "boards") tap(Deep(Modules.containHeroConstruct, "ButtonSkisPanel"));
         if (zv::GameObject* box = SettingsBox(engine); pose == "languages" && box)
             tap(box->FindDeep("ButtonLanguage"));
+        if (zv::GameObject* box = SettingsBox(engine); pose == "settings" && code == "fps" && box)
+            tap(box->FindDeep("ButtonShowFps"));  // the frame-rate overlay switched on, and saved
         if (pose == "mysterybox") {
             zv::GameObject* row = Deep(Modules.containShopItem, "ItemBuy3");
             tap(row ? row->FindDeep("ButtonBuy") : nullptr);

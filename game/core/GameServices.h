@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <string>
+
 // The outside services the program builds and hands to the game: the settings of the outside services,
 // the device, the web client and the room service client. The game only keeps pointers
 // (Modules.settings, .device, .http, .rooms); the
@@ -13,6 +16,7 @@ class Settings;
 class Notifications;
 class Ads;
 class VideoRecorder;
+class Social;
 }  // namespace zv
 
 /// The services handed to the game; any of them may be missing (tests).
@@ -24,8 +28,14 @@ struct GameServices {
     zv::Notifications* notifications = nullptr;  ///< come-back reminders
     zv::Ads* ads = nullptr;                      ///< house adverts
     zv::VideoRecorder* recorder = nullptr;       ///< run video recorder
+    zv::Social* social = nullptr;                ///< the social network
+    /// Puts a text on the system clipboard (the program's window library); empty = no clipboard.
+    std::function<bool(const std::string&)> copyText = nullptr;
+    /// Opens a mail draft (subject, body) in the mail program; empty = none.
+    std::function<bool(const std::string&, const std::string&)> openMail = nullptr;
 
     /// Hands the services to the game running on engine: the record points at them, the save key and
-    /// the score service addresses take their settings, and the engine polls the web client each frame.
+    /// the score and social service addresses take their settings, and the engine polls the web client
+    /// and the social network each frame.
     static void Use(zv::Engine& engine, const GameServices& services);
 };

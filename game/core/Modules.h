@@ -30,6 +30,8 @@ class Settings;
 class Notifications;
 class Ads;
 class VideoRecorder;
+class Social;
+struct SocialResult;
 }  // namespace zv
 
 /// The global game state (one instance: Modules).
@@ -44,7 +46,12 @@ struct ModulesRecord : RunState {
     zv::Notifications* notifications = nullptr;  ///< come-back reminders; program
     zv::Ads* ads = nullptr;                      ///< house adverts; program
     zv::VideoRecorder* recorder = nullptr;       ///< run video recorder; program
-    GameHooks hooks;                             ///< calls into other parts' components; their owners
+    zv::Social* social = nullptr;                ///< the social network; program
+    /// Puts a text on the system clipboard; true when it is there; program (empty = none).
+    std::function<bool(const std::string&)> copyText;
+    /// Opens a mail draft with a subject and a body in the mail program; program (empty = none).
+    std::function<bool(const std::string& subject, const std::string& body)> openMail;
+    GameHooks hooks;  ///< calls into other parts' components; their owners
 
     // ---- Wallet and inventory (saved by the profile writers) ----
     int totalKey = 10;                ///< keys owned; pick-ups, rewards, save-me; saved "SaveKey"
@@ -110,6 +117,7 @@ struct ModulesRecord : RunState {
     int volumeAction = 1;       ///< sound effects on 1 / off 0; saved
     int reducedEffect = 0;      ///< effects level 0 high, 1 medium, 2 low; saved
     int skyEffect = 0;          ///< sky effect switch; saved "SaveSkyEffect", not read back
+    int showFps = 0;            ///< frame-rate overlay 1 shown, 0 hidden; settings dialog; saved
     int valueSensitivity = 60;  ///< swipe sensitivity; saved
     int countryEnemy = 1;       ///< rivals: 1 web-service players, other = friends; saved
     int curvedWorld = 1;        ///< bent-world view 1 on / 0 off; saved
@@ -136,6 +144,9 @@ struct ModulesRecord : RunState {
     glm::vec4 colorListLine{235.0f / 255.0f, 235.0f / 255.0f, 235.0f / 255.0f, 1.0f};  ///< odd-row tint
     int coinBonusInvite = 300;  ///< coins per invited friend
     int coinMaxInvite = 5000;   ///< invitation coins still available today; saved "SaveCheckInviteFB"
+    std::string codeHeroReward = "002";  ///< the character sharing unlocks
+    std::string linkSocial =
+        "http://127.0.0.1:8470/social";  ///< social data service (setting social.base_url)
 
     // ---- Web services (addresses are settings: base address + script; not saved) ----
     std::string linkPost = "PostScoreZV.php";                         ///< score post address
@@ -264,6 +275,14 @@ struct ModulesRecord : RunState {
     static int IntParseFast(const std::string& text);
     /// Keys that the next save-me costs (2^timeSaveMe, saturated).
     int64_t SaveMeCost() const;
+
+    // ---- Social sharing ----
+    /// Opens the share-link dialog for the store link; its answer goes to RewardShareFB.
+    void ClickShareFB();
+    /// Whatever the share dialog's outcome: unlocks codeHeroReward once and saves the characters.
+    void RewardShareFB(const zv::SocialResult& result);
+    /// True when listHeroUnlock holds codeHeroReward.
+    bool CheckReceivedFB() const;
 
     // ---- Sound ----
     /// Plays a one-shot effect on the first idle player of the pool; typeCoin marks a coin sound.

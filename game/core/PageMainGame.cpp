@@ -54,7 +54,7 @@ void PageMainGame::VisitRefs(zv::RefVisitor& v) {
         buttonPause)(createEnemyLeft)(carPolice)(textTapToPlay)(textButMission);
     v(textButChallenge)(textButTopRun)(textButHero)(textButShop)(textButOnline)(textButApply)(textButCancel);
     v(textButUpVideo)(textFindOpponents)(textTitleBonusFirst)(textContentBonusFirst)(textButtonBonusFirst);
-    v(textNoteGetFree);
+    v(textNoteGetFree)(textButShare)(textButInvite);
 }
 
 void PageMainGame::Awake() {
@@ -242,7 +242,7 @@ void PageMainGame::WireHero(HeroController& hero) {
     PanelShowUseItem::createPanel = [](TypeItems kind, const std::string& icon) {
         return HudRoutines::SetPanelShowItem(kind, icon);
     };
-    PanelShowUseItem::removePanel = [](zv::GameObject& panel) { HudRoutines::TakeOutPanelShowItem(&panel); };
+    PanelShowUseItem::removePanel = [](zv::GameObject& panel) { HudRoutines::RemovePanelShowItem(&panel); };
     HeroItems::cameraFollow = [cam](zv::GameObject* target) {
         if (auto* c = cam.Get()) c->SetObjectFollow(target ? target : Modules.mainCharacter.Get());
     };

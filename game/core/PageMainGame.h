@@ -72,7 +72,8 @@ class PageMainGame : public zv::ComponentT<PageMainGame> {
     // Labels.
     ObjRef textTapToPlay, textButMission, textButChallenge, textButTopRun, textButHero, textButShop,
         textButOnline, textButApply, textButCancel, textButUpVideo, textFindOpponents, textTitleBonusFirst,
-        textContentBonusFirst, textButtonBonusFirst, textNoteGetFree;  ///< localised labels
+        textContentBonusFirst, textButtonBonusFirst, textNoteGetFree, textButShare,
+        textButInvite;  ///< localised labels
     /// Uses a run-start item ("headStart", "scoreBooster"): the shop's item rules; empty = the button only
     /// closes (and advances the tutorial).
     std::function<void(const std::string&)> onRunStartItem;
@@ -119,6 +120,8 @@ class PageMainGame : public zv::ComponentT<PageMainGame> {
     void ButtonKeyMenuClick();    ///< opens the free keys dialog
     void ButtonMissionsClick();   ///< opens the missions dialog
     void ButtonChallengeClick();  ///< opens the challenge dialog
+    void ButtonShareFacebook();   ///< shares the store link (through the share dialog until "002" is owned)
+    void ButtonInviteFacebook();  ///< opens the invitation dialog (sends at once when no coins are left)
     /// Closes another page and shows the menu again.
     void ButtonBackToMenu();
 

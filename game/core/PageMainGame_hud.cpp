@@ -15,6 +15,9 @@
 #include "locale/AllLanguages.h"
 #include "missions/GoalDialog.h"
 #include "missions/MissionProgress.h"
+#include "social.h"
+#include "social/MessageInviteFB.h"
+#include "social/MessageShareFB.h"
 #include "web/ScoreClient.h"
 
 namespace {
@@ -54,6 +57,8 @@ void PageMainGame::ChangeAllLanguage() {
         {&textContentBonusFirst, &AllLanguages::playBonusContent, true},
         {&textButtonBonusFirst, &AllLanguages::playBonusButton, true},
         {&textNoteGetFree, &AllLanguages::menuGetFree, true},
+        {&textButShare, &AllLanguages::menuShare, false},
+        {&textButInvite, &AllLanguages::menuInvite, false},
     };
     for (const Row& r : rows) UiHooks::SetLocalised(r.label->Get(), *r.text, r.fontB);
     UiHooks::SetLanguageFont(textNeedKeys.Get());
@@ -347,6 +352,33 @@ void PageMainGame::ButtonMissionsClick() {
 void PageMainGame::ButtonChallengeClick() {
     DialogRoutines::PlayButtonSound(), OpenDialog(challengeBox);
     if (GoalDialog* d = GoalDialog::Of(GoalKind::challenge)) d->StartShowMessage(true);
+}
+
+void PageMainGame::ButtonShareFacebook() {
+    DialogRoutines::PlayButtonSound();
+    if (Modules.CheckReceivedFB()) {
+        Modules.ClickShareFB();
+        return;
+    }
+    if (auto* share = shareFBBox ? shareFBBox->GetComponent<MessageShareFB>() : nullptr)
+        share->StartShowMessage();
+    OpenDialog(shareFBBox);
+}
+
+void PageMainGame::ButtonInviteFacebook() {
+    DialogRoutines::PlayButtonSound();
+    if (Modules.coinMaxInvite > 0) {
+        if (auto* invite = inviteFBBox ? inviteFBBox->GetComponent<MessageInviteFB>() : nullptr)
+            invite->StartShowMessage();
+        OpenDialog(inviteFBBox);
+        return;
+    }
+    // No invitation coins left today: the request goes out at once, with nothing to pay.
+    if (Modules.social) {
+        const int lang = Modules.indexLanguage;
+        Modules.social->AppRequest(AllLanguages::menuMessageInvite[lang], 100, "",
+                                   AllLanguages::menuTitleInvite[lang], nullptr);
+    }
 }
 
 void PageMainGame::ButtonBackToMenu() {

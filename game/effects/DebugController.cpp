@@ -1,24 +1,41 @@
 #include "effects/DebugController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "scene/UiKit.h"
 
+DebugController* DebugController::Install(zv::Engine& engine) {
+    // Its own canvas above every page, dialog and advert.
+    zv::GameObject* canvas = engine.CreateObject("CanvasDebug");
+    auto* c = canvas->AddComponent<zv::Canvas>();
+    c->sortOrder = kSortOrder;
+    c->fitReference = true;
+    return Install(engine, canvas);
+}
+
 DebugController* DebugController::Install(zv::Engine& engine, zv::GameObject* canvas) {
     if (!canvas) return nullptr;
+    // A dim strip under the lines keeps them readable over a bright sky.
+    zv::GameObject* panel = UiKit::Panel(engine, canvas, "PanelDebug", {0.0f, 1.0f}, {8.0f, -180.0f},
+                                         {72.0f, 470.0f}, glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 8);
+    if (auto* image = panel->GetComponent<zv::Image>()) image->raycastTarget = false;
     zv::Label* label =
-        UiKit::Text(engine, canvas, "TextDebug", {0.0f, 1.0f}, {12.0f, -160.0f}, {200.0f, 600.0f}, "", 16,
+        UiKit::Text(engine, panel, "TextDebug", {0.0f, 1.0f}, {5.0f, -2.0f}, {66.0f, 470.0f}, "", 12,
                     zv::TextAlign::UpperLeft, glm::vec4(1.0f, 1.0f, 0.6f, 1.0f), false);
     label->raycastTarget = false;
     zv::GameObject* holder = engine.CreateObject("DebugController");
     auto* debug = holder->AddComponent<DebugController>();
     debug->textDebug = &label->gameObject();
+    debug->panelDebug = panel;
     Modules.textDebug = debug->textDebug;
-    label->gameObject().SetActive(false);
+    panel->SetActive(false);
     return debug;
 }
 
@@ -26,8 +43,14 @@ void DebugController::Awake() {
     Modules.textDebug = textDebug;
 }
 
+void DebugController::FollowSetting() {
+    if (Modules.showFps == shownSetting_) return;
+    shownSetting_ = Modules.showFps;
+    if (zv::GameObject* shell = Shell()) shell->SetActive(showOverlay || Modules.showFps == 1);
+}
+
 void DebugController::Start() {
-    if (zv::GameObject* t = textDebug.Get()) t->SetActive(showOverlay);
+    FollowSetting();
     if (!checkFPS) return;
     InvokeRepeating("AddFpsLine", 1.0f, 1.0f, [this] { AddFpsLine(); });
     InvokeRepeating("CutLines", 3.0f, 3.0f, [this] { CutLines(); });
@@ -36,8 +59,19 @@ void DebugController::Start() {
 void DebugController::Update() {
     const float dt = engine().time.unscaledDeltaTime;
     smoothedFrame = smoothedFrame <= 0.0f ? dt : smoothedFrame + (dt - smoothedFrame) * smoothing;
+    FollowSetting();
     if (engine().input.GetKeyDown(zv::Key::F3))
-        if (zv::GameObject* t = textDebug.Get()) t->SetActive(!t->activeSelf());
+        if (zv::GameObject* shell = Shell()) shell->SetActive(!shell->activeSelf());
+}
+
+zv::GameObject* DebugController::Shell() const {
+    if (zv::GameObject* panel = panelDebug.Get()) return panel;
+    return textDebug.Get();
+}
+
+bool DebugController::Shown() const {
+    const zv::GameObject* t = textDebug.Get();
+    return t && t->activeInHierarchy();
 }
 
 std::string DebugController::Text() const {
@@ -51,9 +85,16 @@ void DebugController::SetText(const std::string& text) {
         if (auto* l = t->GetComponent<zv::Label>()) l->text = text;
 }
 
+std::string DebugController::FpsLine(float smoothedFrame) {
+    if (!(smoothedFrame > 0.0f)) return {};  // no frame measured yet: no figure rather than infinity
+    const float fps = 1.0f / smoothedFrame;
+    if (!std::isfinite(fps)) return {};
+    return "\nFPS:" + std::to_string(static_cast<long>(std::min(fps, 1.0e6f)));
+}
+
 void DebugController::AddFpsLine() {
-    if (smoothedFrame <= 0.0f) return;  // no frame measured yet: no figure rather than infinity
-    SetText(Text() + "\nFPS:" + std::to_string(static_cast<long>(1.0f / smoothedFrame)));
+    const std::string line = FpsLine(smoothedFrame);
+    if (!line.empty()) SetText(Text() + line);
 }
 
 void DebugController::CutLines() {

@@ -1,7 +1,8 @@
 #pragma once
 // The frame-rate overlay: every second a line "FPS:N" (N from the smoothed frame time) is added to its
-// text, and every three seconds the text is cut down to its last 30 lines. F3 shows and hides it; it
-// starts hidden unless showOverlay is set.
+// text, and every three seconds the text is cut down to its last 30 lines. It shows while the saved
+// setting Modules.showFps is on (or showOverlay is set); F3 shows or hides it for the session, until the
+// setting changes again.
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -10,12 +11,13 @@
 /// Frame-rate overlay.
 struct DebugController : zv::ComponentT<DebugController> {
     zv::Ref<zv::GameObject> textDebug;    ///< the overlay's label
+    zv::Ref<zv::GameObject> panelDebug;   ///< backing the label sits on, shown with it (optional)
     bool checkFPS = true;                 ///< adds the frame-rate lines
     bool showOverlay = false;             ///< the overlay shows from the start
     float smoothing = 0.1f;               ///< weight of a new frame in the smoothed frame time
     static constexpr int kMaxLines = 30;  ///< lines kept by the clean-up
 
-    void VisitRefs(zv::RefVisitor& v) override { v(textDebug); }
+    void VisitRefs(zv::RefVisitor& v) override { v(textDebug)(panelDebug); }
     /// Publishes the text as Modules.textDebug.
     void Awake() override;
     /// Schedules the frame-rate lines and the clean-up.
@@ -28,11 +30,22 @@ struct DebugController : zv::ComponentT<DebugController> {
     void CutLines();
     /// The overlay's text.
     std::string Text() const;
+    /// True while the overlay shows.
+    bool Shown() const;
     /// Smoothed frame time, seconds.
     float smoothedFrame = 0.0f;
-    /// Builds the overlay as a label on a canvas object (hidden until F3).
+    /// The "FPS:N" line for a smoothed frame time, seconds ("" for 0 or less: nothing measured).
+    static std::string FpsLine(float smoothedFrame);
+    /// Builds the overlay as a label on a canvas object (hidden until the setting or F3 shows it).
     static DebugController* Install(zv::Engine& engine, zv::GameObject* canvas);
+    /// Builds the overlay on a canvas of its own, drawn over everything else.
+    static DebugController* Install(zv::Engine& engine);
+    /// Draw order of the overlay's own canvas (over the dialogs, 10, and the adverts, 20).
+    static constexpr int kSortOrder = 100;
 
   private:
     void SetText(const std::string& text);
+    void FollowSetting();
+    zv::GameObject* Shell() const;
+    int shownSetting_ = -1;  // the setting the overlay last followed
 };

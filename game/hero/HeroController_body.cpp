@@ -104,8 +104,10 @@ void HeroController::GetCollWhenBack() {
 
 bool HeroController::BoundsContain(const zv::GameObject& object, const glm::vec3& point) const {
     if (!object.activeInHierarchy()) return false;  // a hidden obstacle holds nobody
-    for (const zv::Collider* c : object.GetComponents<zv::Collider>())
-        if (c->enabled() && c->BoundsContains(point)) return true;
+    for (const auto& part : object.Components()) {  // walked in place: asked every step of a bounce
+        const zv::Collider* c = part->IsDestroyed() ? nullptr : zv::ComponentCast<zv::Collider>(part.get());
+        if (c && c->enabled() && c->BoundsContains(point)) return true;
+    }
     return false;
 }
 

@@ -25,17 +25,6 @@ namespace {
 
 constexpr const char* kShown = "BGEffectBonusRoadShow";
 
-CameraController* Camera(zv::Engine& engine) {
-    zv::GameObject* cam = engine.Find("Main Camera");
-    return cam ? cam->GetComponent<CameraController>() : nullptr;
-}
-
-EnemyController* Chaser(const zv::Engine& engine) {
-    for (size_t i = 0; i < engine.RootCount(); ++i)
-        if (auto* e = engine.Root(i)->GetComponentInChildren<EnemyController>(true)) return e;
-    return nullptr;
-}
-
 bool BackgroundShown() {
     zv::GameObject* panel = Modules.panelBGEffectBonus.Get();
     if (!panel) return true;  // no background in this scene: nothing to wait for
@@ -118,11 +107,36 @@ HeroFlightScene& HeroFlightScene::Connect(HeroController& hero) {
         const BonusRoadDown* tile = o.GetComponent<BonusRoadDown>();
         return tile && tile->GetStatusTrap();
     };
-    ChangeHeightFog::Ensure(hero.engine());
+    part->fog_ = ChangeHeightFog::Ensure(hero.engine());
     Modules.hooks.bonusRoadFall = [self] {
         if (HeroFlightScene* f = self.Get()) f->SetDownBonusRoad(0);
     };
     return *part;
+}
+
+CameraController* HeroFlightScene::Camera() {
+    if (!camera_) {
+        zv::GameObject* cam = engine().Find("Main Camera");
+        camera_ = cam ? cam->GetComponent<CameraController>() : nullptr;
+    }
+    return camera_.Get();
+}
+
+EnemyController* HeroFlightScene::Chaser() {
+    if (!chaser_)
+        for (size_t i = 0; i < engine().RootCount() && !chaser_; ++i)
+            chaser_ = engine().Root(i)->GetComponentInChildren<EnemyController>(true);
+    return chaser_.Get();
+}
+
+TerrainController* HeroFlightScene::Track() {
+    if (!track_) track_ = TerrainController::FindIn(engine());
+    return track_.Get();
+}
+
+ChangeHeightFog* HeroFlightScene::Fog() const {
+    if (!fog_) fog_ = ChangeHeightFog::FindIn(engine());
+    return fog_.Get();
 }
 
 HeroController* HeroFlightScene::Hero() const {
@@ -207,7 +221,7 @@ void HeroFlightScene::BoardBalloon(float pointX) {
     hero->BodyStop();
     hero->SetAniAfterFall();
     hero->SetAniAddBalloon();
-    if (CameraController* cam = Camera(engine())) cam->UpdateDeltaPoint({0.0f, balloonLift, 0.0f});
+    if (CameraController* cam = Camera()) cam->UpdateDeltaPoint({0.0f, balloonLift, 0.0f});
     if (HighItemsController* high = HighItems()) high->ResetAllItems();
     isFlying = false;
     CloseRunStartButtons();
@@ -244,7 +258,7 @@ void HeroFlightScene::RunFlyBalloon() {
     }
     if (!isFlying) {
         isFlying = true;
-        if (TerrainController* track = TerrainController::FindIn(engine())) track->SetNewScene(-1);
+        if (TerrainController* track = Track()) track->SetNewScene(-1);
     }
     runTimeFlying += dt;
     if (runTimeFlying >= timeFlying) SetFallBalloon();
@@ -258,7 +272,7 @@ void HeroFlightScene::SetFallBalloon() {
     isFlying = false;
     hero->mesFlyBalloon = false;
     hero->BodyMode(false, true, true);
-    if (CameraController* cam = Camera(engine())) cam->ResetDeltaPoint();
+    if (CameraController* cam = Camera()) cam->ResetDeltaPoint();
 }
 
 void HeroFlightScene::BalloonLanding(zv::GameObject& ground) {
@@ -273,7 +287,7 @@ void HeroFlightScene::BalloonLanding(zv::GameObject& ground) {
         Invoke("DestroyBalloon", 3.0f, [this] { DestroyBalloon(); });
     }
     FogEnabled(false, true);
-    ++sessionBalloonFlights;
+    ++balloonFlights;
     ZV_LOG("balloon", "landed");
 }
 
@@ -285,7 +299,7 @@ void HeroFlightScene::DestroyBalloon() {
 }
 
 void HeroFlightScene::FogEnabled(bool on, bool reset) const {
-    ChangeHeightFog* fog = ChangeHeightFog::FindIn(engine());
+    ChangeHeightFog* fog = Fog();
     if (!fog) return;
     if (reset) fog->ResetValue();
     fog->SetEnabled(on);
@@ -358,7 +372,7 @@ bool HeroFlightScene::BonusFlyPast() {
         ShowHeroParts(true);
         hero->SetAniFalling();
         if (hero->links.ResetTimeFollow) hero->links.ResetTimeFollow();
-        ++sessionBonusRoads;
+        ++bonusRoads;
         ZV_LOG("bonus", "on the bonus road");
         return false;
     }
@@ -370,14 +384,14 @@ bool HeroFlightScene::BonusFlyPast() {
         p.x = 0.0f;
         p.z = 0.0f;
         hero->oldPointBefore = p;
-        if (EnemyController* chaser = Chaser(engine())) chaser->HideMesh();
-        TerrainController* track = TerrainController::FindIn(engine());
+        if (EnemyController* chaser = Chaser()) chaser->HideMesh();
+        TerrainController* track = Track();
         if (track) track->SetBonusScene();
         if (!track || track->runFront > 0) {
             // No bonus scene to lay out: the hero comes straight back down onto the road he left.
             Modules.startBonusRoad = true;
         }
-        if (CameraController* cam = Camera(engine()))
+        if (CameraController* cam = Camera())
             cam->SetPointAngle(bonusCameraPoint, bonusCameraAngle, Modules.timeShowChest, 1.0f);
         Modules.PlayAudioClipLoop(Modules.audioRoadBonus, nullptr);
         CloseBackground();
@@ -431,12 +445,12 @@ void HeroFlightScene::CheckEffectBonusDone() {
     hero->BodyMode(false, true, true);
     hero->PushDown(7.0f);
     if (Modules.distanceEnemy < 2) {
-        if (EnemyController* chaser = Chaser(engine())) chaser->ShowMesh();
+        if (EnemyController* chaser = Chaser()) chaser->ShowMesh();
         Invoke("SetEnemyFar", static_cast<float>(Modules.timeFarEnemy),
                [] { Modules.distanceEnemy = std::min(Modules.distanceEnemy + 1, 2); });
     }
     if (hero->links.ResetTimeFollow) hero->links.ResetTimeFollow();
-    if (TerrainController* track = TerrainController::FindIn(engine())) track->SetNewScene(-1);
+    if (TerrainController* track = Track()) track->SetNewScene(-1);
     Modules.runAffterDownBonus = true;
     Modules.PlayAudioClipLoop(Modules.audioBackgrond, nullptr);
     CloseBackground();
@@ -472,7 +486,7 @@ void HeroFlightScene::TakeBonusBox() {
             Modules.SaveScoreBooster();
             break;
     }
-    ++sessionPrizeBoxes;
+    ++prizeBoxes;
     if (HeroItems::addPointText) HeroItems::addPointText(amount);
     ZV_LOG("bonus", "prize box: kind %d x%d", r, amount);
     SetDownBonusRoad(2);

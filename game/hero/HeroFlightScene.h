@@ -11,6 +11,10 @@
 #include "engine/scene/GameObject.h"
 
 class HeroController;
+struct CameraController;
+struct ChangeHeightFog;
+struct EnemyController;
+struct TerrainController;
 
 /// Balloon flight and bonus-road hand-over of the hero.
 struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
@@ -36,12 +40,14 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     glm::vec3 bonusCameraPoint{0.0f, 19.5f, -5.5f};  ///< camera position of the fly-past
     glm::vec3 bonusCameraAngle{25.0f, 0.0f, 0.0f};   ///< camera angles of the fly-past, degrees
 
-    // Counters of this process (the autopilot's report).
-    static inline int sessionBalloonFlights = 0;  ///< balloon flights that landed
-    static inline int sessionBonusRoads = 0;      ///< bonus roads the hero ran on
-    static inline int sessionPrizeBoxes = 0;      ///< prize boxes paid
+    // Counts of this hero's life (diagnostics; the autopilot adds them up over its session).
+    int balloonFlights = 0;  ///< balloon flights that landed
+    int bonusRoads = 0;      ///< bonus roads the hero ran on
+    int prizeBoxes = 0;      ///< prize boxes paid
 
-    void VisitRefs(zv::RefVisitor& v) override { v(myHotAirBalloon)(balloonSource)(hidden_); }
+    void VisitRefs(zv::RefVisitor& v) override {
+        v(myHotAirBalloon)(balloonSource)(hidden_)(camera_)(chaser_)(track_)(fog_);
+    }
     /// Adds the part to the hero's object and connects the hero's balloon and bonus links and the
     /// bonus-road fall hook; an existing part is returned untouched.
     static HeroFlightScene& Connect(HeroController& hero);
@@ -78,4 +84,13 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     void ShowHeroParts(bool show);
     void FogEnabled(bool on, bool reset) const;
     std::vector<zv::Ref<zv::GameObject>> hidden_;  // hero parts hidden for the fly-past
+    // The scene's camera, chaser, track and height fog, found once (a search walks the whole scene).
+    CameraController* Camera();
+    EnemyController* Chaser();
+    TerrainController* Track();
+    ChangeHeightFog* Fog() const;
+    zv::Ref<CameraController> camera_;
+    zv::Ref<EnemyController> chaser_;
+    zv::Ref<TerrainController> track_;
+    mutable zv::Ref<ChangeHeightFog> fog_;
 };

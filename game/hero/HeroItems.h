@@ -27,6 +27,7 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     int indexChallenge = -1;             ///< position of that letter in the challenge word
     float gateSeconds = 2.0f;            ///< how long the camera watches a gate, seconds
     int pickedUp[20] = {};  ///< pick-ups taken through the contact this hero's life, by kind (diagnostics)
+    int coinsPulledIn = 0;  ///< coins a pulling field brought in during this hero's life (diagnostics)
 
     void VisitRefs(zv::RefVisitor& v) override { v(mySkis)(skisNow)(itemGate)(gateParent); }
     /// Adds the power-up part to the hero's object and connects the hero's links, the save-me clear and

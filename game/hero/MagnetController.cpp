@@ -18,7 +18,9 @@ MagnetController::MagnetController(const MagnetController& other)
       speedMove(other.speedMove),
       radiusEnd(other.radiusEnd),
       typeMagnet(other.typeMagnet),
-      oldTime(other.oldTime) {}
+      oldTime(other.oldTime) {
+    found_.reserve(64);  // room for a full field at once: the scans then never grow it
+}
 
 void MagnetController::FixedUpdate() {
     const double now = engine().time.time;

@@ -1,17 +1,22 @@
 #include "hero/MoveToMagnet.h"
 
+#include <vector>
+
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Label.h"
+#include "hero/HeroItems.h"
 #include "hero/PowerUpRules.h"
 #include "world/HighItemsController.h"
 #include "world/ItemInformation.h"
 
 namespace {
 void SetColliders(zv::GameObject& coin, bool on) {
-    for (zv::Collider* c : coin.GetComponents<zv::Collider>()) c->SetEnabled(on);
+    static std::vector<zv::Collider*> colliders;  // kept between coins; main thread only
+    coin.GetComponentsNonAlloc(colliders);
+    for (zv::Collider* c : colliders) c->SetEnabled(on);
 }
 }  // namespace
 
@@ -49,7 +54,8 @@ void MoveToMagnet::FixedUpdate() {
     if (zv::GameObject* pool = Modules.poolOthers.Get())
         if (auto* effects = pool->GetComponent<HighItemsController>()) effects->PlayEffectEatCoins(here);
     Modules.coinPlayer += 1;
-    ++sessionArrived;
+    if (zv::GameObject* hero = Modules.mainCharacter.Get())
+        if (auto* items = hero->GetComponent<HeroItems>()) ++items->coinsPulledIn;
     if (zv::GameObject* text = Modules.textCoinPlay.Get())
         if (auto* label = text->GetComponent<zv::Label>()) label->text = std::to_string(Modules.coinPlayer);
     DestroyMe();

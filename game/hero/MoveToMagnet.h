@@ -1,7 +1,8 @@
 #pragma once
 // Added to a coin while a pulling field draws it in: the coin leaves its segment (so the track no longer
 // carries it), flies to its target a fixed distance per fixed step without ever passing it, and is
-// counted when it arrives. Returned to its segment, hidden, when the target goes or the run crashes.
+// counted when it arrives (on the run's coins and the hero's pulled-in count). Returned to its segment,
+// hidden, when the target goes or the run crashes.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -9,10 +10,8 @@
 
 /// Mover of a pulled coin.
 struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
-    zv::Ref<zv::GameObject> myMagnet;  ///< the target the coin flies to
-    float speedMove = 0.1f;            ///< distance per fixed step, units
-    /// Pulled coins that arrived, over the whole process (the autopilot's report).
-    static inline int sessionArrived = 0;
+    zv::Ref<zv::GameObject> myMagnet;   ///< the target the coin flies to
+    float speedMove = 0.1f;             ///< distance per fixed step, units
     float radiusEnd = 0.1f;             ///< arrival distance, units
     zv::Ref<zv::GameObject> oldParent;  ///< the segment object the coin belonged to
 

@@ -72,8 +72,7 @@ void PanelShowUseItem::Refresh(const glm::vec2& newTime) {
 void PanelShowUseItem::FixedUpdate() {
     if (Modules.statusGame == StatusGame::over) {
         // A crash: the panel goes now and the effect is left to the save-me clear.
-        if (removePanel) removePanel(gameObject());
-        engine().Destroy(&gameObject());
+        Release();
         return;
     }
     Begin();
@@ -105,11 +104,19 @@ void PanelShowUseItem::DestroyPanel() {
     CancelInvoke(kDestroyCall);
     const TypeItems kind = codeItemNow;
     const bool runEnd = handleContent;
-    zv::GameObject& panel = gameObject();
-    if (removePanel) removePanel(panel);
-    engine().Destroy(&panel);
+    Release();
     // The panel is gone before the end routine runs, so the routine sees no timer of its kind.
     if (runEnd && endItem) endItem(kind);
+}
+
+void PanelShowUseItem::Release() {
+    CancelInvoke(kDestroyCall);
+    closing_ = false;
+    handleContent = true;
+    if (removePanel)
+        removePanel(gameObject());
+    else
+        engine().Destroy(&gameObject());
 }
 
 void PanelShowUseItem::RemoveProgress(TypeItems kind) {

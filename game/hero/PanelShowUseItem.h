@@ -51,11 +51,13 @@ struct PanelShowUseItem : zv::ComponentT<PanelShowUseItem> {
     /// Creates the panel object of a new timer on the play screen (the HUD's slot layout); when empty or
     /// when it gives nothing, a bare panel under Modules.containMesItems (or the scene root) times it.
     static std::function<zv::GameObject*(TypeItems, const std::string& icon)> createPanel;
-    /// Takes a panel out of the screen layout before it is destroyed (the panels above move down).
+    /// Takes a panel off the screen when its timer ends (the panels above move down) and keeps it for a
+    /// later timer, which finds this part on it again; when empty the panel is destroyed instead.
     static std::function<void(zv::GameObject&)> removePanel;
 
   private:
     void Begin();
+    void Release();
     bool begun_ = false;
     bool closing_ = false;
 };

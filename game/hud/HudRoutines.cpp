@@ -18,6 +18,21 @@ void PlaceAt(zv::GameObject& o, const glm::vec2& p) {
         o.transform.SetLocalPosition({p.x, p.y, 0.0f});
 }
 
+// A put-away panel of a template column moved back under list, or null when none is kept.
+zv::GameObject* TakePooledPanel(zv::GameObject& list, bool right) {
+    auto* pool = list.GetComponent<PowerUpPanelPool>();
+    if (!pool) return nullptr;
+    std::vector<zv::Ref<zv::GameObject>>& kept = right ? pool->right : pool->left;
+    while (!kept.empty()) {
+        zv::GameObject* panel = kept.back().Get();
+        kept.pop_back();
+        if (!panel) continue;
+        panel->SetParent(&list, false);  // last under the list, like a new copy
+        return panel;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 glm::vec2 PowerUpPanelSlot::SlotPosition(int slot) {
@@ -95,10 +110,13 @@ zv::GameObject* HudRoutines::SetPanelShowItem(TypeItems codeItem, const std::str
         ZV_WARN("HUD", "no power-up panel template or parent; the timer panel is not shown");
         return nullptr;
     }
-    zv::GameObject* panel = Modules.engine->Instantiate(*source, list);
+    const bool right = slotNumber % 2 != 0;
+    zv::GameObject* panel = TakePooledPanel(*list, right);
+    if (!panel) panel = Modules.engine->Instantiate(*source, list);
     panel->SetActive(true);
     auto* slot = panel->GetComponent<PowerUpPanelSlot>();
     if (!slot) slot = panel->AddComponent<PowerUpPanelSlot>();
+    slot->rightTemplate = right;
     slot->numberSlot = slotNumber;
     slot->codeItemNow = codeItem;
     slot->timeUseItem = Modules.GetTimeItemUse(codeItem);
@@ -116,7 +134,30 @@ zv::GameObject* HudRoutines::SetPanelShowItem(TypeItems codeItem, const std::str
 void HudRoutines::RemovePanelShowItem(zv::GameObject* panel) {
     if (!panel || !panel->GetComponent<PowerUpPanelSlot>()) return;
     TakeOutPanelShowItem(panel);
-    if (Modules.engine) Modules.engine->Destroy(panel);
+    PutAwayPanelShowItem(panel);
+}
+
+void HudRoutines::PutAwayPanelShowItem(zv::GameObject* panel) {
+    auto* slot = panel ? panel->GetComponent<PowerUpPanelSlot>() : nullptr;
+    zv::GameObject* list = Modules.containMesItems.Get();
+    zv::GameObject* parent = list ? list->Parent() : nullptr;
+    if (!slot || !parent || !Modules.engine) {
+        if (panel && Modules.engine) Modules.engine->Destroy(panel);
+        return;
+    }
+    auto* pool = list->GetComponent<PowerUpPanelPool>();
+    if (!pool) pool = list->AddComponent<PowerUpPanelPool>();
+    if (!pool->holder) {
+        // A hidden sibling of the list: nothing that walks the list's panels sees the kept ones.
+        zv::GameObject* holder = Modules.engine->CreateObject("PanelShowItemsKept", parent);
+        holder->SetActive(false);
+        pool->holder = zv::Ref<zv::GameObject>(holder);
+        pool->left.reserve(8);
+        pool->right.reserve(8);
+    }
+    panel->SetActive(false);
+    panel->SetParent(pool->holder.Get(), false);
+    (slot->rightTemplate ? pool->right : pool->left).push_back(zv::Ref<zv::GameObject>(panel));
 }
 
 void HudRoutines::TakeOutPanelShowItem(zv::GameObject* panel) {

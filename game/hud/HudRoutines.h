@@ -2,6 +2,7 @@
 // Routines of the play screen shared by the game's parts: the floating "+N" text and the power-up timer
 // panels' placement in two columns of slots beside the run-start buttons. Main thread only.
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -18,6 +19,7 @@ struct PowerUpPanelSlot : zv::ComponentT<PowerUpPanelSlot> {
     TypeItems codeItemNow = TypeItems::coin;        ///< the power-up it times
     glm::vec2 timeUseItem{0.0f};                    ///< duration range (s)
     float settle = 0.0f;                            ///< height still to fall into place, canvas units
+    bool rightTemplate = false;                     ///< made from the right column's template
     static constexpr float kLeftColumnX = 10.0f;    ///< x of the even slots under containMesItems
     static constexpr float kRightColumnX = 262.0f;  ///< x of the odd slots
     static constexpr float kRowHeight = 60.0f;      ///< height of a row
@@ -27,6 +29,15 @@ struct PowerUpPanelSlot : zv::ComponentT<PowerUpPanelSlot> {
     static glm::vec2 SlotPosition(int slot);
     /// Starts the settling motion (the panel drops into its row).
     void Push();
+};
+
+/// The timer panels put away for the next pick-up (made once, then shown and hidden), on the panel list.
+struct PowerUpPanelPool : zv::ComponentT<PowerUpPanelPool> {
+    zv::Ref<zv::GameObject> holder;              ///< hidden parent of the panels put away
+    std::vector<zv::Ref<zv::GameObject>> left;   ///< put-away panels of the left column's template
+    std::vector<zv::Ref<zv::GameObject>> right;  ///< put-away panels of the right column's template
+
+    void VisitRefs(zv::RefVisitor& v) override { v(holder)(left)(right); }
 };
 
 /// The code of a run-start button ("headStart" or "scoreBooster"); its use belongs to the shop's rules.
@@ -43,8 +54,10 @@ struct HudRoutines {
     static zv::GameObject* SetPanelShowItem(TypeItems codeItem, const std::string& icon);
     /// The slot a new panel takes given the panels under containMesItems.
     static int ChooseSlot();
-    /// Removes a panel; the panels above it in its column move down one row.
+    /// Removes a panel (put away for reuse); the panels above it in its column move down one row.
     static void RemovePanelShowItem(zv::GameObject* panel);
+    /// Hides a panel taken out of the layout and keeps it for the next panel of its template.
+    static void PutAwayPanelShowItem(zv::GameObject* panel);
     /// Takes a panel out of the slot layout (the panels above move down) without destroying it.
     static void TakeOutPanelShowItem(zv::GameObject* panel);
     /// The panel timing a kind, or null.

@@ -87,6 +87,7 @@ Texts AllLanguages::menuSensitivity{"menuSensitivity"};
 Texts AllLanguages::menuSpeedJump{"menuSpeedJump"};
 Texts AllLanguages::menuCompititor{"menuCompititor"};
 Texts AllLanguages::menuCurvedWorld{"menuCurvedWorld"};
+Texts AllLanguages::menuShowFps{"menuShowFps"};
 Texts AllLanguages::menuPrivacyPolicy{"menuPrivacyPolicy"};
 Texts AllLanguages::menuQuitGame{"menuQuitGame"};
 Texts AllLanguages::menuInforStart{"menuInforStart"};
@@ -176,6 +177,22 @@ Texts AllLanguages::adsUpgradeMultiplier{"adsUpgradeMultiplier"};
 Texts AllLanguages::adsRewardNote{"adsRewardNote"};
 Texts AllLanguages::adsLabel{"adsLabel"};
 Texts AllLanguages::adsPlayNow{"adsPlayNow"};
+Texts AllLanguages::socialLoginTitle{"socialLoginTitle"};
+Texts AllLanguages::socialNameHint{"socialNameHint"};
+Texts AllLanguages::socialPictureHint{"socialPictureHint"};
+Texts AllLanguages::socialOk{"socialOk"};
+Texts AllLanguages::socialBadName{"socialBadName"};
+Texts AllLanguages::socialBadPicture{"socialBadPicture"};
+Texts AllLanguages::socialNoService{"socialNoService"};
+Texts AllLanguages::socialNotDone{"socialNotDone"};
+Texts AllLanguages::socialYourCode{"socialYourCode"};
+Texts AllLanguages::socialFriendCode{"socialFriendCode"};
+Texts AllLanguages::socialAddFriend{"socialAddFriend"};
+Texts AllLanguages::socialFriendAdded{"socialFriendAdded"};
+Texts AllLanguages::socialCodeUnknown{"socialCodeUnknown"};
+Texts AllLanguages::socialCopyLink{"socialCopyLink"};
+Texts AllLanguages::socialSendMail{"socialSendMail"};
+Texts AllLanguages::socialLinkCopied{"socialLinkCopied"};
 TextsList AllLanguages::heroInfoHero{"heroInfoHero", 7};
 TextsList AllLanguages::heroInfoHoverboard{"heroInfoHoverboard", 10};
 TextsList AllLanguages::otherNameItemBonus{"otherNameItemBonus", 5};
@@ -235,6 +252,7 @@ const std::vector<Texts*>& AllLanguages::SimpleEntries() {
         &menuSpeedJump,
         &menuCompititor,
         &menuCurvedWorld,
+        &menuShowFps,
         &menuPrivacyPolicy,
         &menuQuitGame,
         &menuInforStart,
@@ -324,6 +342,22 @@ const std::vector<Texts*>& AllLanguages::SimpleEntries() {
         &adsRewardNote,
         &adsLabel,
         &adsPlayNow,
+        &socialLoginTitle,
+        &socialNameHint,
+        &socialPictureHint,
+        &socialOk,
+        &socialBadName,
+        &socialBadPicture,
+        &socialNoService,
+        &socialNotDone,
+        &socialYourCode,
+        &socialFriendCode,
+        &socialAddFriend,
+        &socialFriendAdded,
+        &socialCodeUnknown,
+        &socialCopyLink,
+        &socialSendMail,
+        &socialLinkCopied,
     };
     return entries;
 }

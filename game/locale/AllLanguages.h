@@ -95,6 +95,7 @@ struct AllLanguages {
     static Texts menuSpeedJump;       // "JUMP UP SPEED"
     static Texts menuCompititor;      // "COMPETITOR\n(Need to reset)"
     static Texts menuCurvedWorld;     // "CURVED WORLD"
+    static Texts menuShowFps;         // "FPS COUNTER"
     static Texts menuPrivacyPolicy;   // "PRIVACY POLICY"
     static Texts menuQuitGame;        // "QUIT GAME"
     static Texts menuInforStart;      // "I scored"
@@ -201,6 +202,23 @@ struct AllLanguages {
     static Texts adsRewardNote;
     static Texts adsLabel;
     static Texts adsPlayNow;
+    // Social account, invites and sharing.
+    static Texts socialLoginTitle;   // "YOUR PLAYER"
+    static Texts socialNameHint;     // "Your name"
+    static Texts socialPictureHint;  // "Or the path of a PNG picture"
+    static Texts socialOk;           // "OK"
+    static Texts socialBadName;      // "Use 1 to 24 Latin letters, digits or - . , /"
+    static Texts socialBadPicture;   // "That file is not a PNG picture we can use"
+    static Texts socialNoService;    // "The service cannot be reached. Try again later."
+    static Texts socialNotDone;      // "That did not work. Try again."
+    static Texts socialYourCode;     // "YOUR INVITE CODE"
+    static Texts socialFriendCode;   // "A friend's code"
+    static Texts socialAddFriend;    // "ADD FRIEND"
+    static Texts socialFriendAdded;  // "is now your friend!"
+    static Texts socialCodeUnknown;  // "That code is unknown, your own, or already a friend's"
+    static Texts socialCopyLink;     // "COPY LINK"
+    static Texts socialSendMail;     // "SEND BY MAIL"
+    static Texts socialLinkCopied;   // "Link copied"
     // Nested messages, addressed by an item index first.
     static TextsList heroInfoHero;        // per character's noteHero (7 items)
     static TextsList heroInfoHoverboard;  // per hoverboard's noteSkis (10 items)

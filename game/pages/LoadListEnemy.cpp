@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "core/Modules.h"
+#include "social.h"
+#include "social/FacebookController.h"
 
 void LoadListEnemy::Awake() {
     zv::Ref<LoadListEnemy> self = this;
@@ -21,8 +23,34 @@ void LoadListEnemy::CallStart() {
     Modules.fbNameEnemy.clear();
     Modules.fbHighScore.clear();
     Modules.fbAvatarEnemy.clear();
-    if (Modules.countryEnemy == 1) StartCoroutine(LoadCountry());
-    // Friends as rivals come from the social network, which fills the three lists itself.
+    if (Modules.countryEnemy == 1) {
+        StartCoroutine(LoadCountry());
+        return;
+    }
+    // Friends as rivals: the social controller fills the three lists from the friends' scores.
+    if (FacebookController* fb = FacebookController::Instance()) {
+        fb->isPostDone = fb->isGetDone = false;
+        fb->getEnemy = true;
+        StartCoroutine(PostScoreFBNew());
+        StartCoroutine(GetScoreFBNew());
+    }
+}
+
+zv::Routine LoadListEnemy::PostScoreFBNew() {
+    while (!Modules.social || !Modules.social->IsLoggedIn()) co_await zv::WaitForSeconds(1.0f);
+    if (FacebookController* fb = FacebookController::Instance()) fb->PostScore(true);
+}
+
+zv::Routine LoadListEnemy::GetScoreFBNew() {
+    for (;;) {
+        FacebookController* fb = FacebookController::Instance();
+        if (fb && fb->isPostDone) {
+            fb->GetScores();
+            fb->isPostDone = false;
+            co_return;
+        }
+        co_await zv::WaitForSeconds(1.0f);
+    }
 }
 
 zv::Routine LoadListEnemy::LoadCountry() {

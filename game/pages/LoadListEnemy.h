@@ -25,4 +25,6 @@ class LoadListEnemy : public zv::ComponentT<LoadListEnemy> {
 
   private:
     zv::Routine LoadCountry();
+    zv::Routine PostScoreFBNew();
+    zv::Routine GetScoreFBNew();
 };

@@ -17,7 +17,8 @@
 
 void MessageSetting::VisitRefs(zv::RefVisitor& v) {
     v(valueLanguage)(valueVolumeBG)(valueVolumeAT)(valueReducedEffect)(valueSkyEffect)(valueCountryEnemy);
-    v(valueCurvedWorld)(iconFlag)(sliderSensitivity)(listLanguages)(curvedWorld)(mainPage)(valueLabels);
+    v(valueCurvedWorld)(valueShowFps)(
+        iconFlag)(sliderSensitivity)(listLanguages)(curvedWorld)(mainPage)(valueLabels);
     for (LocalLabel& l : labels) v(l.label);
 }
 
@@ -53,6 +54,7 @@ void MessageSetting::StartShowMessage() {
     UiHooks::SetText(valueCountryEnemy.Get(),
                      (Modules.countryEnemy == 1 ? AllLanguages::menuCountry : AllLanguages::menuFriend)[l]);
     UiHooks::SetText(valueCurvedWorld.Get(), onOff(Modules.curvedWorld));
+    UiHooks::SetText(valueShowFps.Get(), onOff(Modules.showFps));
     if (auto* s = sliderSensitivity.Get() ? sliderSensitivity->GetComponent<zv::Slider>() : nullptr)
         s->SetValueWithoutNotify(static_cast<float>(Modules.valueSensitivity) / 100.0f);
 }
@@ -111,6 +113,12 @@ void MessageSetting::ButtonCurvedWorld() {
     Modules.curvedWorld = Modules.curvedWorld == 1 ? 0 : 1;
     if (!curvedWorld.Get()) curvedWorld = engine().Find("CurvedWorld");
     UiHooks::Show(curvedWorld.Get(), Modules.curvedWorld == 1);
+    Saved();
+    DialogRoutines::PlayButtonSound();
+}
+
+void MessageSetting::ButtonShowFps() {
+    Modules.showFps = Modules.showFps == 1 ? 0 : 1;  // the overlay follows on its next frame
     Saved();
     DialogRoutines::PlayButtonSound();
 }

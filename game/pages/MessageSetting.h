@@ -1,9 +1,9 @@
 #pragma once
 // The settings dialog: language (opens the list), background music, game sounds, level of effects (Low,
 // Medium, High in turn), sky effects (shown only), swipe sensitivity (a slider), competitor, curved world,
-// the privacy policy (opened in the browser; its address is a setting) and quitting. Every change writes
-// all eight settings keys at once. Values out of range read as the "other" label; the next press brings
-// them back in range. The back key closes it.
+// the frame-rate overlay, the privacy policy (opened in the browser; its address is a setting) and
+// quitting. Every change writes all nine settings keys at once. Values out of range read as the "other"
+// label; the next press brings them back in range. The back key closes it.
 #include <string>
 #include <vector>
 
@@ -16,14 +16,14 @@ class PageMainGame;
 /// Settings dialog controller, on the dialog's root.
 struct MessageSetting : zv::ComponentT<MessageSetting> {
     zv::Ref<zv::GameObject> valueLanguage, valueVolumeBG, valueVolumeAT, valueReducedEffect, valueSkyEffect,
-        valueCountryEnemy, valueCurvedWorld;           ///< value labels
-    zv::Ref<zv::GameObject> iconFlag;                  ///< flag of the current language
-    zv::Ref<zv::GameObject> sliderSensitivity;         ///< the slider (0..1)
-    zv::Ref<zv::GameObject> listLanguages;             ///< the language list dialog
-    zv::Ref<zv::GameObject> curvedWorld;               ///< the world-bend object
-    zv::Ref<PageMainGame> mainPage;                    ///< the main page (swipe thresholds, language)
-    std::vector<LocalLabel> labels;                    ///< title labels in the current language
-    std::vector<zv::Ref<zv::GameObject>> valueLabels;  ///< value labels (font of the language)
+        valueCountryEnemy, valueCurvedWorld, valueShowFps;  ///< value labels
+    zv::Ref<zv::GameObject> iconFlag;                       ///< flag of the current language
+    zv::Ref<zv::GameObject> sliderSensitivity;              ///< the slider (0..1)
+    zv::Ref<zv::GameObject> listLanguages;                  ///< the language list dialog
+    zv::Ref<zv::GameObject> curvedWorld;                    ///< the world-bend object
+    zv::Ref<PageMainGame> mainPage;                         ///< the main page (swipe thresholds, language)
+    std::vector<LocalLabel> labels;                         ///< title labels in the current language
+    std::vector<zv::Ref<zv::GameObject>> valueLabels;       ///< value labels (font of the language)
 
     void OnEnable() override;
     void Update() override;
@@ -37,6 +37,7 @@ struct MessageSetting : zv::ComponentT<MessageSetting> {
     void SliderSensitivity();     ///< the slider moved
     void ButtonCountryEnemy();    ///< rivals from the country or from friends
     void ButtonCurvedWorld();     ///< bent world on / off
+    void ButtonShowFps();         ///< frame-rate overlay on / off
     void ButtonCloseMessage();    ///< closes the dialog
     void ButtonPrivacyPolicy();   ///< opens the privacy policy in the browser
     void ButtonQuitGame();        ///< ends the application

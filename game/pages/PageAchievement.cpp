@@ -18,6 +18,8 @@
 #include "hud/EffectUpScore.h"
 #include "locale/AllLanguages.h"
 #include "scene/UiKit.h"
+#include "social.h"
+#include "social/FacebookController.h"
 
 using zv::GameObject;
 using zv::TextAlign;
@@ -174,10 +176,15 @@ PageAchievement* PageAchievement::BuildInto(zv::Engine& e, GameObject& root) {
         tmpl->SetActive(false);
         page->listTemp[i] = tmpl;
     }
-    // Friends: the player's own row and the login invitation until the social network is there.
+    // Friends: the player's own row above the friends' list, and the login invitation while logged out.
     GameObject* fb = page->parentList[friends].Get();
+    if (GameObject* scroll = fb->FindChild("Scroll"))
+        scroll->GetComponent<zv::RectTransform>()->SetStretch(0, 0, 0, kRowHeight + 4.0f);
     GameObject* own = RowTemplate(e, fb);
     own->name = "OwnRow";
+    if (auto* ownBg = own->GetComponent<zv::Image>())
+        ownBg->color = Palette::accentAlt * glm::vec4(1, 1, 1, 0.55f);
+    page->fbAvatar = own->FindChild("Avatar");
     page->fbIndex = own->FindChild("Index");
     page->fbName = own->FindChild("Name");
     page->fbScore = own->FindChild("Score");
@@ -199,6 +206,7 @@ PageAchievement* PageAchievement::BuildInto(zv::Engine& e, GameObject& root) {
 }
 
 void PageAchievement::VisitRefs(zv::RefVisitor& v) {
+    v(fbAvatar);
     v(textKey)(textCoin)(
         textHighScore)(textHighCoin)(textScore)(doubleCoin)(textDoubleCoin)(panelFBLogin)(textLoginFB)(textNoteBonus)(fbName)(fbScore)(fbIndex);
     for (auto* list : {&tabButton, &textTab, &parentList, &panelLoading, &listTemp, &panelTop})
@@ -267,14 +275,74 @@ void PageAchievement::CallStart() {
     Modules.showScorePlay = false;
 
     for (int tab : {country, world, online}) UiHooks::Show(panelLoading[tab].Get(), !panelTop[tab].Get());
-    // Friends: the social network is not part of this build yet, so the tab invites to log in.
-    const bool loggedIn = Modules.fbID != "Null";
-    UiHooks::Show(panelFBLogin.Get(), !loggedIn);
-    UiHooks::Show(panelLoading[friends].Get(), loggedIn);
+    // Friends: a new list is asked for on every visit; until it comes the tab shows its loading text,
+    // or the login invitation while nobody is logged in.
+    if (FacebookController* fb = FacebookController::Instance()) {
+        fb->isPostDone = fb->isGetDone = fb->getEnemy = false;
+        if (GameObject* old = fb->panelGetInfo.Get()) engine().Destroy(old);
+        fb->panelGetInfo = {};
+        fb->panelListFriend = listTemp[friends];
+    }
+    ShowFriendsLogin(Modules.social && Modules.social->IsLoggedIn());
+    StartCoroutine(PostScoreFacebook());
+    StartCoroutine(GetScoreFacebook());
+    InvokeRepeating("GetBoardScoreFacebook", 0.0f, 1.0f, [this] { GetBoardScoreFacebook(); });
 
     statusPost = false;
     StartCoroutine(ScoreClient::PostRecord(&statusPost));
     StartCoroutine(PostScoreWorld());
+}
+
+void PageAchievement::ShowFriendsLogin(bool loggedIn) {
+    UiHooks::Show(panelFBLogin.Get(), !loggedIn);
+    UiHooks::Show(panelLoading[friends].Get(), loggedIn && !panelTop[friends].Get());
+}
+
+zv::Routine PageAchievement::PostScoreFacebook() {
+    while (!Modules.social || !Modules.social->IsLoggedIn()) co_await zv::WaitForSeconds(1.0f);
+    if (GameObject* avatar = fbAvatar.Get())
+        if (auto* img = avatar->GetComponent<zv::Image>())
+            if (FacebookController::myAvatarPicture) img->picture = FacebookController::myAvatarPicture;
+    UiHooks::SetText(fbName.Get(), Modules.fbName == "Null" ? AllLanguages::topNoName[Modules.indexLanguage]
+                                                            : Modules.fbName);
+    UiHooks::SetText(fbScore.Get(), zv::FormatInt(zv::RoundToEven(Modules.totalScore)));
+    UiHooks::SetText(fbIndex.Get(), "1");
+    if (FacebookController* fb = FacebookController::Instance()) fb->PostScore(true);
+}
+
+zv::Routine PageAchievement::GetScoreFacebook() {
+    for (;;) {
+        FacebookController* fb = FacebookController::Instance();
+        if (fb && fb->isPostDone) {
+            fb->GetScores();
+            fb->isPostDone = false;
+            co_return;
+        }
+        co_await zv::WaitForSeconds(1.0f);
+    }
+}
+
+void PageAchievement::GetBoardScoreFacebook() {
+    FacebookController* fb = FacebookController::Instance();
+    GameObject* list = fb ? fb->panelGetInfo.Get() : nullptr;
+    if (!list || !fb->isGetDone) return;
+    GameObject* scroll = parentList[friends].Get() ? parentList[friends].Get()->FindChild("Scroll") : nullptr;
+    if (!scroll) return;
+    if (GameObject* old = panelTop[friends].Get())
+        if (old != list) engine().Destroy(old);
+    list->SetParent(scroll, false);
+    list->SetActive(true);
+    if (auto* rt = list->GetComponent<zv::RectTransform>()) {
+        rt->anchoredPosition = {0.0f, 0.0f};
+        if (auto* view = scroll->GetComponent<zv::ScrollView>()) {
+            view->content = rt;
+            view->SetNormalizedPosition({0.0f, 1.0f});
+        }
+    }
+    panelTop[friends] = list;
+    UiHooks::Show(panelFBLogin.Get(), false);
+    UiHooks::Show(panelLoading[friends].Get(), false);
+    fb->isGetDone = false;
 }
 
 zv::Routine PageAchievement::PostScoreWorld() {
@@ -368,7 +436,7 @@ void PageAchievement::ButtonTopMultiplayerClick() {
 
 void PageAchievement::ButtonLoginFacebook() {
     DialogRoutines::PlayButtonSound();
-    ZV_LOG("PageAchievement", "social login is not available in this build");
+    if (FacebookController* fb = FacebookController::Instance()) fb->FBlogin();
 }
 
 void PageAchievement::DoubleCoins() {

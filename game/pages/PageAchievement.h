@@ -30,7 +30,7 @@ class PageAchievement : public zv::ComponentT<PageAchievement> {
     zv::Ref<zv::GameObject> textScore;                    ///< "SCORE" label
     zv::Ref<zv::GameObject> doubleCoin, textDoubleCoin;   ///< the double-coins button and its label
     zv::Ref<zv::GameObject> panelFBLogin, textLoginFB, textNoteBonus;  ///< friends tab's login invitation
-    zv::Ref<zv::GameObject> fbName, fbScore, fbIndex;                  ///< the player's own friends row
+    zv::Ref<zv::GameObject> fbAvatar, fbName, fbScore, fbIndex;        ///< the player's own friends row
     std::array<zv::Ref<zv::GameObject>, 4> tabButton, textTab;         ///< tab buttons and their labels
     std::array<zv::Ref<zv::GameObject>, 4> parentList;                 ///< tab containers
     std::array<zv::Ref<zv::GameObject>, 4> panelLoading;               ///< loading indicators
@@ -59,8 +59,12 @@ class PageAchievement : public zv::ComponentT<PageAchievement> {
     void ButtonTopCountryClick();
     void ButtonTopWorldClick();
     void ButtonTopMultiplayerClick();
-    /// The friends tab's login button (the social network comes with its own part of the game).
+    /// The friends tab's login button: the social network's login.
     void ButtonLoginFacebook();
+    /// The friends tab: the login invitation while logged out, else the loading text until a list came.
+    void ShowFriendsLogin(bool loggedIn);
+    /// Takes the social controller's friends list into the friends tab once it is done (every second).
+    void GetBoardScoreFacebook();
     /// Marks the pending video reward as double coins.
     void DoubleCoins();
     /// The video reward: with true, the run's coins are added once more.
@@ -75,6 +79,8 @@ class PageAchievement : public zv::ComponentT<PageAchievement> {
     void BlinkDoubleCoin();
     void SetDoubleCoinLook(bool colourA);
     zv::Routine PostScoreWorld();
+    zv::Routine PostScoreFacebook();
+    zv::Routine GetScoreFacebook();
     zv::Routine LoadList(int tab);
     bool blinkA_ = true;
     bool fromRun_ = false;

@@ -6,6 +6,7 @@
 #include "core/PageMainGame.h"
 #include "core/UiHooks.h"
 #include "dialogs/DialogRoutines.h"
+#include "effects/ChangeImageClick.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -194,10 +195,19 @@ void PageConstructHero::AddListItem(bool board, int index) {
     UiHooks::Show(item->FindChild("IconLock"),
                   state == ShopRules::OwnState::forSale || state == ShopRules::OwnState::notSold);
     UiHooks::Show(item->FindChild("IconSelected"), state == ShopRules::OwnState::selected);
+    zv::Ref<PageConstructHero> self = this;
+    auto* look = item->GetComponent<ChangeImageClick>();
+    if (look) {
+        look->codeObject = code;
+        look->onClick = [self, board](const std::string& c) {
+            if (auto* p = self.Get()) board ? p->ButtonSkisClick(c) : p->ButtonHeroClick(c);
+        };
+    }
     if (auto* b = item->GetComponent<zv::Button>()) {
         b->RemoveAllListeners();
-        zv::Ref<PageConstructHero> self = this;
-        b->AddListener([self, board, code] {
+        zv::Ref<ChangeImageClick> lookRef = look;
+        b->AddListener([self, lookRef, board, code] {
+            if (auto* l = lookRef.Get()) return l->ButtonClick();
             if (auto* p = self.Get()) board ? p->ButtonSkisClick(code) : p->ButtonHeroClick(code);
         });
     }
@@ -224,7 +234,10 @@ void PageConstructHero::Highlight(bool board) {
     for (size_t i = 0; i < content->ChildCount(); ++i) {
         zv::GameObject* item = content->Child(i);
         const bool lit = item->name == shown;
-        if (auto* img = item->GetComponent<zv::Image>())
+        UiHooks::Show(item->FindChild("Halo"), lit);
+        if (auto* look = item->GetComponent<ChangeImageClick>())
+            lit ? look->OpenImageFront() : look->CloseImageFront();
+        else if (auto* img = item->GetComponent<zv::Image>())
             img->color = lit ? Palette::accent : Palette::panelLight;
         SetLabelColour(item->FindChild("Price"), lit ? Palette::text : Palette::gold);
     }

@@ -39,6 +39,7 @@ const ProfileKey kKeys[] = {
     {"SaveSensitivity", &M::valueSensitivity, K::integer, "60", profileSetting},
     {"SaveCountryEnemy", &M::countryEnemy, K::integer, "1", profileSetting},
     {"SaveCurvedWorld", &M::curvedWorld, K::integer, "1", profileSetting},
+    {"SaveShowFps", &M::showFps, K::integer, "0", profileSetting},
     {"SaveRateGame", &M::clickRate, K::integer, "0", profileRead},
     {"SaveCheckInviteFB", &M::coinMaxInvite, K::integer, "5000", profileRead},
     {"SaveIndexTypeTerrain", &M::indexTypeTerrain, K::integer, "0", profileResumePoint},

@@ -4,6 +4,8 @@
 #include "core/LoadDataGame.h"
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "effects/RotateQuads.h"
+#include "effects/RunEffectPanel.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/core/Engine.h"
@@ -24,11 +26,21 @@
 
 namespace {
 
+constexpr glm::vec4 kCurtain{0.02f, 0.02f, 0.06f, 1.0f};
+
 void BuildPools(zv::Engine& e) {
     if (Modules.poolTerrains.Get() && Modules.poolOthers.Get()) return;  // kept from an earlier load
     const TrackContent& content = GameContent::Track();
     SegmentFactory::ModelHook models;
-    if (GameContent::BuildModels()) models = SegmentFactory::ContentModels(e, GameContent::Dir() + "/models");
+    if (GameContent::BuildModels()) {
+        // Parts named "Spin..." (the bonus gate's portal) turn by themselves.
+        SegmentFactory::ModelHook build = SegmentFactory::ContentModels(e, GameContent::Dir() + "/models");
+        models = [build](const std::string& name, zv::GameObject& parent) {
+            zv::GameObject* model = build(name, parent);
+            if (model) RotateQuads::AddToSpinParts(*model);
+            return model;
+        };
+    }
     const zv::SoundLibrary* sounds = &GameContent::Sounds();
     SegmentFactory factory(e, content, models,
                            [sounds](const std::string& name) { return sounds->Find(name); });
@@ -79,24 +91,11 @@ void GameScenes::BuildLoading(zv::Engine& e) {
                              AllLanguages::menuWaitMoment[Modules.indexLanguage], 26,
                              zv::TextAlign::MiddleCenter, Palette::textSoft, false);
     wait->fontId = UiKit::FontFor(Modules.indexLanguage, false);
-    // The closing transition: a dark curtain fading in.
-    zv::GameObject* curtain = UiKit::Fill(e, canvasObject, "EffectPanel");
-    curtain->AddComponent<zv::Image>()->color = {0.02f, 0.02f, 0.06f, 1.0f};
-    auto* group = curtain->AddComponent<zv::CanvasGroup>();
-    group->alpha = 0.0f;
-    auto* animator = curtain->AddComponent<zv::Animator>();
-    animator->useUnscaledTime = true;
-    zv::Ref<zv::CanvasGroup> g = group;
-    zv::AnimatorState fade;
-    fade.name = "Close";
-    fade.length = 1.0f;
-    fade.onUpdate = [g](float t) {
-        if (auto* grp = g.Get()) grp->alpha = t < 1.0f ? t : 1.0f;
-    };
-    animator->AddState(fade);
+    // The closing transition: a dark curtain fading in (the game scene opens with the same curtain).
+    zv::GameObject* curtain = &RunEffectPanel::Build(e, canvasObject, false, kCurtain)->gameObject();
     curtain->SetActive(false);
     Modules.hooks.playClosingTransition = [](zv::GameObject& panel) {
-        if (auto* a = panel.GetComponent<zv::Animator>()) a->Play("Close", 0.0f);
+        if (auto* p = panel.GetComponent<RunEffectPanel>()) p->CallClose();
     };
 
     zv::GameObject* screen = e.CreateObject("LoadController");

@@ -13,6 +13,9 @@
 #include "dialogs/DialogRoutines.h"
 #include "effects/ChangeHeightFog.h"
 #include "effects/DebugController.h"
+#include "effects/RotateParticleSpeed.h"
+#include "effects/RotateSkyBox.h"
+#include "effects/RunEffectPanel.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/ClipLibrary.h"
 #include "engine/anim/ClipPlayer.h"
@@ -27,6 +30,7 @@
 #include "engine/gfx/ModelLoader.h"
 #include "engine/gfx/RenderSettings.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/util/Log.h"
 #include "hero/HeroContent.h"
@@ -41,6 +45,8 @@
 #include "scene/GameScenes.h"
 #include "scene/GameUiBuilder.h"
 #include "scene/UiKit.h"
+#include "social/FacebookController.h"
+#include "social/SocialPanels.h"
 #include "video/RunVideo.h"
 #include "web/GetCountryPlayer.h"
 #include "world/EnemyController.h"
@@ -114,6 +120,8 @@ void BuildLight(zv::Engine& e) {
     rs.fogEnd = 230.0f;
     rs.skyDome = true;  // sun or moon, clouds, and distant ground out to the horizon
     rs.bend = {};
+    // The clouds turn slowly about the zenith (not at the low effects level).
+    e.CreateObject("Sky")->AddComponent<RotateSkyBox>()->speed = 1.0f;
 }
 
 zv::ParticleSystem* Particles(zv::Engine& e, GameObject* parent, const std::string& name, glm::vec4 colour,
@@ -291,8 +299,8 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     };
     BuildItemModels(e, *page);
     GameUiBuilder::Build(e, *page);
-    // The frame-rate overlay over every page (F3), and the fog fader of balloon flights.
-    if (GameObject* ui = page->containMainGame.Get()) DebugController::Install(e, ui->Parent());
+    // The frame-rate overlay over every page (its setting, or F3), and the fog fader of balloon flights.
+    DebugController::Install(e);
     ChangeHeightFog::Ensure(e);
     if (GameObject* ui = page->containMainGame.Get()) {
         track->effectAvatar = ui->FindDeep("EffectAvatar");
@@ -301,6 +309,7 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
     e.CreateObject("GetCountryPlayer")->AddComponent<GetCountryPlayer>();
     page->parSpeedFly = &Particles(e, cam, "ParSpeedFly", {0.7f, 0.9f, 1.0f, 0.8f}, 0)->gameObject();
     page->parSpeedFly->transform.SetLocalPosition({0.0f, 0.0f, 8.0f});
+    page->parSpeedFly->AddComponent<RotateParticleSpeed>();
     page->parReborn =
         &Particles(e, page->containMainGame.Get(), "ParReborn", {1.0f, 0.85f, 0.3f, 1.0f}, 80)->gameObject();
     page->parSkisCollider =
@@ -311,7 +320,15 @@ void GameScenes::BuildMainGame(zv::Engine& e) {
 
     e.CreateObject("CallNotifications")->AddComponent<CallNotifications>();
     AdsManager::Build(e);
+    SocialPanels::Build(e);
+    FacebookController::Ensure(e);
     RunVideo::Build(e, *page, e.Find("Dialogs"));
+    // The dark curtain the loading screen closed with fades away over the menu.
+    GameObject* curtainCanvas = e.CreateObject("CanvasCurtain");
+    auto* curtainLayer = curtainCanvas->AddComponent<zv::Canvas>();
+    curtainLayer->sortOrder = 50;  // over the dialogs and adverts, under the frame-rate overlay
+    curtainLayer->fitReference = true;
+    RunEffectPanel::Build(e, curtainCanvas, true, {0.02f, 0.02f, 0.06f, 1.0f});
     GameObject* curved = e.CreateObject("CurvedWorld");
     curved->AddComponent<CurvedController>();
     cam->SetActive(true);

@@ -14,6 +14,7 @@
 #include "dialogs/MessageTimeCount.h"
 #include "dialogs/UpdateCountTime.h"
 #include "effects/BonusBackground.h"
+#include "effects/PlayAudioOnEnable.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
@@ -36,6 +37,8 @@
 #include "scene/MenuPagesBuilder.h"
 #include "scene/RunSummary.h"
 #include "scene/UiKit.h"
+#include "social/MessageInviteFB.h"
+#include "social/MessageShareFB.h"
 
 namespace {
 
@@ -122,6 +125,15 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         UiKit::Button(e, layer, "ButtonChallenge", {0, 0.5f}, {12, -26}, {200, 56}, Palette::accentAlt, "",
                       "TextButChallenge", On(page, &Page::ButtonChallengeClick), "mystery_box", 20);
     page.textButChallenge = challenge->FindChild("TextButChallenge");
+    // Share and invite on the other side, level with them.
+    GameObject* share =
+        UiKit::Button(e, layer, "ButtonShareFacebook", {1, 0.5f}, {-12, 40}, {170, 56}, Palette::accent, "",
+                      "TextButShare", On(page, &Page::ButtonShareFacebook), "share", 20);
+    page.textButShare = share->FindChild("TextButShare");
+    GameObject* invite =
+        UiKit::Button(e, layer, "ButtonInviteFacebook", {1, 0.5f}, {-12, -26}, {170, 56}, Palette::accent, "",
+                      "TextButInvite", On(page, &Page::ButtonInviteFacebook), "coin", 20);
+    page.textButInvite = invite->FindChild("TextButInvite");
     struct Bottom {
         const char* name;
         const char* icon;
@@ -279,6 +291,7 @@ void BuildPlay(zv::Engine& e, Page& page, GameObject* layer, GameObject* templat
         return b;
     };
     page.panelTextEffectBonus = banner("PanelTextEffectBonus");
+    page.panelTextEffectBonus->AddComponent<PlayAudioOnEnable>();  // its sound each time it shows
     page.panelTextEffectWinLose = banner("PanelTextEffectWinLose");
     GameObject* bonus = UiKit::Panel(e, layer, "PanelBonus", kC, {0, 60}, {300, 140}, Palette::panel, 20);
     bonus->SetActive(false);
@@ -535,8 +548,8 @@ void BuildDialogs(zv::Engine& e, Page& page, GameObject* layer, GameObject* temp
     page.challengeBox = GoalDialogBuilder::Build(e, layer, goals, GoalKind::challenge);
     page.listLanguageBox = SimpleDialog(e, layer, "ListLanguageBox", AllLanguages::menuSetting);
     page.rateBox = MessageRate::Build(e, layer, page);
-    page.shareFBBox = SimpleDialog(e, layer, "ShareFBBox", AllLanguages::menuShare);
-    page.inviteFBBox = SimpleDialog(e, layer, "InviteFBBox", AllLanguages::menuTitleInvite);
+    page.shareFBBox = MessageShareFB::Build(e, layer);
+    page.inviteFBBox = MessageInviteFB::Build(e, layer);
     OnlineUiBuilder::Build(e, page, layer);  // find opponent, room browser, room lobby, room manager
     page.resultOnlineBox = SimpleDialog(e, layer, "ResultOnlineBox", AllLanguages::playYouWin);
     RaceUiBuilder::Build(e, page);  // opponent view, race result

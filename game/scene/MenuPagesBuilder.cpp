@@ -2,6 +2,9 @@
 
 #include "core/Modules.h"
 #include "core/PageMainGame.h"
+#include "effects/ChangeImageClick.h"
+#include "effects/DestroyParticle.h"
+#include "effects/RotateZModels.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundLibrary.h"
@@ -283,6 +286,7 @@ void MenuPagesBuilder::BuildOpenBox(zv::Engine& e, PageMainGame& page, GameObjec
     burstLook->kind = BoxLook::Kind::burst;
     burstLook->target = burst->GetComponent<zv::RectTransform>();
     burstLook->group = burst->AddComponent<zv::CanvasGroup>();
+    burst->AddComponent<DestroyParticle>()->timeMore = 1.0f;  // each opening's burst goes once it is over
     burst->MakeTemplate();
     box->effectExplosion = burst;
     // The rewards, kinds 0..4, with their amount ranges.
@@ -389,6 +393,8 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
     cam->depth = 5.0f;
     if (e.layers.NameToLayer("KLV-Hero") < 0 && e.layers.LayerToName(12).empty())
         e.layers.Define(12, "KLV-Hero");
+    if (e.layers.NameToLayer(ChangeImageClick::kNightLayer) < 0 && e.layers.LayerToName(13).empty())
+        e.layers.Define(13, ChangeImageClick::kNightLayer);  // the thumbnails' models while not chosen
     if (int layer = e.layers.NameToLayer("KLV-Hero"); layer >= 0) cam->cullingMask = 1u << layer;
     camObj->SetActive(false);
     hero->previewCamera = camObj;
@@ -421,6 +427,22 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
                                          {84, 74}, Palette::panelLight, "", "", {});
         item->GetComponent<zv::RectTransform>()->pivot = {0, 0.5f};
         UiKit::Icon(e, item, "Icon", kT, {0, -4}, {34, 34}, board ? "hoverboard" : "star");
+        // Over the picture, a soft starburst that turns while the card is the chosen one.
+        GameObject* halo = UiKit::Rect(e, item, "Halo", kT, {0, -21}, {0, 0});
+        halo->GetComponent<zv::RectTransform>()->pivot = {0.5f, 0.5f};
+        for (int i = 0; i < 4; ++i) {
+            auto* ray = UiKit::Icon(e, halo, "Ray" + std::to_string(i), kC, {0, 0}, {5, 66}, "rounded:2",
+                                    {1.0f, 1.0f, 0.85f, 0.3f});
+            ray->preserveAspect = false;
+            ray->raycastTarget = false;
+            auto* rrt = ray->gameObject().GetComponent<zv::RectTransform>();
+            rrt->pivot = {0.5f, 0.5f};
+            rrt->rotation = 22.5f + 45.0f * static_cast<float>(i);
+        }
+        halo->AddComponent<RotateZModels>()->speedRotate = 90.0f;
+        auto* look = item->AddComponent<ChangeImageClick>();
+        look->colorFontButton = Palette::accent;
+        look->colorOriginButton = Palette::panelLight;
         UiKit::Text(e, item, "Name", kB, {0, 18}, {80, 20}, "", 13, TextAlign::MiddleCenter);
         UiKit::Text(e, item, "Price", kB, {0, 1}, {80, 18}, "", 12, TextAlign::MiddleCenter, Palette::gold,
                     false);
@@ -484,11 +506,13 @@ void MenuPagesBuilder::BuildSettings(zv::Engine& e, PageMainGame& page, GameObje
          &MessageSetting::valueCountryEnemy},
         {"CurvedWorld", &AllLanguages::menuCurvedWorld, &MessageSetting::ButtonCurvedWorld,
          &MessageSetting::valueCurvedWorld},
+        {"ShowFps", &AllLanguages::menuShowFps, &MessageSetting::ButtonShowFps,
+         &MessageSetting::valueShowFps},
     };
     float y = -74;
     for (const RowDef& r : rows) {
         GameObject* row =
-            UiKit::Panel(e, w, std::string("Row") + r.name, kT, {0, y}, {408, 52}, Palette::panelLight, 14);
+            UiKit::Panel(e, w, std::string("Row") + r.name, kT, {0, y}, {408, 48}, Palette::panelLight, 14);
         auto* t = UiKit::Text(e, row, "TextTitle", kL, {12, 0}, {220, 48}, "", 16, TextAlign::MiddleLeft);
         set->labels.push_back({&t->gameObject(), r.title, false});
         if (r.value) {
@@ -518,7 +542,7 @@ void MenuPagesBuilder::BuildSettings(zv::Engine& e, PageMainGame& page, GameObje
             });
             set->sliderSensitivity = sl;
         }
-        y -= 58;
+        y -= 53;
     }
     auto wide = [&](const char* name, const Texts* text, void (MessageSetting::*fn)(), glm::vec4 colour) {
         GameObject* b =

@@ -1,6 +1,7 @@
 #include "world/BonusRoadDown.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
@@ -25,7 +26,9 @@ void BonusRoadDown::OnEnable() {
     CancelInvoke("StartTrap");
     runStart = runEnd = runTrap = 0.0f;
     startRunStart = startRunEnd = startRunTrap = false;
-    for (zv::Collider* c : gameObject().GetComponents<zv::Collider>()) c->SetEnabled(true);
+    static std::vector<zv::Collider*> colliders;  // kept between tiles; main thread only
+    gameObject().GetComponentsNonAlloc(colliders);
+    for (zv::Collider* c : colliders) c->SetEnabled(true);
     if (originTaken) {
         zv::GameObject* t = Tile();
         glm::vec3 p = t->transform.LocalPosition();

@@ -16,12 +16,23 @@ HttpRequestPtr FakeHttp::Start(const std::string& url) {
 }
 
 HttpRequestPtr FakeHttp::Get(const std::string& url) {
-    sent.push_back({url, false, {}});
+    sent.push_back({url, false, {}, {}});
     return Start(url);
 }
 
 HttpRequestPtr FakeHttp::PostForm(const std::string& url, const HttpForm& form) {
-    sent.push_back({url, true, form});
+    sent.push_back({url, true, form, {}});
+    return Start(url);
+}
+
+HttpRequestPtr FakeHttp::GetAuthorized(const std::string& url, const std::string& token) {
+    sent.push_back({url, false, {}, token});
+    return Start(url);
+}
+
+HttpRequestPtr FakeHttp::PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                            const std::string& token) {
+    sent.push_back({url, true, form, token});
     return Start(url);
 }
 

@@ -21,9 +21,10 @@ class FakeHttp : public Http {
     };
     /// A recorded request.
     struct Sent {
-        std::string url;    ///< address
-        bool post = false;  ///< POST (else GET)
-        HttpForm form;      ///< form fields of a POST
+        std::string url;     ///< address
+        bool post = false;   ///< POST (else GET)
+        HttpForm form;       ///< form fields of a POST
+        std::string bearer;  ///< the access token of an authorised request, "" for none
     };
 
     /// Replies, tried in order; a reply is reused for every matching request.
@@ -35,6 +36,11 @@ class FakeHttp : public Http {
     void Answer(const std::string& urlPrefix, const std::string& body, int polls = 1) {
         replies.push_back({urlPrefix, body, "", 200, polls});
     }
+    /// Adds a reply with a status code (an error text "HTTP N" from 400 on, as the real client gives).
+    void AnswerStatus(const std::string& urlPrefix, long status, const std::string& body) {
+        replies.push_back(
+            {urlPrefix, body, status >= 400 ? "HTTP " + std::to_string(status) : "", status, 1});
+    }
     /// Adds a failing reply.
     void Fail(const std::string& urlPrefix, const std::string& error) {
         replies.push_back({urlPrefix, "", error, 0, 1});
@@ -42,6 +48,9 @@ class FakeHttp : public Http {
 
     HttpRequestPtr Get(const std::string& url) override;
     HttpRequestPtr PostForm(const std::string& url, const HttpForm& form) override;
+    HttpRequestPtr GetAuthorized(const std::string& url, const std::string& token) override;
+    HttpRequestPtr PostFormAuthorized(const std::string& url, const HttpForm& form,
+                                      const std::string& token) override;
     void Poll() override;
     size_t Pending() const override { return pending_.size(); }
 

@@ -71,8 +71,12 @@ std::vector<uint8_t> DrawIconPng(int size) {
             p[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
         }
     }
+    return EncodePng(pixels.data(), size, size);
+}
+
+std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height) {
     std::vector<uint8_t> png;
-    stbi_write_png_to_func(AppendBytes, &png, size, size, 4, pixels.data(), size * 4);
+    stbi_write_png_to_func(AppendBytes, &png, width, height, 4, rgba, width * 4);
     return png;
 }
 

@@ -9,4 +9,7 @@ namespace zvs {
 /// The icon as PNG bytes, size x size pixels.
 std::vector<uint8_t> DrawIconPng(int size = 256);
 
+/// PNG bytes of an RGBA picture of width x height pixels (rows top first, no padding).
+std::vector<uint8_t> EncodePng(const uint8_t* rgba, int width, int height);
+
 }  // namespace zvs

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -43,9 +44,18 @@ void LogLine(const httplib::Request& req, const httplib::Response& res) {
     std::fprintf(stderr, "%s %s %s %s %d %zu%s%s\n", when, req.remote_addr.c_str(), req.method.c_str(),
                  req.path.c_str(), res.status, res.body.size(), tOutcome.empty() ? "" : " ",
                  tOutcome.c_str());
+    tOutcome.clear();  // a request the pre-routing never saw (a broken one) must not inherit it
+}
+
+bool IsSocial(const std::string& path) {
+    return path.rfind(std::string(kSocialPrefix) + "/", 0) == 0;
 }
 
 }  // namespace
+
+void NoteRequestOutcome(const std::string& why) {
+    tOutcome = why;
+}
 
 std::string FormatBoard(const std::vector<BoardRow>& rows) {
     if (rows.empty()) return "null";
@@ -63,7 +73,10 @@ std::string FormatBoard(const std::vector<BoardRow>& rows) {
 }
 
 ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
-    : store_(store), options_(std::move(options)), server_(std::make_unique<httplib::Server>()) {
+    : store_(store),
+      options_(std::move(options)),
+      server_(std::make_unique<httplib::Server>()),
+      social_(store) {
     icon_ = DrawIconPng(256);
     // A worker serves one connection at a time, idle keep-alive ones included: keep plenty of workers and
     // let idle connections go after two seconds so waiting players do not starve the pool.
@@ -71,20 +84,37 @@ ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
                       ? options_.threads
                       : std::max(32, 4 * static_cast<int>(std::thread::hardware_concurrency()));
     server_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server_->set_payload_max_length(options_.bodyLimit);
+    // The largest body any path takes; the pre-routing check below holds each path to its own.
+    server_->set_payload_max_length(std::max(options_.bodyLimit, options_.accountBodyLimit));
     server_->set_keep_alive_max_count(100000);
     server_->set_keep_alive_timeout(2);
     server_->set_tcp_nodelay(true);  // an answer is one small write: never hold it back for an ACK
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     // The browser build calls the service from its own page: the lists are public and the forms carry no
-    // credentials, so any origin may (a setting narrows it). Form posts need no preflight.
+    // credentials, so any origin may (a setting narrows it). Form posts need no preflight; the social
+    // paths' bearer token does (answered below).
     if (!options_.allowOrigin.empty())
         server_->set_default_headers({{"Access-Control-Allow-Origin", options_.allowOrigin}});
-    server_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        tOutcome.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
+    const std::string accountPath = std::string(kSocialPrefix) + "/accounts";
+    server_->set_pre_routing_handler(
+        [this, accountPath](const httplib::Request& req, httplib::Response& res) {
+            tOutcome.clear();
+            // A body larger than its path takes is refused before it is read; the connection is closed, as
+            // the unread body would otherwise be taken for the next request.
+            size_t limit = req.path == accountPath ? options_.accountBodyLimit : options_.bodyLimit;
+            if (std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) > limit) {
+                tOutcome = "body too large";
+                res.status = 413;
+                res.set_header("Connection", "close");
+                if (IsSocial(req.path))
+                    res.set_content(SocialRoutes::ErrorBody("body too large"), "application/json");
+                else
+                    res.set_content(kFailure, kText);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
     if (options_.logRequests)
         server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
             ++served_;
@@ -168,8 +198,23 @@ void ScoreService::Routes() {
         res.set_content(reinterpret_cast<const char*>(icon_.data()), icon_.size(), "image/png");
     });
 
-    s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) res.set_content(kFailure, kText);
+    social_.Add(s, kSocialPrefix);
+    if (!options_.allowOrigin.empty())
+        s.Options(std::string(kSocialPrefix) + "/.*", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 204;
+            res.set_header("Access-Control-Allow-Methods", "GET, POST");
+            res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+            res.set_header("Access-Control-Max-Age", "600");
+        });
+
+    s.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        if (!IsSocial(req.path)) return res.set_content(kFailure, kText);
+        const char* message = res.status == 404   ? "not found"
+                              : res.status == 413 ? "body too large"
+                              : res.status == 405 ? "method not allowed"
+                                                  : "bad request";
+        res.set_content(SocialRoutes::ErrorBody(message), "application/json");
     });
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// Storage of the players' records behind the score service: one row per device, ranked three ways.
+// Storage of the players' records behind the score service: one row per device, ranked three ways;
+// the social accounts live beside them (SocialStore.h).
 // SQLite (one file, WAL) by default, PostgreSQL when several service instances share one database.
 // Every method is safe to call from any worker thread at once; a store keeps a pool of connections.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "SocialStore.h"
 
 namespace zvs {
 
@@ -28,10 +31,10 @@ struct BoardRow {
     int64_t value = 0;   ///< the score (world, country) or the wins (online)
 };
 
-/// The storage contract.
-class ScoreStore {
+/// The storage contract: the players' records and the social network's tables, in one database.
+class ScoreStore : public SocialStore {
   public:
-    virtual ~ScoreStore() = default;
+    ~ScoreStore() override = default;
     /// Creates the tables and indexes when they are missing; false (with error) when the store fails.
     virtual bool CreateSchema(std::string& error) = 0;
     /// Inserts or merges a record: score = max, win/lose/fail added. False when it was not stored.

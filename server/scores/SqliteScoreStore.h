@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "ConnectionPool.h"
 #include "ScoreStore.h"
@@ -28,8 +30,43 @@ class SqliteScoreStore : public ScoreStore {
     bool TopOnline(int limit, std::vector<BoardRow>& rows) override;
     std::string Kind() const override { return "sqlite"; }
 
+    SocialResult CreateAccount(const SocialAccount& account, const std::string& tokenHash,
+                               const std::vector<uint8_t>& picture) override;
+    SocialResult AccountByToken(const std::string& tokenHash, SocialAccount& account) override;
+    SocialResult AccountPicture(const std::string& id, std::vector<uint8_t>& png) override;
+    SocialResult IsFriend(const std::string& id, const std::string& other) override;
+    bool SocialScores(const std::string& id, bool withFriends, int limit,
+                      std::vector<SocialEntry>& rows) override;
+    bool SetSocialScore(const std::string& id, int64_t score) override;
+    SocialResult InviteCode(const std::string& id, const std::string& fresh, std::string& code) override;
+    SocialResult Befriend(const std::string& id, const std::string& code, SocialAccount& owner) override;
+    bool TakeAccepted(const std::string& id, std::vector<std::string>& ids) override;
+
   private:
     struct Conn;
+    // The social statements, in the order they are prepared.
+    enum class Social {
+        create,
+        byToken,
+        picture,
+        isFriend,
+        ownScore,
+        board,
+        setScore,
+        inviteGet,
+        inviteAdd,
+        codeOwner,
+        befriend,
+        takeAccepted
+    };
+    using Param = std::variant<int64_t, std::string, const std::vector<uint8_t>*>;
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Outcome {
+        SocialResult result;
+        int changes;
+    };
+    // Runs one social statement with params bound in order; clash on a broken constraint.
+    Outcome Run(Social which, std::initializer_list<Param> params, Rows* rows = nullptr);
     bool Query(int which, const std::string* country, int limit, std::vector<BoardRow>& rows);
     std::string path_;
     std::unique_ptr<ConnectionPool<Conn>> pool_;

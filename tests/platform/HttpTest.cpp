@@ -17,7 +17,8 @@
 namespace {
 
 // A tiny HTTP/1.0 server on loopback: "/hello?who=X" answers "hi X", POST "/form" echoes its body,
-// anything else is 404. One connection at a time, closed after each answer.
+// "/auth" answers the request's Authorization header ("none" without one), anything else is 404. One
+// connection at a time, closed after each answer.
 struct LocalServer : ::testing::Test {
     int listener = -1;
     int port = 0;
@@ -72,7 +73,11 @@ struct LocalServer : ::testing::Test {
                 out = "hi " + target.substr(11);
             else if (target == "/form")
                 out = body;
-            else
+            else if (target == "/auth") {
+                const size_t a = req.find("\r\nAuthorization: ");
+                out = a == std::string::npos ? "none" : req.substr(a + 17, req.find("\r\n", a + 2) - a - 17);
+                if (req.rfind("POST", 0) == 0) out += " " + body;
+            } else
                 status = "404 Not Found";
             std::string answer = "HTTP/1.0 " + status + "\r\nContent-Length: " + std::to_string(out.size()) +
                                  "\r\nConnection: close\r\n\r\n" + out;
@@ -104,6 +109,22 @@ TEST_F(LocalServer, GetAndFormPostCompleteThroughPolling) {
     ASSERT_TRUE(post->isDone);
     EXPECT_EQ(post->text(), "name=A%26B%20%3D%20c&score=12%3B-3");
     EXPECT_EQ(http.Pending(), 0u);
+}
+
+TEST_F(LocalServer, AuthorisedRequestsCarryTheBearerTokenAndOnlyThose) {
+    zv::CurlHttp http(5);
+    auto plain = http.Get(Url("/auth"));
+    auto get = http.GetAuthorized(Url("/auth"), "tok-EN_123");
+    auto post = http.PostFormAuthorized(Url("/auth"), {{"score", "7"}}, "tok-EN_123");
+    // A token that would end the header line never reaches the wire.
+    auto broken = http.GetAuthorized(Url("/auth"), "abc\r\nX-Evil: 1");
+    for (const auto& r : {plain, get, post}) Wait(http, r);
+    EXPECT_EQ(plain->text(), "none");
+    EXPECT_EQ(get->text(), "Bearer tok-EN_123");
+    EXPECT_EQ(post->text(), "Bearer tok-EN_123 score=7");
+    ASSERT_TRUE(broken->isDone);
+    EXPECT_FALSE(broken->error.empty());
+    EXPECT_TRUE(broken->data.empty());
 }
 
 TEST_F(LocalServer, ErrorsAreReportedNotSuccess) {

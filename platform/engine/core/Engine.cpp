@@ -257,37 +257,43 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 
 // ---------------------------------------------------------------- instantiate
 
-namespace {
-struct Remapper : RefVisitor {
-    struct Target {
-        uint32_t originalGeneration;
-        RefBase copy;
-    };
-    std::unordered_map<uint32_t, Target>* map;
+// Points a reference that aimed inside the original tree at the copy.
+struct Engine::Remapper : RefVisitor {
+    const std::vector<CloneTarget>* targets = nullptr;
     void Visit(RefBase& ref) override {
-        auto it = map->find(ref.index);
-        if (it != map->end() && it->second.originalGeneration == ref.generation) ref = it->second.copy;
+        if (ref.index >= targets->size()) return;
+        const CloneTarget& t = (*targets)[ref.index];
+        if (t.originalGeneration != 0 && t.originalGeneration == ref.generation) ref = t.copy;
     }
 };
-}  // namespace
 
-GameObject* Engine::CloneTree(const GameObject& src, std::unordered_map<uint32_t, RefBase>& map,
-                              std::vector<Component*>& comps) {
+void Engine::NoteCopy(const Object& original, const Object& copy) {
+    const uint32_t i = original.HandleIndex();
+    if (i >= cloneTargets_.size()) cloneTargets_.resize(std::max<size_t>(i + 1, HandleTable::slots.size()));
+    cloneTargets_[i] = {original.HandleGeneration(), RefBase{copy.HandleIndex(), copy.HandleGeneration()}};
+    cloneTouched_.push_back(i);
+}
+
+GameObject* Engine::CloneTree(const GameObject& src) {
     auto* o = new GameObject(this, src.name);
     o->CopyFrom(src);
-    // map holds original index -> copy; the generation check is done through a parallel key below.
-    map[src.HandleIndex()] = RefBase{o->HandleIndex(), o->HandleGeneration()};
+    NoteCopy(src, *o);
+    // Room for one more component and child where there are some: the game adds a mover to a pulled coin
+    // and parents an effect under a copy while it plays, and that should not grow the lists.
+    auto room = [](size_t n) { return n ? n + 1 : 0; };
+    o->components_.reserve(room(src.components_.size()));
     for (const auto& c : src.components_) {
         if (c->IsDestroyed()) continue;
         Component* copy = c->CloneComponent();
         copy->owner_ = o;
         o->components_.emplace_back(copy);
-        comps.push_back(copy);
-        map[c->HandleIndex()] = RefBase{copy->HandleIndex(), copy->HandleGeneration()};
+        cloneComps_.push_back(copy);
+        NoteCopy(*c, *copy);
     }
+    o->children_.reserve(room(src.children_.size()));
     for (const auto& ch : src.children_) {
         if (ch->IsDestroyed()) continue;
-        GameObject* child = CloneTree(*ch, map, comps);
+        GameObject* child = CloneTree(*ch);
         child->parent_ = o;
         o->children_.emplace_back(child);
     }
@@ -304,28 +310,19 @@ GameObject* Engine::Instantiate(const GameObject& original, const glm::vec3& pos
         ZV_ERROR("scene", "Instantiate of a destroyed object \"%s\"", original.name.c_str());
         return nullptr;
     }
-    std::unordered_map<uint32_t, RefBase> copies;
-    std::vector<Component*> comps;
-    GameObject* root = CloneTree(original, copies, comps);
+    cloneComps_.clear();
+    cloneTouched_.clear();
+    GameObject* root = CloneTree(original);
     root->name += "(Clone)";
     if (original.isTemplate_) root->activeSelf_ = true;
 
     // Point refs that aimed inside the original tree at the copy.
-    std::unordered_map<uint32_t, Remapper::Target> targets;
-    targets.reserve(copies.size());
-    // Original generations: walk the original tree again.
-    std::function<void(const GameObject&)> collect = [&](const GameObject& g) {
-        targets[g.HandleIndex()] = {g.HandleGeneration(), copies[g.HandleIndex()]};
-        for (const auto& c : g.components_)
-            if (!c->IsDestroyed())
-                targets[c->HandleIndex()] = {c->HandleGeneration(), copies[c->HandleIndex()]};
-        for (const auto& ch : g.children_)
-            if (!ch->IsDestroyed()) collect(*ch);
-    };
-    collect(original);
     Remapper remap;
-    remap.map = &targets;
-    for (Component* c : comps) c->VisitRefs(remap);
+    remap.targets = &cloneTargets_;
+    for (Component* c : cloneComps_) c->VisitRefs(remap);
+    for (uint32_t i : cloneTouched_) cloneTargets_[i].originalGeneration = 0;
+    cloneTouched_.clear();
+    cloneComps_.clear();
 
     std::unique_ptr<GameObject> owned(root);
     if (parent && !parent->IsDestroyed()) {

@@ -209,8 +209,19 @@ class Engine {
     void DestroyComponentCallbacks(Component* c);
     void BuildScene(const std::string& name);
     std::unique_ptr<GameObject> DetachFromTree(GameObject* o);
-    GameObject* CloneTree(const GameObject& src, std::unordered_map<uint32_t, RefBase>& map,
-                          std::vector<Component*>& comps);
+    struct Remapper;
+    GameObject* CloneTree(const GameObject& src);
+    void NoteCopy(const Object& original, const Object& copy);
+    // Instantiate's bookkeeping, kept between copies so a warm Instantiate allocates only the copy: the
+    // copy of each original, by the original's handle index (generation 0 = none), the indices set, and
+    // the copied components in tree order.
+    struct CloneTarget {
+        uint32_t originalGeneration = 0;
+        RefBase copy;
+    };
+    std::vector<CloneTarget> cloneTargets_;
+    std::vector<uint32_t> cloneTouched_;
+    std::vector<Component*> cloneComps_;
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<std::unique_ptr<GameObject>> graveyardObjects_;

@@ -2,6 +2,7 @@
 // Base of everything a Ref<T> can point at: scene objects and components. Each live object owns a slot in
 // a process-wide handle table; a slot's generation changes when the object is destroyed, so handles to it
 // read as empty from then on. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,9 +36,15 @@ struct HandleTable {
     static std::vector<uint32_t> freeList;
 };
 
-/// Something with a name and a handle.
+/// Something with a name and a handle. Its memory comes from a pool of freed blocks by size: the scene
+/// makes and drops the same kinds of objects and components all the time (track pieces, pulled coins,
+/// timer panels), so once warm that takes no heap allocation. Main thread only.
 class Object {
   public:
+    /// A block for an object of n bytes, from the pool when one of that size was freed.
+    static void* operator new(std::size_t n);
+    /// Keeps the block for the next object of its size.
+    static void operator delete(void* p, std::size_t n) noexcept;
     Object();
     Object(const Object& other);
     Object& operator=(const Object&) = delete;

@@ -49,6 +49,8 @@ class RenderSettings : public EngineSystem {
     float sunSize = 3.2f;
     /// Share of the sky the clouds cover, 0..1.
     float clouds = 0.45f;
+    /// Turn of the dome's clouds about the vertical axis, degrees (the sun stays with the scene's light).
+    float skyTurn = 0.0f;
     /// Colour of the far ground below the horizon before the haze, 0..1.
     glm::vec3 groundTint{0.30f, 0.29f, 0.27f};
     /// The world bend (all zero = off).

@@ -315,12 +315,23 @@ void PhysicsWorld::RebuildGroup(Group& g) {
     g.membersChanged = false;
 }
 
+void PhysicsWorld::CollectShownColliders(const GameObject& o, std::vector<Collider*>& out) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.Components())
+        if (!c->IsDestroyed())
+            if (auto* collider = ComponentCast<Collider>(c.get())) out.push_back(collider);
+    for (size_t i = 0; i < o.ChildCount(); ++i) CollectShownColliders(*o.Child(i), out);
+}
+
 void PhysicsWorld::RefreshGroups() {
     // Colliders under a body that came or went belong to another group now.
     for (Ref<GameObject>& r : regroupUnder_) {
         GameObject* o = r.Get();
         if (!o) continue;  // destroyed with its colliders
-        o->GetComponentsInChildrenNonAlloc(regroupScratch_, true);
+        // Only shown objects hold colliders in the world (hiding one takes its colliders out), so hidden
+        // branches of a piece (alternatives, pick-ups not yet shown) are not walked.
+        regroupScratch_.clear();
+        CollectShownColliders(*o, regroupScratch_);
         for (Collider* c : regroupScratch_) {
             if (c->world_ != this || c->proxy_ < 0) continue;
             DetachFromGroup(c->proxy_);

@@ -189,6 +189,7 @@ class PhysicsWorld : public EngineSystem {
     void AttachToGroup(int proxy);
     void DetachFromGroup(int proxy);
     void RefreshGroups();
+    static void CollectShownColliders(const GameObject& o, std::vector<Collider*>& out);
     void RefreshGroupMatrix(Group& g, bool newStep);
     void RemeasureProxy(int proxy);
     void RebuildGroup(Group& g);

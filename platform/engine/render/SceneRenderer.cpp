@@ -211,6 +211,7 @@ uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec4 uSky;  // cos of the disc radius, cloud cover, time (s), glow strength
+uniform vec2 uTurn;  // cos and sin of the clouds' turn about the vertical axis
 in vec3 vDir;
 out vec4 oColor;
 void main() {
@@ -218,7 +219,7 @@ void main() {
     float e = d.y;
     vec3 sky = mix(uBottom, uTop, smoothstep(0.02, 0.9, e));
     // Clouds: soft puffs on a plane overhead, thinning towards the horizon, drifting sideways.
-    vec2 p = d.xz / max(e + 0.15, 0.05) * 3.0;
+    vec2 p = mat2(uTurn.x, uTurn.y, -uTurn.y, uTurn.x) * d.xz / max(e + 0.15, 0.05) * 3.0;
     p.x += uSky.z * 0.04;
     float n = sin(p.x * 1.1 + 1.7 * sin(p.y * 0.7)) * sin(p.y * 1.3 + 1.2 * sin(p.x * 0.5 + 0.8));
     float puff = smoothstep(1.0 - uSky.y * 1.2, 1.05 - uSky.y * 0.9, n * 0.5 + 0.5);
@@ -520,6 +521,8 @@ void SceneRenderer::DrawSky(const RenderSettings& rs, const glm::mat4& view, con
         const float radius = glm::radians(std::clamp(rs.sunSize, 0.1f, 20.0f) * (moon ? 0.8f : 1.0f));
         domeProgram_.Set("uSky", glm::vec4(std::cos(radius), std::clamp(rs.clouds, 0.0f, 1.0f),
                                            std::fmod(time, 10000.0f), moon ? 0.15f : 0.45f));
+        const float turn = glm::radians(std::fmod(rs.skyTurn, 360.0f));
+        domeProgram_.Set("uTurn", glm::vec2(std::cos(turn), std::sin(turn)));
     } else {
         skyProgram_.Use();
         skyProgram_.Set("uTop", rs.skyTop);

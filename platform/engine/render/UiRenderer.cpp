@@ -379,11 +379,9 @@ void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alp
             uv1((slot->x + slot->width) * inv, (slot->y + slot->height) * inv);
         auto colorAt = [&](float x, float y) {
             glm::vec4 c = g.color;
-            if (gradient && gradient->enabled && layout.height > 0 && layout.width > 0) {
-                float t = gradient->horizontal ? 1.0f - (x - topLeft.x) / layout.width
-                                               : (y - (topLeft.y - layout.height)) / layout.height;
-                c = glm::mix(gradient->endColor, gradient->startColor,
-                             std::clamp(t - gradient->offset, 0.0f, 1.0f));
+            if (gradient && gradient->enabled) {
+                c = gradient->horizontal ? gradient->ColorAt(x, topLeft.x, topLeft.x + layout.width)
+                                         : gradient->ColorAt(y, topLeft.y - layout.height, topLeft.y);
                 c.w *= g.color.w;
             }
             c.w *= alpha;

@@ -88,6 +88,14 @@ class GameObject : public Object {
                 if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
+    /// Like GetComponents, into a caller's list (cleared first) so a warm caller allocates nothing.
+    template <class T>
+    void GetComponentsNonAlloc(std::vector<T*>& out) const {
+        out.clear();
+        for (const auto& c : components_)
+            if (!c->IsDestroyed())
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
+    }
     /// First component of type T on this object or below (depth first); inactive ones only if asked.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

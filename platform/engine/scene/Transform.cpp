@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -160,6 +161,17 @@ void Transform::CopyLocalFrom(const Transform& other) {
 }
 
 glm::quat EulerToQuat(const glm::vec3& degrees) {
+    // Many callers turn by the same angles every step (spinning pick-ups): the last answer is kept. The
+    // bits are compared, so -0 and NaN are told apart and the answer is always the computed one.
+    static glm::vec3 lastIn{0.0f};  // main thread only, like the rest of the scene
+    static glm::quat lastOut{1.0f, 0.0f, 0.0f, 0.0f};
+    if (std::memcmp(&lastIn, &degrees, sizeof lastIn) == 0) return lastOut;
+    lastIn = degrees;
+    lastOut = EulerToQuatComputed(degrees);
+    return lastOut;
+}
+
+glm::quat EulerToQuatComputed(const glm::vec3& degrees) {
     // qy * qx * qz written out, from the half-angle sines and cosines.
     glm::vec3 h = glm::radians(degrees) * 0.5f;
     // A turn about one axis (the common case) leaves the other two at exactly sin 0 = 0 (keeping the

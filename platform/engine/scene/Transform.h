@@ -110,6 +110,8 @@ class Transform {
 
 /// Quaternion from Euler degrees, applied Z first, then X, then Y.
 glm::quat EulerToQuat(const glm::vec3& degrees);
+/// The same, always computed (EulerToQuat keeps its last answer).
+glm::quat EulerToQuatComputed(const glm::vec3& degrees);
 /// Euler degrees (each in [0, 360)) of a rotation, inverse of EulerToQuat.
 glm::vec3 QuatToEuler(const glm::quat& q);
 

@@ -29,6 +29,11 @@ struct TextGradient {
     float offset = 0.0f;                         ///< subtracted from the 0..1 position before the blend
     glm::vec4 startColor{1.0f};                  ///< top (or right) colour
     glm::vec4 endColor{0.0f, 0.0f, 0.0f, 1.0f};  ///< bottom (or left) colour
+
+    /// Blend position 0..1 of coord between lo and hi less offset; a range without extent gives 0.
+    static float Position(float coord, float lo, float hi, float offset);
+    /// The colour at coord for a text spanning lo..hi (y upwards, or x rightwards).
+    glm::vec4 ColorAt(float coord, float lo, float hi) const;
 };
 
 /// A text element. Unlike images, labels let pointers through unless raycastTarget is set: HUD texts over

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "fakes/FakeDevice.h"
 #include "fakes/FakeHttp.h"
+#include "fakes/FakeSocial.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameScenes.h"
 
@@ -50,6 +51,32 @@ TEST_F(GameServicesTest, TheRecordAndTheEngineUseWhatIsHandedIn) {
     const zv::HttpRequestPtr request = http.Get(Modules.linkGet);
     engine.Step(1.0f / 60.0f);
     EXPECT_TRUE(request->isDone);  // polled by the engine's frame
+}
+
+TEST_F(GameServicesTest, TheSocialNetworkTakesItsSettingAndIsPolledEachFrame) {
+    settings.Set("scores.address", "http://127.0.0.1:8080/");
+    settings.Set("social.base_url", "https://social.example/zv");
+    zv::FakeSocial social;
+    GameServices services{&settings, &device, &http};
+    services.social = &social;
+    std::string copied;
+    services.copyText = [&copied](const std::string& t) {
+        copied = t;
+        return true;
+    };
+    GameServices::Use(engine, services);
+    EXPECT_EQ(Modules.social, &social);
+    EXPECT_EQ(Modules.linkSocial, "https://social.example/zv");
+    // Shares link to the service's redirect and icon unless the settings name others.
+    EXPECT_EQ(Modules.linkChange, "http://127.0.0.1:8080/Others/ChangeLink.php");
+    EXPECT_EQ(Modules.linkIconGame, "http://127.0.0.1:8080/Others/Icons/IconMarrowfen.png");
+    ASSERT_TRUE(Modules.copyText);
+    EXPECT_TRUE(Modules.copyText("link"));
+    EXPECT_EQ(copied, "link");
+    bool answered = false;
+    social.Api("/me", zv::SocialMethod::get, [&answered](const zv::SocialResult&) { answered = true; });
+    engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(answered);  // polled by the engine's frame
 }
 
 TEST_F(GameServicesTest, TheLoadingSceneReadsTheProfileWithTheGivenDevice) {

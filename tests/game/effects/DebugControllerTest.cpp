@@ -49,12 +49,12 @@ TEST_F(Overlay, KeepsAtMostThirtyLinesAndCountsEverySecond) {
 
 TEST_F(Overlay, F3ShowsAndHidesIt) {
     engine.Step(1.0f / 60.0f);
-    ASSERT_FALSE(debug->textDebug->activeSelf());
+    ASSERT_FALSE(debug->Shown());
     engine.input.InjectKeyDown(zv::Key::F3);
     engine.Step(1.0f / 60.0f);
     engine.input.InjectKeyUp(zv::Key::F3);
     engine.Step(1.0f / 60.0f);
-    EXPECT_TRUE(debug->textDebug->activeSelf());
+    EXPECT_TRUE(debug->Shown());
 }
 
 TEST(HeightFog, ClosesInWithHeightToItsMinimumAndTheBackdropFades) {

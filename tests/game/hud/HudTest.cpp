@@ -78,9 +78,23 @@ TEST_F(Hud, PowerUpPanelsFillTheirColumnsAndMoveDownWhenOneGoes) {
     HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers");
     HudRoutines::SetPanelShowItem(TypeItems::jetpack, "jetpack");
     EXPECT_EQ(slots(), (std::vector<int>{1, 3, 5}));
+    const zv::Ref<zv::GameObject> kept(first);
     HudRoutines::RemovePanelShowItem(first);
     Step();
     EXPECT_EQ(slots(), (std::vector<int>{1, 3}));
+    // The panel that went is kept hidden and comes back for the next pick-up of its column, made new.
+    ASSERT_TRUE(kept) << "the panel is kept, not destroyed";
+    EXPECT_FALSE(first->activeSelf());
+    zv::GameObject* again = HudRoutines::SetPanelShowItem(TypeItems::xpoint, "multiplier");
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(again->Parent(), Modules.containMesItems.Get());
+    EXPECT_EQ(slots(), (std::vector<int>{1, 3, 5}));
+    EXPECT_EQ(again->GetComponent<PowerUpPanelSlot>()->codeItemNow, TypeItems::xpoint);
+    EXPECT_EQ(again->FindChild("Icon")->GetComponent<zv::Image>()->spriteId, "multiplier");
+    EXPECT_EQ(HudRoutines::FindPanel(TypeItems::magnet), nullptr);
+    HudRoutines::RemovePanelShowItem(again);
+    Step();
 
     // The hoverboard panel shows the boards left after this one.
     Modules.totalSkis = 4;

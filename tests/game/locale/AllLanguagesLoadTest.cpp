@@ -156,7 +156,7 @@ TEST_F(StringTableLoad, FirstReadLoadsTheTableFromTheContentDirectory) {
     EXPECT_EQ(AllLanguages::notifiTitle[8], "Zorvane!");
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(AllLanguages::IsLoaded());
-    EXPECT_NE(log.find(dataDir + "/lazy/strings/strings.json: 140 entries missing"), std::string::npos)
+    EXPECT_NE(log.find(dataDir + "/lazy/strings/strings.json: 157 entries missing"), std::string::npos)
         << log;
 
     // An empty setting means the built-in content directory.

@@ -87,7 +87,7 @@ std::vector<char32_t> CodePoints(const std::string& text) {
 }  // namespace
 
 TEST_F(StringTable, HasEveryEntryOnceWithTheGameItemCounts) {
-    EXPECT_EQ(AllLanguages::SimpleEntries().size(), 141u);
+    EXPECT_EQ(AllLanguages::SimpleEntries().size(), 158u);
     std::set<std::string> keys;
     for (const Texts* texts : AllLanguages::SimpleEntries()) {
         EXPECT_TRUE(keys.insert(texts->Key()).second) << "duplicate " << texts->Key();

@@ -167,8 +167,12 @@ TEST_F(Pages, SettingsRowsCycleAndSaveEveryKey) {
         EXPECT_EQ(UiHooks::Text(set->FindDeep("ButtonReducedEffects")->FindChild("Value")), shown);
     }
     EXPECT_EQ(SaveLoadData::LoadData("SaveReducedEffect", true), "2");
+    EXPECT_EQ(UiHooks::Text(set->FindDeep("ButtonShowFps")->FindChild("Value")), "Off");
+    ASSERT_TRUE(Click(set, "ButtonShowFps"));
+    EXPECT_EQ(UiHooks::Text(set->FindDeep("ButtonShowFps")->FindChild("Value")), "On");
+    EXPECT_EQ(SaveLoadData::LoadData("SaveShowFps", true), "1");
     for (const char* key : {"SaveSetLanguage", "SaveSetVolumeBG", "SaveSetVolumeAT", "SaveSkyEffect",
-                            "SaveSensitivity", "SaveCountryEnemy", "SaveCurvedWorld"})
+                            "SaveSensitivity", "SaveCountryEnemy", "SaveCurvedWorld", "SaveShowFps"})
         EXPECT_FALSE(SaveLoadData::LoadData(key, true).empty()) << key;
     // A value out of range shows the "other" label; the next press brings it back.
     Modules.countryEnemy = 7;

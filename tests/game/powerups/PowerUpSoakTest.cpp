@@ -96,7 +96,6 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
     hero->ReStart();
 
     std::vector<zv::Ref<zv::GameObject>> inFlight;
-    const int arrivedBefore = MoveToMagnet::sessionArrived;
     int fieldCoins = 0, saveMes = 0, boardsCalled = 0, overFrames = 0, restarts = 0;
     const float dt = 1.0f / 60.0f;
     const int frames = 10 * 60 * 60;
@@ -162,7 +161,7 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
     }
     const int contactCoins = items.pickedUp[static_cast<int>(TypeItems::coin)];
     // Pulled coins are counted when they arrive; a pull cut short (a flight, a crash) sends the coin home.
-    const int arrived = MoveToMagnet::sessionArrived - arrivedBefore;
+    const int arrived = items.coinsPulledIn;
     std::printf(
         "10 min: %d crashes, %d save-mes (%d out of the world), %d boards called; coins %d = %d by contact + "
         "%d "

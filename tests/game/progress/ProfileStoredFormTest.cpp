@@ -43,6 +43,7 @@ const StoredEntry kEntries[] = {
     {"SaveSensitivity", "75", "h6"},
     {"SaveCountryEnemy", "0", "a"},
     {"SaveCurvedWorld", "0", "a"},
+    {"SaveShowFps", "1", "b"},
     {"SaveRateGame", "1", "b"},
     {"SaveCheckInviteFB", "4700", "e8b2"},
     {"SaveIndexTypeTerrain", "2", "c"},
@@ -76,7 +77,7 @@ struct StoredForm : ProfileFixture {
         Modules.indexLanguage = 7;
         Modules.volumeBackground = 0, Modules.volumeAction = 1, Modules.reducedEffect = 2;
         Modules.skyEffect = 1, Modules.valueSensitivity = 75, Modules.countryEnemy = 0;
-        Modules.curvedWorld = 0, Modules.clickRate = 1, Modules.coinMaxInvite = 4700;
+        Modules.curvedWorld = 0, Modules.showFps = 1, Modules.clickRate = 1, Modules.coinMaxInvite = 4700;
         Modules.indexTypeTerrain = 2, Modules.indexRunTerrain = 13;
         Modules.pointRunTerrain = -1.5f, Modules.pointHeroTerrain = 2.75f;
         Modules.listCodeTerrain = "a3;b1;c2";

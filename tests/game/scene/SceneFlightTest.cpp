@@ -137,7 +137,7 @@ TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
     ASSERT_NE(Flight()->myHotAirBalloon.Get(), nullptr) << "left behind on the track for a while";
     Reach(
         "balloon gone", [&] { return Flight()->myHotAirBalloon.Get() == nullptr; }, 3.5f);
-    EXPECT_EQ(HeroFlightScene::sessionBalloonFlights >= 1, true);
+    EXPECT_EQ(Flight()->balloonFlights, 1);
 }
 
 TEST_F(SceneFlight, ABalloonTakenOnAJetpackEndsItAndKeepsTheBoardStill) {
