@@ -67,9 +67,17 @@ const AVCodec* FindH264() {
 }
 
 struct Frame {
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgba;      // a copy handed in, or empty when lent in place
+    const uint8_t* lent = nullptr;  // pixels lent in place, valid until release
+    std::function<void()> release;  // gives lent pixels back
     int width = 0, height = 0;
     bool thumbnail = false;
+    const uint8_t* Pixels() const { return lent ? lent : rgba.data(); }
+    void Release() {
+        if (release) release();
+        release = nullptr;
+        lent = nullptr;
+    }
 };
 
 }  // namespace
@@ -78,6 +86,7 @@ struct FfmpegRecorder::Impl {
     const AVCodec* codec = FindH264();
     RecordState state = RecordState::idle;
     double nextFrame = 0.0;
+    double sessionStart = -1.0;  // time of the first frame booked since Start: older frames are stale
     bool wantThumbnail = false;
     std::string file, lastFile;
 
@@ -103,7 +112,8 @@ struct FfmpegRecorder::Impl {
     bool failed = false;
 
     bool Open(int width, int height);
-    void Encode(const Frame& f);
+    bool Scale(const Frame& f);
+    bool Enqueue(Frame&& f);
     void Drain(AVFrame* frame);
     void Close();
     void Run();
@@ -159,21 +169,21 @@ void FfmpegRecorder::Impl::Drain(AVFrame* frame) {
     }
 }
 
-void FfmpegRecorder::Impl::Encode(const Frame& f) {
-    if (failed) return;
+// Turns one frame into the encoder's picture (and the thumbnail when asked); false when it is not used.
+bool FfmpegRecorder::Impl::Scale(const Frame& f) {
+    if (failed) return false;
     if (!format && !Open(f.width, f.height)) {
         ZV_WARN("Recorder", "could not start the video file %s", file.c_str());
         failed = true;
-        return;
+        return false;
     }
-    if (f.width != srcW || f.height != srcH) return;  // the window changed size: keep the first shape
+    if (f.width != srcW || f.height != srcH) return false;  // the window changed size: keep the first shape
+    const uint8_t* pixels = f.Pixels();
     // GL rows come bottom first: start at the last row and step backwards.
-    const uint8_t* src[1] = {f.rgba.data() + static_cast<size_t>(f.width) * 4 * (f.height - 1)};
+    const uint8_t* src[1] = {pixels + static_cast<size_t>(f.width) * 4 * (f.height - 1)};
     const int stride[1] = {-f.width * 4};
     av_frame_make_writable(yuv);
     sws_scale(scaler, src, stride, 0, f.height, yuv->data, yuv->linesize);
-    yuv->pts = pts++;
-    Drain(yuv);
     if (f.thumbnail) {
         Picture p;
         p.width = encoder->width;
@@ -181,9 +191,9 @@ void FfmpegRecorder::Impl::Encode(const Frame& f) {
         p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
         // Rows turned top first by hand: packed-to-packed scaling does not take a negative stride.
         const size_t row = static_cast<size_t>(f.width) * 4;
-        std::vector<uint8_t> upright(f.rgba.size());
+        std::vector<uint8_t> upright(row * f.height);
         for (int y = 0; y < f.height; ++y)
-            std::memcpy(upright.data() + row * y, f.rgba.data() + row * (f.height - 1 - y), row);
+            std::memcpy(upright.data() + row * y, pixels + row * (f.height - 1 - y), row);
         SwsContext* down = sws_getContext(f.width, f.height, AV_PIX_FMT_RGBA, p.width, p.height,
                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         const uint8_t* upSrc[1] = {upright.data()};
@@ -195,6 +205,7 @@ void FfmpegRecorder::Impl::Encode(const Frame& f) {
         std::lock_guard lock(mutex);
         thumbnail = std::move(p);
     }
+    return true;
 }
 
 void FfmpegRecorder::Impl::Close() {
@@ -221,9 +232,14 @@ void FfmpegRecorder::Impl::Run() {
             f = std::move(queue.front());
             queue.pop_front();
         }
-        Encode(f);
+        const bool scaled = Scale(f);
+        f.Release();  // lent pixels go back before the slower encoding
+        if (scaled) {
+            yuv->pts = pts++;
+            Drain(yuv);
+        }
         std::lock_guard lock(mutex);
-        spare.push_back(std::move(f.rgba));
+        if (!f.rgba.empty()) spare.push_back(std::move(f.rgba));
     }
     Close();
 }
@@ -234,6 +250,7 @@ FfmpegRecorder::FfmpegRecorder() : impl_(std::make_unique<Impl>()) {
 
 FfmpegRecorder::~FfmpegRecorder() {
     Stop();
+    WaitFinished();
 }
 
 bool FfmpegRecorder::Ready() const {
@@ -246,6 +263,9 @@ std::string FfmpegRecorder::EncoderName() const {
     return impl_->codec ? impl_->codec->name : "";
 }
 std::string FfmpegRecorder::LastFile() const {
+    // Only a complete file is handed out: wait for the worker still closing it (it has had the time
+    // since Stop, so this is rarely a wait at all).
+    if (impl_->state == RecordState::idle && impl_->worker.joinable()) impl_->worker.join();
     return impl_->lastFile;
 }
 
@@ -257,6 +277,7 @@ long FfmpegRecorder::DroppedFrames() const {
 bool FfmpegRecorder::Start(const std::string& file) {
     Impl& m = *impl_;
     if (!Ready() || m.state != RecordState::idle || file.empty()) return false;
+    WaitFinished();  // the last recording's file is complete before a new one may take its place
     {
         std::ofstream probe(file, std::ios::binary | std::ios::trunc);
         if (!probe) {
@@ -268,6 +289,7 @@ bool FfmpegRecorder::Start(const std::string& file) {
     m.finishing = false;
     m.dropped = 0;
     m.nextFrame = -1.0;
+    m.sessionStart = -1.0;
     m.state = RecordState::recording;
     m.worker = std::thread([&m] { m.Run(); });
     return true;
@@ -281,10 +303,14 @@ bool FfmpegRecorder::Stop() {
         m.finishing = true;
     }
     m.wake.notify_one();
-    if (m.worker.joinable()) m.worker.join();
+    // The worker encodes what is queued and closes the file on its own; LastFile waits for it.
     m.state = RecordState::idle;
     m.lastFile = m.file;
     return true;
+}
+
+void FfmpegRecorder::WaitFinished() {
+    if (impl_->worker.joinable()) impl_->worker.join();
 }
 
 bool FfmpegRecorder::Pause() {
@@ -304,33 +330,58 @@ bool FfmpegRecorder::WantsFrame(double t) const {
     return impl_->state == RecordState::recording && (impl_->nextFrame < 0.0 || t + 1e-6 >= impl_->nextFrame);
 }
 
-void FfmpegRecorder::PushFrame(const uint8_t* rgba, int width, int height, double t) {
+bool FfmpegRecorder::BookFrame(double t) {
     Impl& m = *impl_;
-    if (!WantsFrame(t) || !rgba || width <= 0 || height <= 0) return;
+    if (!WantsFrame(t)) return false;
     const double step = 1.0 / kFps;
     m.nextFrame = (m.nextFrame < 0.0 || t - m.nextFrame > step) ? t + step : m.nextFrame + step;
+    if (m.sessionStart < 0.0) m.sessionStart = t;
+    return true;
+}
+
+bool FfmpegRecorder::Impl::Enqueue(Frame&& f) {
+    {
+        std::lock_guard lock(mutex);
+        if (queue.size() >= 4) {  // the encoder is behind: skip this frame rather than stall the game
+            ++dropped;
+            return false;
+        }
+        f.thumbnail = wantThumbnail;
+        wantThumbnail = false;
+        queue.push_back(std::move(f));
+    }
+    wake.notify_one();
+    return true;
+}
+
+void FfmpegRecorder::PushFrame(const uint8_t* rgba, int width, int height, double t) {
+    Impl& m = *impl_;
+    if (!rgba || width <= 0 || height <= 0 || !BookFrame(t)) return;
     const size_t bytes = static_cast<size_t>(width) * height * 4;
     Frame f;
-    f.width = width, f.height = height, f.thumbnail = m.wantThumbnail;
+    f.width = width, f.height = height;
     {
         std::lock_guard lock(m.mutex);
-        if (m.queue.size() >= 4) {  // the encoder is behind: skip this frame rather than stall the game
-            ++m.dropped;
-            return;
-        }
         if (!m.spare.empty()) {
             f.rgba = std::move(m.spare.back());
             m.spare.pop_back();
         }
     }
-    m.wantThumbnail = false;
     f.rgba.resize(bytes);
     std::memcpy(f.rgba.data(), rgba, bytes);
-    {
-        std::lock_guard lock(m.mutex);
-        m.queue.push_back(std::move(f));
-    }
-    m.wake.notify_one();
+    m.Enqueue(std::move(f));
+}
+
+void FfmpegRecorder::PushReadFrame(const uint8_t* rgba, int width, int height, double readAt,
+                                   std::function<void()> release) {
+    Impl& m = *impl_;
+    Frame f;
+    f.lent = rgba, f.release = std::move(release), f.width = width, f.height = height;
+    // Only frames of this recording while it records; one read before a pause or a previous recording
+    // is stale.
+    if (!rgba || width <= 0 || height <= 0 || m.state != RecordState::recording || m.sessionStart < 0.0 ||
+        readAt < m.sessionStart || !m.Enqueue(std::move(f)))
+        f.Release();
 }
 
 void FfmpegRecorder::TakeThumbnail() {

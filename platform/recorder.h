@@ -1,10 +1,13 @@
 #pragma once
-// Recording a run to an MP4 file: the program hands it each drawn frame (RGBA, bottom row first, as GL
-// reads it); the recorder keeps 30 frames a second, scales them to at most 720 pixels high and encodes
-// H.264 on a thread of its own, so a frame costs the game only a copy. FfmpegRecorder is the real one
-// (FFmpeg's libraries), NullRecorder the never-ready one of headless runs, fakes/FakeRecorder.h serves
-// tests. Start/Stop/Pause/Resume and PushFrame are main-thread calls.
+// Recording a run to an MP4 file: the program books a frame 30 times a second and hands it in once read
+// (RGBA, bottom row first, as GL reads it), either lent in place until the recorder releases it or as a
+// copy; the recorder scales it to at most 720 pixels high and encodes H.264 on a thread of its own, so
+// the game's frame never waits for either. FfmpegRecorder is the real one (FFmpeg's libraries),
+// NullRecorder the never-ready one of headless runs, fakes/FakeRecorder.h serves tests.
+// Start/Stop/Pause/Resume, BookFrame and the pushes are main-thread calls; the releases come from the
+// recorder's worker.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +27,10 @@ class VideoRecorder {
     virtual bool Ready() const = 0;
     /// Starts recording into file (MP4); false when not ready or the file cannot be made.
     virtual bool Start(const std::string& file) = 0;
-    /// Finishes the file; false when nothing was being recorded.
+    /// Ends the recording (the file is finished in the background); false when nothing was recorded.
     virtual bool Stop() = 0;
+    /// Waits until the file of the last recording is complete (and nothing of it is read any more).
+    virtual void WaitFinished() {}
     /// Pauses (frames are skipped and the video does not show the gap); false unless recording.
     virtual bool Pause() = 0;
     /// Resumes; false unless paused.
@@ -34,13 +39,20 @@ class VideoRecorder {
     virtual RecordState State() const = 0;
     /// True when a frame at game time t (seconds) is due for the 30 frames a second.
     virtual bool WantsFrame(double t) const = 0;
-    /// Hands in one drawn frame (rgba rows, bottom row first) taken at time t.
+    /// Books the frame due at time t for reading; false when none is due (or not recording).
+    virtual bool BookFrame(double t) = 0;
+    /// Hands in a copy of one drawn frame (rgba rows, bottom row first) taken at time t, booking it.
     virtual void PushFrame(const uint8_t* rgba, int width, int height, double t) = 0;
+    /// Hands in a frame booked and read at time readAt, lent in place: rgba stays valid until release,
+    /// which the recorder calls exactly once (at once when it does not take the frame, else from its
+    /// worker as soon as the frame is scaled).
+    virtual void PushReadFrame(const uint8_t* rgba, int width, int height, double readAt,
+                               std::function<void()> release) = 0;
     /// Asks for a thumbnail of the next frame pushed.
     virtual void TakeThumbnail() = 0;
     /// The last thumbnail taken (top row first); empty picture when none.
     virtual Picture Thumbnail() const = 0;
-    /// The file of the last recording finished, "" when none.
+    /// The file of the last recording finished (waiting for it to be complete), "" when none.
     virtual std::string LastFile() const = 0;
 };
 
@@ -54,7 +66,11 @@ class NullRecorder : public VideoRecorder {
     bool Resume() override { return false; }
     RecordState State() const override { return RecordState::idle; }
     bool WantsFrame(double) const override { return false; }
+    bool BookFrame(double) override { return false; }
     void PushFrame(const uint8_t*, int, int, double) override {}
+    void PushReadFrame(const uint8_t*, int, int, double, std::function<void()> release) override {
+        if (release) release();
+    }
     void TakeThumbnail() override {}
     Picture Thumbnail() const override { return {}; }
     std::string LastFile() const override { return {}; }
@@ -72,11 +88,15 @@ class FfmpegRecorder : public VideoRecorder {
     bool Ready() const override;
     bool Start(const std::string& file) override;
     bool Stop() override;
+    void WaitFinished() override;
     bool Pause() override;
     bool Resume() override;
     RecordState State() const override;
     bool WantsFrame(double t) const override;
+    bool BookFrame(double t) override;
     void PushFrame(const uint8_t* rgba, int width, int height, double t) override;
+    void PushReadFrame(const uint8_t* rgba, int width, int height, double readAt,
+                       std::function<void()> release) override;
     void TakeThumbnail() override;
     Picture Thumbnail() const override;
     std::string LastFile() const override;

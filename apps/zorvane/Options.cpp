@@ -10,11 +10,11 @@ namespace {
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
 const char* const kPoses[] = {
-    "loading",    "menu",      "tutorial",   "run",          "powerups",    "saveme",  "pause",
-    "online",     "rooms",     "results",    "newrecord",    "leaderboard", "shop",    "upgrades",
-    "characters", "boards",    "mysterybox", "settings",     "languages",   "balloon", "bonusroad",
-    "missions",   "challenge", "rate",       "interstitial", "rewarded",    "video",   "race",
-    "raceresult", "login",     "invite",     "share",        "friends"};
+    "loading",    "menu",       "tutorial",   "run",          "powerups",    "saveme",  "pause",
+    "online",     "rooms",      "results",    "newrecord",    "leaderboard", "shop",    "upgrades",
+    "characters", "boards",     "mysterybox", "settings",     "languages",   "balloon", "bonusroad",
+    "missions",   "challenge",  "rate",       "interstitial", "rewarded",    "video",   "videosaveme",
+    "race",       "raceresult", "login",      "invite",       "share",       "friends"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -196,7 +196,7 @@ void PrintUsage(std::FILE* out) {
         "                  "
         "shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings[=fps]|languages\n"
         "                  balloon|bonusroad (a balloon flight, a bonus road)\n"
-        "                  rate|interstitial|rewarded|video\n"
+        "                  rate|interstitial|rewarded|video|videosaveme\n"
         "                  login|invite|share|friends (social dialogs; invite makes an account on "
         "zorvane-scores)\n"
         "                  and save the picture once it is on screen\n"

@@ -174,25 +174,47 @@ int main(int argc, char** argv) {
         }
         engine.System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
     }
-    // Frames reach the recorder through a read-back after drawing; its cost per frame is kept for
-    // the figures printed at the end of a recorded run.
+    // Frames reach the recorder through a read-back after drawing: copied when one is booked, the copy
+    // read into a pixel buffer on the next frame, lent to the recorder's worker two frames after that.
+    // Its cost per frame is kept for the figures printed at the end of a recorded run.
     zv::FrameCapture capture;
-    auto captureMs = std::make_shared<std::vector<double>>();
+    auto captureMs = std::make_shared<std::vector<double>>();  // frames that take a picture
+    auto lendMs = std::make_shared<std::vector<double>>();     // frames that read the copy or lend one
     zv::VideoRecorder* rec = recorder.get();
     zv::Engine* eng = &engine;
     const bool measure = !opt.record.empty();
-    app.afterDraw = [&capture, captureMs, rec, eng, measure](int width, int height) {
-        if (rec->State() != zv::RecordState::recording || !rec->WantsFrame(eng->time.unscaledTime)) return;
+    auto prepared = std::make_shared<bool>(false);
+    app.afterDraw = [&capture, captureMs, lendMs, prepared, rec, eng, measure](int width, int height) {
+        const double now = eng->time.unscaledTime;
+        if (!*prepared && rec->Ready()) {
+            // Once, on the first frame (the loading screen): the read-back's first-use cost is paid
+            // there rather than when the player presses record.
+            *prepared = true;
+            const auto at = std::chrono::steady_clock::now();
+            capture.Prepare(width, height);
+            if (measure)
+                std::printf(
+                    "record: prepare_ms=%.1f (once, first frame)\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
+        }
+        const bool read = rec->State() == zv::RecordState::recording && rec->BookFrame(now);
+        if (!read && !capture.Busy()) return;
         // For the figures of a recorded run the drawing is finished first (on a software renderer the
-        // swap would wait for it anyway), so they show what recording adds to a frame: the read-back and
-        // the copy handed to the encoder. In play nothing waits for the GPU here.
+        // swap would wait for it anyway), so they show what recording adds to a frame: the copy, its read
+        // into a pixel buffer and lending an earlier one to the encoder. In play nothing waits for the
+        // GPU here.
         if (measure) glFinish();
         const auto start = std::chrono::steady_clock::now();
-        capture.Capture(width, height, [rec, eng](const uint8_t* rgba, int w, int h) {
-            rec->PushFrame(rgba, w, h, eng->time.unscaledTime);
-        });
-        captureMs->push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        const bool worked = capture.Step(
+            width, height, read, now,
+            [rec](const uint8_t* rgba, int w, int h, double readAt, zv::FrameCapture::Release release) {
+                rec->PushReadFrame(rgba, w, h, readAt, std::move(release));
+            });
+        if (worked && measure)
+            (read ? captureMs : lendMs)
+                ->push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count());
     };
     zv::App window(engine);
     if (!window.Open(app)) {
@@ -203,6 +225,15 @@ int main(int argc, char** argv) {
             "which lets the built-in pilot play and prints its figures.\n");
         return 1;
     }
+    // The recorder's worker may still read frames lent from the window's GL buffers: it finishes before
+    // the window (and its GL context) goes.
+    struct StopRecorderFirst {
+        zv::VideoRecorder* recorder;
+        ~StopRecorderFirst() {
+            recorder->Stop();
+            recorder->WaitFinished();
+        }
+    } stopRecorderFirst{recorder.get()};
     if (!opt.record.empty()) {
         // A recorded run: fixed 60 Hz frames for the asked seconds (default 20), then the file is closed.
         if (!recorder->Start(opt.record)) {
@@ -211,13 +242,28 @@ int main(int argc, char** argv) {
         }
         const double seconds = opt.seconds > 0 ? opt.seconds : 20.0;
         while (engine.time.unscaledTime < seconds && !window.QuitRequested()) window.Frame(1.0f / 60.0f);
+        const auto stopAt = std::chrono::steady_clock::now();
         recorder->Stop();
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        recorder->WaitFinished();
+        const double stopMs = std::chrono::duration<double, std::milli>(stoppedAt - stopAt).count();
+        const double finishMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stoppedAt).count();
         if (captureMs->size() > 10) {
             std::vector<double> t = *captureMs;
             std::sort(t.begin(), t.end());
-            std::printf("record: file=%s frames=%zu capture_ms median=%.3f p99=%.3f max=%.3f\n",
-                        opt.record.c_str(), t.size(), t[t.size() / 2],
-                        t[std::min(t.size() - 1, t.size() * 99 / 100)], t.back());
+            std::vector<double>& l = *lendMs;
+            std::sort(l.begin(), l.end());
+            if (!l.empty())
+                std::printf("record: other frames=%zu read_lend_ms median=%.3f p99=%.3f max=%.3f\n", l.size(),
+                            l[l.size() / 2], l[std::min(l.size() - 1, l.size() * 99 / 100)], l.back());
+            const auto* ffmpeg = dynamic_cast<const zv::FfmpegRecorder*>(recorder.get());
+            std::printf(
+                "record: file=%s frames=%zu capture_ms median=%.3f p99=%.3f max=%.3f dropped=%ld+%ld\n",
+                opt.record.c_str(), t.size(), t[t.size() / 2], t[std::min(t.size() - 1, t.size() * 99 / 100)],
+                t.back(), capture.Dropped(), ffmpeg ? ffmpeg->DroppedFrames() : 0L);
+            std::printf("record: stop_ms=%.3f finish_ms=%.1f (the file is finished off the main thread)\n",
+                        stopMs, finishMs);
         }
         return 0;
     }

@@ -29,10 +29,6 @@ const Texts* TextFor(const std::string& key) {
     return nullptr;
 }
 
-const char* Name(zv::AdKind k) {
-    return k == zv::AdKind::banner ? "banner" : k == zv::AdKind::interstitial ? "interstitial" : "rewarded";
-}
-
 }  // namespace
 
 void AdsManager::VisitRefs(zv::RefVisitor& v) {
@@ -144,7 +140,9 @@ void AdsManager::OnAdEvent(zv::AdKind kind, zv::AdEvent event, const std::string
             }
             break;
         case zv::AdEvent::leftApplication:
-            ZV_LOG("AdsManager", "%s: left the application", Name(kind));
+            ZV_LOG("AdsManager", kind == zv::AdKind::rewarded
+                                     ? "HandleRewardBasedVideoLeftApplication event received"
+                                     : "HandleAdLeftApplication event received");
             break;
     }
 }
@@ -231,7 +229,8 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* banner =
         UiKit::Panel(e, strip, "Banner", kTR, {-8, -124}, {250, 48}, Palette::panelLight, 12);
     UiKit::Icon(e, banner, "AdIcon", kL, {28, 0}, {40, 40}, "magnet");
-    UiKit::Text(e, banner, "AdText", kC, {22, 0}, {180, 48}, "", 16, TextAlign::MiddleLeft, Palette::text);
+    // Below the label row, so a line that wraps to two never runs under it, and clear of the icon.
+    UiKit::Text(e, banner, "AdText", kC, {31, -6}, {168, 36}, "", 15, TextAlign::MiddleLeft, Palette::text);
     UiKit::Text(e, banner, "AdLabel", kTR, {-4, -2}, {60, 14}, "", 10, TextAlign::UpperRight, Palette::gold);
     for (auto* img : banner->GetComponentsInChildren<zv::Image>()) img->raycastTarget = false;
     banner->SetActive(false);

@@ -1,10 +1,11 @@
 #pragma once
 // The game's adverts over the program's advertising facility (Modules.ads): one banner, interstitial and
-// rewarded video kept loaded, the banner shown once it arrives, the interstitial at every game over, and
-// the rewarded video on request of a reward button, which pays only when the video was watched to its
-// end. The house adverts are drawn here: a banner strip, an interstitial card whose close button comes
-// after a few seconds, and a rewarded card with a countdown and a progress bar. Without an advertising
-// facility every request is a quiet no-op. Main thread only.
+// rewarded video kept loaded, the banner shown once it arrives, the interstitial at the ends of runs that
+// the pace counter picks (Modules.CheckShowAds), and the rewarded video on request of a reward button,
+// which pays only when the video was watched to its end. The house adverts are drawn here: a banner
+// strip, an interstitial card whose close button comes after a few seconds, and a rewarded card with a
+// countdown and a progress bar. Without an advertising facility every request is a quiet no-op. Main
+// thread only.
 #include <functional>
 #include <string>
 

@@ -18,7 +18,8 @@ int step = 0;
 }  // namespace
 
 bool ServicePose::Handles(const std::string& pose) {
-    return pose == "rate" || pose == "interstitial" || pose == "rewarded" || pose == "video";
+    return pose == "rate" || pose == "interstitial" || pose == "rewarded" || pose == "video" ||
+           pose == "videosaveme";
 }
 
 bool ServicePose::PilotPlays(const std::string& pose) {
@@ -80,10 +81,25 @@ bool ServicePose::Step(zv::Engine& engine, const std::string& pose, double now) 
         }
         return held(ads && UiHooks::Shown(ads->interClose.Get()), 0.4);
     }
-    // "video": the pilot plays; record two and a half seconds, stop, share.
     zv::GameObject* holder = engine.Find("RunVideo");
     RunVideo* video = holder ? holder->GetComponent<RunVideo>() : nullptr;
     if (!video) return false;
+    if (pose == "videosaveme") {
+        // A run recorded with the record button for a second and a half, then a crash: the recording
+        // stops and the save-me offer shows its share-video button.
+        if (step == 0 && now - menuAt > 1.5) step = 1, page->ClickPlayGame(true);
+        if (step == 1 && Modules.statusGame == StatusGame::play) step = 2, stepAt = now;
+        if (step == 2 && now - stepAt > 0.5 && UiHooks::Click(video->buttonRecord.Get()))
+            step = 3, stepAt = now;
+        if (step == 3 && now - stepAt > 1.5 && Modules.statusGame == StatusGame::play)
+            if (zv::GameObject* h = Modules.mainCharacter.Get())
+                if (auto* hero = h->GetComponent<HeroController>()) {
+                    step = 4;
+                    hero->ColliderWithBarrier(TypeFalling::front);
+                }
+        return held(step >= 3 && UiHooks::Shown(Modules.mesSaveMeBox.Get()), 0.6);
+    }
+    // "video": the pilot plays; record two and a half seconds, stop, share.
     if (step == 0 && Modules.statusGame == StatusGame::play) step = 1, stepAt = now;
     if (step == 1 && now - stepAt > 1.0 && UiHooks::Click(video->buttonRecord.Get())) step = 2, stepAt = now;
     if (step == 2 && now - stepAt > 2.5) {

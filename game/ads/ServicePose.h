@@ -3,7 +3,8 @@
 // game's own paths: "rate" is a fourth launch's menu, where the prompt opens by itself; "interstitial"
 // plays a run into a crash, declines the save-me offer and waits for the game-over advert's close
 // button; "rewarded" asks for a rewarded video from the menu; "video" records part of a run with the
-// record and stop buttons and opens the share panel. Main thread only.
+// record and stop buttons and opens the share panel; "videosaveme" records a run up to a crash and
+// shows the save-me offer with its share-video button. Main thread only.
 #include <string>
 
 namespace zv {

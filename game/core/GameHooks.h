@@ -24,7 +24,7 @@ struct GameHooks {
     /// Loads the rivals of the new run (rival list loader on Modules.listResources). Not wired yet: the
     /// leaderboard pages' rival list (score service players, or social friends) sets it.
     std::function<void()> loadRivals;
-    /// Shows an interstitial advert (advertising). Not wired yet: the house adverts set it.
+    /// Shows an interstitial advert (AdsManager); run ends ask for it at the pace of CheckShowAds.
     std::function<void()> showInterstitial;
     // Track and pick-ups.
     /// Stores the track position reached (track controller's UpdateIndexRunTerrain).

@@ -125,7 +125,7 @@ void ModulesRecord::RewardKeysSkis() {
 }
 
 void ModulesRecord::HandleGameOver() {
-    CallHook(hooks.showInterstitial);
+    if (CheckShowAds()) CallHook(hooks.showInterstitial);
     CallHook(hooks.updateIndexRunTerrain);
     showScorePlay = true;
     totalCoin += coinPlayer;

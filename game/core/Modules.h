@@ -258,6 +258,11 @@ struct ModulesRecord : RunState {
     bool HandleReborn();
     /// The free reward marked in itemBonusViewAds: "Skis" hoverboards or "Key" keys from their ranges.
     void RewardKeysSkis();
+    /// Steps the advert pace counter (runTimeShowInterstitial, period timeShowInterstitial) at the end of a
+    /// run; true when it stood at 0, i.e. this run end shows the interstitial.
+    bool CheckShowAds();
+    /// Enables the share-video button while a recording is available, else greys it out.
+    void SetStatusButShareVideo(zv::GameObject* button);
     /// Ends the run: banks the coins, stores a new best score, opens the next page.
     void HandleGameOver();
     /// What CheckFallOutOfWorld found.

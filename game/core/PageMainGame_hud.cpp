@@ -18,6 +18,7 @@
 #include "social.h"
 #include "social/MessageInviteFB.h"
 #include "social/MessageShareFB.h"
+#include "video/RunVideo.h"
 #include "web/ScoreClient.h"
 
 namespace {
@@ -71,6 +72,8 @@ bool PageMainGame::CheckNoMessageShow() const {
           &challengeBox, &listLanguageBox, &mesCountTime, &rateBox, &shareFBBox, &inviteFBBox, &networkBox,
           &roomBox, &findOpponentsBox, &bonusFirstBox, &resultOnlineBox})
         if (UiHooks::Shown(d->Get())) return false;
+    if (RunVideo* video = RunVideo::Instance(); video && UiHooks::Shown(video->panelShare.Get()))
+        return false;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "dialogs/MessageTimeCount.h"
 #include "engine/core/Engine.h"
 #include "locale/AllLanguages.h"
+#include "video/RunVideo.h"
 
 void MessagePauseGame::OnEnable() {
     openedFrame_ = engine().time.frameCount;
@@ -15,6 +16,7 @@ void MessagePauseGame::OnEnable() {
 }
 
 void MessagePauseGame::ShowMessageBox() {
+    Modules.SetStatusButShareVideo(butShareVideo.Get());
     UpdateLanguages();
     engine().time.timeScale = 0.0f;
 }
@@ -28,6 +30,8 @@ void MessagePauseGame::UpdateLanguages() {
 void MessagePauseGame::Update() {
     // The key that opened the dialog this frame must not close it again.
     if (engine().time.frameCount == openedFrame_) return;
+    // The share panel opened from here is on top: the key is its own.
+    if (RunVideo* video = RunVideo::Instance(); video && UiHooks::Shown(video->panelShare.Get())) return;
     if (engine().input.GetKeyDown(zv::Key::Back) || engine().input.GetKeyDown(zv::Key::Escape) ||
         engine().input.GetKeyDown(zv::Key::Backspace))
         ButtonCloseClick();
@@ -51,6 +55,8 @@ void MessagePauseGame::ButtonCloseClick() {
 
 void MessagePauseGame::ButtonHomeClick() {
     if (resuming_) return;
+    // Leaving the run counts towards the advert pace like a game over.
+    if (Modules.CheckShowAds() && Modules.hooks.showInterstitial) Modules.hooks.showInterstitial();
     engine().time.timeScale = 1.0f;
     if (Modules.hooks.updateIndexRunTerrain) Modules.hooks.updateIndexRunTerrain();
     if (Modules.scorePlayer > Modules.totalScore) {

@@ -11,6 +11,7 @@
 #include "locale/AllLanguages.h"
 
 void MessageSaveMe::StartShowMessage() {
+    Modules.SetStatusButShareVideo(butShareVideo.Get());
     UiHooks::SetLocalised(textSaveMe.Get(), AllLanguages::playSaveMe);
     UiHooks::SetLocalised(textButUpVideo.Get(), AllLanguages::menuUpVideo);
     UiHooks::SetText(totalTextKey.Get(), std::to_string(Modules.totalKey));

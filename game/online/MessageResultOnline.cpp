@@ -10,7 +10,7 @@ void MessageResultOnline::UpdateLanguages() {
 
 void MessageResultOnline::ButtonOkayClick() {
     if (!gameObject().activeSelf()) return;  // one press banks the run once
-    if (Modules.hooks.showInterstitial) Modules.hooks.showInterstitial();
+    if (Modules.CheckShowAds() && Modules.hooks.showInterstitial) Modules.hooks.showInterstitial();
     if (Modules.hooks.updateIndexRunTerrain) Modules.hooks.updateIndexRunTerrain();
     if (Modules.scorePlayer > Modules.totalScore) {
         Modules.totalScore = Modules.scorePlayer;

@@ -54,6 +54,11 @@ std::string Recorder::SaveRecord(const std::string& folder, const zv::LocalDateT
     return target.string();
 }
 
+bool Recorder::PlayRecord() const {
+    if (!isEnable || recorder_->LastFile().empty()) return false;
+    return zv::SpawnDetached({"xdg-open", recorder_->LastFile()});
+}
+
 bool Recorder::OpenFolder(const std::string& folder) const {
     return zv::SpawnDetached({"xdg-open", (fs::path(folder) / "Zorvane").string()});
 }

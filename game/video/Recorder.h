@@ -28,6 +28,8 @@ class Recorder {
     bool TakeThumbnail();  ///< a thumbnail of the next frame
     /// Copies the last recording to folder/Zorvane/run-DATE-SCORE.mp4; the path, "" on failure (logged).
     std::string SaveRecord(const std::string& folder, const zv::LocalDateTime& date, long long score);
+    /// Plays the last recording in the desktop's video player (xdg-open, argument vector).
+    bool PlayRecord() const;
     /// Opens folder/Zorvane in the file manager (xdg-open, argument vector).
     bool OpenFolder(const std::string& folder) const;
     /// The share panel was used: the recording counts as shared.

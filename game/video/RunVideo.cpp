@@ -10,6 +10,7 @@
 #include "core/UiHooks.h"
 #include "dialogs/DialogRoutines.h"
 #include "dialogs/MessagePauseGame.h"
+#include "dialogs/MessageSaveMe.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -21,6 +22,8 @@
 #include "scene/UiKit.h"
 
 namespace {
+
+zv::Ref<RunVideo> live;
 
 std::string WorkFile() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
@@ -37,7 +40,19 @@ std::string WorkFile() {
 
 void RunVideo::VisitRefs(zv::RefVisitor& v) {
     v(buttonRecord)(buttonStop)(
-        buttonShare)(imgRecordIcon)(panelShare)(thumbnail)(textTitle)(textInfo)(textStatus);
+        buttonShare)(buttonSharePause)(buttonShareSaveMe)(imgRecordIcon)(panelShare)(thumbnail)(textTitle)(textInfo)(textStatus);
+}
+
+RunVideo* RunVideo::Instance() {
+    return live.Get();
+}
+
+void RunVideo::Awake() {
+    live = this;
+}
+
+void RunVideo::OnDestroy() {
+    if (live.Get() == this) live = {};
 }
 
 void RunVideo::Start() {
@@ -52,6 +67,14 @@ void RunVideo::Update() {
     ShowButtons();
 }
 
+void RunVideo::LateUpdate() {
+    // The back key closes the share panel (late, so the dialogs under it have seen it open this frame).
+    zv::Input& in = engine().input;
+    if (UiHooks::Shown(panelShare.Get()) &&
+        (in.GetKeyDown(zv::Key::Back) || in.GetKeyDown(zv::Key::Escape) || in.GetKeyDown(zv::Key::Backspace)))
+        ButtonClose();
+}
+
 void RunVideo::SetStatusButShareVideo(zv::GameObject* button) const {
     if (auto* status = button ? button->GetComponent<ButtonStatus>() : nullptr) {
         if (recorder.isAvailableVideo && recorder.isEnable) {
@@ -64,6 +87,7 @@ void RunVideo::SetStatusButShareVideo(zv::GameObject* button) const {
 
 void RunVideo::ShowButtons() {
     SetStatusButShareVideo(buttonSharePause.Get());
+    SetStatusButShareVideo(buttonShareSaveMe.Get());
     UiHooks::Show(buttonRecord.Get(), recorder.isEnable);
     UiHooks::Show(buttonStop.Get(), recorder.isEnable && recorder.statusRecord != 0);
     UiHooks::Show(buttonShare.Get(),
@@ -89,10 +113,17 @@ void RunVideo::ButtonStopRecord() {
 }
 
 void RunVideo::ButtonUploadVideo() {
+    ButtonUploadVideo(buttonShare.Get());
+}
+
+void RunVideo::ButtonUploadVideo(zv::GameObject* pressed) {
     DialogRoutines::PlayButtonSound();
     if (!recorder.ButtonUploadVideo()) {
-        if (zv::GameObject* b = buttonShare.Get())
-            if (auto* button = b->GetComponent<zv::Button>()) button->interactable = false;
+        // Nothing to share: the pressed button switches itself off.
+        if (auto* status = pressed ? pressed->GetComponent<ButtonStatus>() : nullptr)
+            status->Disable();
+        else if (auto* button = pressed ? pressed->GetComponent<zv::Button>() : nullptr)
+            button->interactable = false;
         return;
     }
     Tint();
@@ -119,7 +150,9 @@ void RunVideo::ButtonUploadVideo() {
                 if (auto* img = t->GetComponent<zv::Image>()) img->picture = picture_;
         }
     }
-    if (Modules.statusGame == StatusGame::play) {
+    // A run, or a save-me offer whose countdown would run out behind the panel, waits for it.
+    if ((Modules.statusGame == StatusGame::play || UiHooks::Shown(Modules.mesSaveMeBox.Get())) &&
+        heldScale_ < 0.0f) {
         heldScale_ = engine().time.timeScale;
         engine().time.timeScale = 0.0f;
     }
@@ -135,6 +168,11 @@ void RunVideo::ButtonSave() {
     UiHooks::SetLocalised(textStatus.Get(),
                           saved.empty() ? AllLanguages::videoNotSaved : AllLanguages::videoSaved, true);
     if (!saved.empty()) recorder.ShareDone();
+}
+
+void RunVideo::ButtonPlay() {
+    DialogRoutines::PlayButtonSound();
+    recorder.PlayRecord();
 }
 
 void RunVideo::ButtonOpenFolder() {
@@ -170,26 +208,49 @@ RunVideo* RunVideo::Build(zv::Engine& e, PageMainGame& page, zv::GameObject* dia
             UiKit::Button(e, play, "ButtonShareVideo", kTL, {88, -104}, {64, 64}, Palette::accentAlt, "", "",
                           call(&RunVideo::ButtonUploadVideo), "share");
     }
-    // The pause dialog's share-video button, greyed out while no recording is available; a machine that
-    // cannot record at all does without it.
+    // The pause and save-me dialogs' share-video buttons, greyed out while no recording is available; a
+    // machine that cannot record at all does without them.
     const bool canRecord = Modules.recorder && Modules.recorder->Ready();
+    auto shareButton = [&](zv::GameObject* window, glm::vec2 pos, glm::vec2 size) {
+        zv::Ref<zv::GameObject> self;
+        zv::GameObject* b = UiKit::Button(e, window, "ButtonShareVideo", kB, pos, size, Palette::accentAlt,
+                                          " ", "TextButUpVideo", {}, "share", 22);
+        self = b;
+        if (auto* button = b->GetComponent<zv::Button>())
+            button->AddListener([ref, self] {
+                if (RunVideo* v = ref.Get()) v->ButtonUploadVideo(self.Get());
+            });
+        auto* status = b->AddComponent<ButtonStatus>();
+        status->myBackground = b;
+        status->myText = b->FindChild("TextButUpVideo");
+        status->myIcon = b->FindChild("Icon");
+        status->enableColorBackground = Palette::accentAlt;
+        UiHooks::SetLocalised(b->FindChild("TextButUpVideo"), AllLanguages::menuUpVideo);
+        return b;
+    };
     if (zv::GameObject* pause = canRecord && dialogs ? dialogs->FindChild("MesPauseGame") : nullptr)
         if (zv::GameObject* pw = pause->FindChild("Window")) {
             if (auto* rt = pw->GetComponent<zv::RectTransform>()) rt->SetSize({380, 460});
-            zv::GameObject* b =
-                UiKit::Button(e, pw, "ButtonShareVideo", kB, {0, 24}, {300, 64}, Palette::accentAlt, " ",
-                              "TextButUpVideo", call(&RunVideo::ButtonUploadVideo), "share", 22);
-            auto* status = b->AddComponent<ButtonStatus>();
-            status->myBackground = b;
-            status->myText = b->FindChild("TextButUpVideo");
-            status->myIcon = b->FindChild("Icon");
-            status->enableColorBackground = Palette::accentAlt;
+            zv::GameObject* b = shareButton(pw, {0, 24}, {300, 64});
             video->buttonSharePause = b;
             if (auto* pg = pause->GetComponent<MessagePauseGame>()) {
                 pg->butShareVideo = b;
                 pg->textButUpVideo = b->FindChild("TextButUpVideo");
             }
-            UiHooks::SetLocalised(b->FindChild("TextButUpVideo"), AllLanguages::menuUpVideo);
+        }
+    // Save-me: the keys row moves up to make room for the button at the bottom of the window.
+    if (zv::GameObject* save = canRecord && dialogs ? dialogs->FindChild("MesSaveMeBox") : nullptr)
+        if (zv::GameObject* sw = save->FindChild("Window")) {
+            if (auto* rt = sw->GetComponent<zv::RectTransform>()) rt->SetSize({360, 420});
+            for (const char* row : {"IconTotalKey", "TotalTextKey"})
+                if (zv::GameObject* o = sw->FindChild(row))
+                    if (auto* rt = o->GetComponent<zv::RectTransform>()) rt->anchoredPosition.y += 70.0f;
+            zv::GameObject* b = shareButton(sw, {0, 20}, {300, 60});
+            video->buttonShareSaveMe = b;
+            if (auto* sm = save->GetComponent<MessageSaveMe>()) {
+                sm->butShareVideo = b;
+                sm->textButUpVideo = b->FindChild("TextButUpVideo");
+            }
         }
     zv::GameObject* panel = UiKit::Dialog(e, dialogs, "PanelShareVideo", {420, 560}, " ");
     zv::GameObject* w = panel->FindChild("Window");
@@ -201,6 +262,10 @@ RunVideo* RunVideo::Build(zv::Engine& e, PageMainGame& page, zv::GameObject* dia
     if (auto* rt = thumb->gameObject().GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     thumb->preserveAspect = true;
     video->thumbnail = &thumb->gameObject();
+    // A tap on the picture plays the recording in the desktop's video player.
+    frame->AddComponent<zv::Button>()->AddListener(call(&RunVideo::ButtonPlay));
+    UiKit::Icon(e, frame, "IconPlay", kC, {0, 0}, {72, 72}, "play", glm::vec4(1.0f, 1.0f, 1.0f, 0.85f))
+        ->raycastTarget = false;
     video->textInfo = &UiKit::Text(e, w, "TextInfo", kB, {0, 170}, {380, 36}, "", 24,
                                    zv::TextAlign::MiddleCenter, Palette::gold)
                            ->gameObject();

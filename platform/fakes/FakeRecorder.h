@@ -29,7 +29,12 @@ class FakeRecorder : public VideoRecorder {
     bool Resume() override { return state == RecordState::paused && (state = RecordState::recording, true); }
     RecordState State() const override { return state; }
     bool WantsFrame(double) const override { return state == RecordState::recording; }
+    bool BookFrame(double) override { return state == RecordState::recording; }
     void PushFrame(const uint8_t*, int, int, double) override { frames += state == RecordState::recording; }
+    void PushReadFrame(const uint8_t*, int, int, double, std::function<void()> release) override {
+        frames += state == RecordState::recording;
+        if (release) release();
+    }
     void TakeThumbnail() override { ++thumbnails; }
     Picture Thumbnail() const override { return {}; }
     std::string LastFile() const override { return lastFile; }

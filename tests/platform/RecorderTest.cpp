@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "recorder.h"
@@ -38,4 +40,48 @@ TEST(FfmpegRecorder, UnwritableFileIsRefused) {
     if (!rec.Ready()) GTEST_SKIP();
     EXPECT_FALSE(rec.Start("/nonexistent-folder/run.mp4"));
     EXPECT_EQ(rec.State(), zv::RecordState::idle);
+}
+
+TEST(FfmpegRecorder, LentFramesGoBackOnceAndStaleOnesAtOnce) {
+    zv::FfmpegRecorder rec;
+    if (!rec.Ready()) GTEST_SKIP();
+    const auto file =
+        std::filesystem::temp_directory_path() / ("zv-lent-" + std::to_string(::getpid()) + ".mp4");
+    // Lent pixels: a red picture, bottom row first as GL reads it.
+    std::vector<uint8_t> rgba(64 * 48 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 255, rgba[i + 3] = 255;
+    std::atomic<int> released{0};
+    std::atomic<int> twice{0};
+    auto lend = [&](double readAt) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        rec.PushReadFrame(rgba.data(), 64, 48, readAt, [&, done] {
+            if (done->exchange(true)) ++twice;
+            ++released;
+        });
+    };
+    lend(0.0);  // not recording: given back at once
+    EXPECT_EQ(released.load(), 1);
+    ASSERT_TRUE(rec.Start(file.string()));
+    rec.TakeThumbnail();
+    int booked = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const double t = 1.0 + frame / 60.0;
+        if (rec.BookFrame(t)) {
+            ++booked;
+            lend(t);
+        }
+    }
+    EXPECT_EQ(booked, 30);
+    lend(0.5);  // read before this recording began: stale, given back at once
+    EXPECT_TRUE(rec.Stop());
+    rec.WaitFinished();                          // the file is finished off the caller's thread
+    EXPECT_EQ(released.load(), 1 + booked + 1);  // every lent frame came back, once
+    EXPECT_EQ(twice.load(), 0);
+    EXPECT_GT(std::filesystem::file_size(file), 200u);
+    const zv::Picture thumb = rec.Thumbnail();
+    ASSERT_EQ(thumb.width, 64);
+    ASSERT_EQ(thumb.height, 48);
+    EXPECT_GT(thumb.rgba[0], 200);  // red, from the lent pixels
+    EXPECT_LT(thumb.rgba[1], 50);
+    std::filesystem::remove(file);
 }

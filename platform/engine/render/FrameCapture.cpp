@@ -5,36 +5,169 @@
 namespace zv {
 
 FrameCapture::~FrameCapture() {
-    if (pbo_[0]) glDeleteBuffers(2, pbo_);
-}
-
-void FrameCapture::Capture(int width, int height, const std::function<void(const uint8_t*, int, int)>& use) {
-    if (width <= 0 || height <= 0) return;
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
-    if (!pbo_[0]) glGenBuffers(2, pbo_);
-    if (width != width_ || height != height_) {
-        for (unsigned b : pbo_) {
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, b);
-            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
-        }
-        width_ = width, height_ = height;
-        filled_[0] = filled_[1] = false;
-    }
-    const int now = next_, previous = 1 - next_;
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[now]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    filled_[now] = true;
-    if (filled_[previous]) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[previous]);
-        if (const void* data = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT)) {
-            use(static_cast<const uint8_t*>(data), width, height);
+    if (!pbo_[0]) return;
+    for (int i = 0; i < kBuffers; ++i)
+        if (slots_[i].state == Slot::State::lent) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[i]);
             glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
         }
-        filled_[previous] = false;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glDeleteBuffers(kBuffers, pbo_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+bool FrameCapture::Busy() const {
+    if (copyPending_) return true;
+    for (const Slot& s : slots_)
+        if (s.state != Slot::State::free) return true;
+    return false;
+}
+
+int FrameCapture::FreeSlot() const {
+    for (int i = 0; i < kBuffers; ++i)
+        if (slots_[i].state == Slot::State::free) return i;
+    return -1;
+}
+
+bool FrameCapture::Resize(int width, int height) {
+    for (const Slot& s : slots_)
+        if (s.state == Slot::State::lent) return false;  // made again once every buffer is back
+    if (!pbo_[0]) glGenBuffers(kBuffers, pbo_);
+    for (int i = 0; i < kBuffers; ++i) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[i]);
+        glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr,
+                     GL_STREAM_READ);
+        slots_[i].state = Slot::State::free;
     }
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    next_ = previous;
+    // The copy target: a texture of the window's size (storage is fixed, so a new one per size).
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    fbo_ = texture_ = 0;
+    GLint boundTexture = 0, boundFbo = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFbo);
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFbo));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (!complete) {  // read the window directly instead
+        glDeleteFramebuffers(1, &fbo_);
+        glDeleteTextures(1, &texture_);
+        fbo_ = texture_ = 0;
+    }
+    width_ = width, height_ = height;
+    copyPending_ = false;
+    return true;
+}
+
+void FrameCapture::ReadInto(int slot, unsigned framebuffer, double takenAt) {
+    GLint boundRead = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[slot]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
+    slots_[slot].state = Slot::State::filled;
+    slots_[slot].frame = frame_;
+    slots_[slot].readAt = takenAt;
+}
+
+void FrameCapture::Copy() {
+    GLint boundRead = 0, boundDraw = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &boundRead);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundDraw);
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundDraw));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+void FrameCapture::Prepare(int width, int height) {
+    if (width <= 0 || height <= 0 || copyPending_ || (width == width_ && height == height_)) return;
+    if (!Resize(width, height)) return;
+    if (fbo_) Copy();
+    ReadInto(0, fbo_, 0.0);  // the read's first use too; the buffer stays free
+    slots_[0].state = Slot::State::free;
+}
+
+bool FrameCapture::Step(int width, int height, bool take, double now, const Use& use) {
+    ++frame_;
+    if (!take && !Busy()) return false;
+    bool worked = false;
+    // Buffers given back: unmapped here, on the GL thread.
+    for (int i = 0; i < kBuffers; ++i) {
+        Slot& s = slots_[i];
+        if (s.state != Slot::State::lent || !s.returned->load(std::memory_order_acquire)) continue;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[i]);
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        s.state = Slot::State::free;
+        worked = true;
+    }
+    // Frames read long enough ago are lent out, oldest first.
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(width_) * height_ * 4;
+    for (;;) {
+        int oldest = -1;
+        for (int i = 0; i < kBuffers; ++i)
+            if (slots_[i].state == Slot::State::filled && frame_ - slots_[i].frame >= kLag &&
+                (oldest < 0 || slots_[i].frame < slots_[oldest].frame))
+                oldest = i;
+        if (oldest < 0) break;
+        Slot& s = slots_[oldest];
+        worked = true;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[oldest]);
+        const void* data = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, bytes, GL_MAP_READ_BIT);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        if (!data) {
+            s.state = Slot::State::free;
+            continue;
+        }
+        s.state = Slot::State::lent;
+        s.returned->store(false, std::memory_order_relaxed);
+        auto returned = s.returned;  // outlives this object if the receiver keeps the release
+        use(static_cast<const uint8_t*>(data), width_, height_, s.readAt,
+            [returned] { returned->store(true, std::memory_order_release); });
+    }
+    // The copy taken last frame (or earlier) goes into a buffer; a new take first empties the texture.
+    if (copyPending_ && (frame_ > copyFrame_ || take)) {
+        worked = true;
+        copyPending_ = false;
+        if (const int slot = FreeSlot(); slot >= 0)
+            ReadInto(slot, fbo_, copyAt_);
+        else
+            ++dropped_;  // every buffer is still in use: skip this frame rather than wait
+    }
+    if (!take || width <= 0 || height <= 0) return worked;
+    worked = true;
+    if ((width != width_ || height != height_) && !Resize(width, height)) {
+        ++dropped_;
+        return worked;
+    }
+    if (!fbo_) {  // no copy target: the window itself is read
+        if (const int slot = FreeSlot(); slot >= 0)
+            ReadInto(slot, 0, now);
+        else
+            ++dropped_;
+        return worked;
+    }
+    Copy();
+    copyPending_ = true;
+    copyFrame_ = frame_;
+    copyAt_ = now;
+    return worked;
 }
 
 }  // namespace zv

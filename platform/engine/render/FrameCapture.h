@@ -1,28 +1,71 @@
 #pragma once
-// Reading drawn frames back for the run video without waiting for the GPU: each frame is read into one
-// of two pixel-pack buffers and the previous frame's buffer is mapped, so the copy the caller gets is
-// one frame old and the read never waits for drawing to finish. Main thread (GL context) only.
+// Reading drawn frames back for the run video without stalling the frame. A frame asked for is copied
+// on the GPU side into a texture of our own; on the next frame that copy is read into one of a ring of
+// pixel-pack buffers (reading our texture is far cheaper than reading the window, and the two halves of
+// the work fall on different frames); a buffer filled kLag frames ago is mapped and lent, in place, to
+// the caller (the video recorder's worker scales it from there), which gives it back from any thread once
+// it has been read. Nothing on the main thread copies the picture. When every buffer is still filled or
+// lent the frame is skipped (counted in Dropped) rather than waited for. Without the texture (a driver
+// that refuses it) the window is read into the buffers directly. Main thread (GL context) only, except the
+// release calls.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace zv {
 
-/// Double-buffered frame read-back.
+/// Ring of pixel-pack buffers for frame read-back.
 class FrameCapture {
   public:
+    /// Buffers in the ring.
+    static constexpr int kBuffers = 3;
+    /// Frames between reading a buffer and lending it out (the read has finished by then).
+    static constexpr long kLag = 2;
+    /// Gives a read frame back; callable once, from any thread.
+    using Release = std::function<void()>;
+    /// Receives a frame read earlier (RGBA, bottom row first, readAt = the time it was taken); the pixels
+    /// stay valid until release runs, which the receiver must call exactly once.
+    using Use =
+        std::function<void(const uint8_t* rgba, int width, int height, double readAt, Release release)>;
+
     FrameCapture() = default;
     ~FrameCapture();
     FrameCapture(const FrameCapture&) = delete;
     FrameCapture& operator=(const FrameCapture&) = delete;
-    /// Starts reading the frame just drawn (width × height of the default framebuffer) and hands the
-    /// previous read's pixels (RGBA, bottom row first) to use, when there is one of the same size.
-    void Capture(int width, int height, const std::function<void(const uint8_t*, int, int)>& use);
+    /// Once per drawn frame (width × height of the default framebuffer): unmaps the buffers given back,
+    /// lends out the frames read kLag frames ago, reads the copy taken last frame, and when take is set
+    /// takes this frame at time now. True when it did any GL work this frame.
+    bool Step(int width, int height, bool take, double now, const Use& use);
+    /// Makes the buffers and the copy target for this size and copies once, so the driver's first-use
+    /// work (allocations, compiling its copy) happens now, e.g. while the game loads, and not on the
+    /// first frame of a recording. Nothing is handed out.
+    void Prepare(int width, int height);
+    /// True while a frame is copied, read, waiting or lent (Step still has work to do).
+    bool Busy() const;
+    /// Frames asked for but skipped because no buffer was free.
+    long Dropped() const { return dropped_; }
 
   private:
-    unsigned pbo_[2] = {0, 0};
+    struct Slot {
+        enum class State { free, filled, lent } state = State::free;
+        long frame = 0;
+        double readAt = 0.0;
+        std::shared_ptr<std::atomic<bool>> returned = std::make_shared<std::atomic<bool>>(false);
+    };
+    bool Resize(int width, int height);
+    void Copy();
+    int FreeSlot() const;
+    void ReadInto(int slot, unsigned framebuffer, double takenAt);
+    unsigned pbo_[kBuffers] = {};
+    Slot slots_[kBuffers];
+    unsigned fbo_ = 0, texture_ = 0;  // the copy of the last frame taken (0: read the window directly)
+    bool copyPending_ = false;
+    double copyAt_ = 0.0;
+    long copyFrame_ = 0;
     int width_ = 0, height_ = 0;
-    int next_ = 0;
-    bool filled_[2] = {false, false};
+    long frame_ = 0;
+    long dropped_ = 0;
 };
 
 }  // namespace zv

@@ -17,6 +17,7 @@ TEST(Recorder, NeverReadyDoesNothing) {
         EXPECT_EQ(r.statusRecord, 0);
         EXPECT_FALSE(r.StopRecord());
         EXPECT_FALSE(r.TakeThumbnail());
+        EXPECT_FALSE(r.PlayRecord());
         EXPECT_FALSE(r.ButtonUploadVideo());  // the upload button switches itself off
         delete source;
     }
@@ -26,6 +27,7 @@ TEST(Recorder, RecordPauseResumeStopAndShare) {
     zv::FakeRecorder fake;
     Recorder r;
     r.Attach(&fake, "/tmp/zv-work.mp4");
+    EXPECT_FALSE(r.PlayRecord());  // nothing recorded yet: nothing to play
     r.ButtonRecord();
     EXPECT_EQ(r.statusRecord, 1);
     r.ButtonRecord();
