@@ -148,7 +148,8 @@ try {
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   const seconds = Number(process.env.ZV_WEB_SECONDS || 60);
-  const first = await visit(context, `${url}index.html?autoplay&seconds=${seconds}`, "phone");
+  // The pilot keeps its coins, so the profile's coins only grow and a lost write shows as fewer.
+  const first = await visit(context, `${url}index.html?autoplay&pilot-no-spend&seconds=${seconds}`, "phone");
   check(first.started !== null, `the page started the game (${first.started || "no profile line"})`);
   check(!first.lines.some((l) => l.startsWith("pageerror")), "no script error on the page");
   await first.page.touchscreen.tap(195, 600);  // the first tap starts the sound
