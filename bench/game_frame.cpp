@@ -1,6 +1,9 @@
 // The real game frame: the whole game scene (track, hero, chaser, HUD, effects, sound system) played by
 // the built-in pilot, one 60 Hz frame at a time after the first run has gone on for a while. Also counts
-// heap allocations per frame once warm (global operator new is counted here).
+// heap allocations per frame once warm (global operator new is counted here). BM_WindowedGameFrame is the
+// same frame as the windowed game draws it (a hidden offscreen window, LP_NUM_THREADS=2 on llvmpipe):
+// engine step, 3D scene, HUD and swap, with the score and coin labels changing every frame; it reports the
+// allocations of the whole frame and of its drawing alone.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -9,9 +12,12 @@
 #include <cstdlib>
 #include <new>
 
+#include <SDL2/SDL.h>
+
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/Modules.h"
+#include "engine/app/App.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
 #include "progress/SaveLoadData.h"
@@ -58,6 +64,41 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["playing"] = static_cast<double>(playing) / n;
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_WindowedGameFrame(benchmark::State& state) {
+    if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    Game g(60.0, 1.0f);  // warmed up without drawing, then drawn for a while before counting
+    zv::App app(g.engine);
+    zv::AppOptions options;
+    options.window.hidden = true;
+    options.contentDir = ZV_CONTENT_DIR;
+    if (!app.Open(options)) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) app.Frame(kFrame);
+    // The drawing part alone, counted around the render hook the window put in.
+    long drawing = 0;
+    auto draw = g.engine.renderHook;
+    g.engine.renderHook = [&drawing, draw] {
+        const long before = gAllocations.load(std::memory_order_relaxed);
+        draw();
+        drawing += gAllocations.load(std::memory_order_relaxed) - before;
+    };
+    const long before = gAllocations.load();
+    long frames = 0, playing = 0;
+    for (auto _ : state) {
+        app.Frame(kFrame);
+        ++frames;
+        if (Modules.statusGame == StatusGame::play) ++playing;
+    }
+    g.engine.renderHook = draw;
+    const double n = static_cast<double>(frames ? frames : 1);
+    state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / n;
+    state.counters["draw_allocs_per_frame"] = static_cast<double>(drawing) / n;
+    state.counters["playing"] = static_cast<double>(playing) / n;
+}
+BENCHMARK(BM_WindowedGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

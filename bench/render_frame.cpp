@@ -154,7 +154,8 @@ void BM_RenderFrame(benchmark::State& state) {
         int drawCalls = 0, drawn = 0;
         long triangles = 0;
         long renderAllocations = 0;
-        for (int i = 0; i < 10; ++i) {  // warm-up: shaders, atlas, caches
+        for (int i = 0; i < 30; ++i) {  // warm-up: shaders, atlas (every digit seen), caches
+            if (!std::getenv("ZV_BENCH_STATIC_TEXT")) score->text = std::to_string(100000 + frame++ * 7);
             e.Step(1.0f / 60.0f);
             renderer.RenderFrame(e, 540, 960);
             glFinish();

@@ -10,11 +10,11 @@ namespace {
 // The screens the pilot can stage for a picture.
 // Screens --pose can stage (the pilot's staging in game/autopilot knows each of them).
 const char* const kPoses[] = {
-    "loading",    "menu",       "tutorial",   "run",          "powerups",    "saveme",  "pause",
-    "online",     "rooms",      "results",    "newrecord",    "leaderboard", "shop",    "upgrades",
-    "characters", "boards",     "mysterybox", "settings",     "languages",   "balloon", "bonusroad",
-    "missions",   "challenge",  "rate",       "interstitial", "rewarded",    "video",   "videosaveme",
-    "race",       "raceresult", "login",      "invite",       "share",       "friends"};
+    "loading",      "menu",     "tutorial",  "run",         "powerups",  "saveme",     "pause",      "online",
+    "rooms",        "results",  "newrecord", "leaderboard", "shop",      "upgrades",   "characters", "boards",
+    "mysterybox",   "settings", "languages", "balloon",     "bonusroad", "missions",   "challenge",  "rate",
+    "interstitial", "rewarded", "video",     "videosaveme", "race",      "raceresult", "login",      "invite",
+    "share",        "friends",  "jump",      "jetpack"};
 
 // A decimal integer in [lo, hi]: digits with an optional leading "-", nothing else.
 bool ParseInteger(const std::string& text, long long lo, long long hi, long long& out) {
@@ -68,6 +68,12 @@ bool KnownPose(const std::string& name) {
     // characters=CODE and boards=CODE show one character or board (three digits).
     const size_t eq = name.find('=');
     const std::string base = name.substr(0, eq);
+    if (eq != std::string::npos && base == "run") {
+        // run=DISTRICT starts the run in that district (a scene name of the track: lower-case letters).
+        const std::string district = name.substr(eq + 1);
+        return !district.empty() && district.size() <= 32 &&
+               district.find_first_not_of("abcdefghijklmnopqrstuvwxyz") == std::string::npos;
+    }
     if (eq != std::string::npos) {
         const std::string code = name.substr(eq + 1);
         if (base == "settings") return code == "fps";
@@ -195,7 +201,9 @@ void PrintUsage(std::FILE* out) {
         "                  results|newrecord|leaderboard (with lists from zorvane-scores)\n"
         "                  "
         "shop|upgrades|characters[=CODE]|boards[=CODE]|mysterybox|settings[=fps]|languages\n"
-        "                  balloon|bonusroad (a balloon flight, a bonus road)\n"
+        "                  balloon|bonusroad|jump|jetpack (a balloon flight, a bonus road, a jump, a\n"
+        "                  jetpack flight); run=DISTRICT starts the run in that district (railyard,\n"
+        "                  harbour, citycentre)\n"
         "                  rate|interstitial|rewarded|video|videosaveme\n"
         "                  login|invite|share|friends (social dialogs; invite makes an account on "
         "zorvane-scores)\n"

@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
         pilot = AutopilotRun::Attach(engine);
         pilot->language = opt.language;
         pilot->pose = opt.pose;
+        if (opt.pose.rfind("run=", 0) == 0) pilot->pose = "run", pilot->district = opt.pose.substr(4);
         pilot->skill = opt.pilotSkill;
         pilot->spend = opt.pilotSpends;
     }

@@ -26,6 +26,7 @@
 #include "missions/MissionPose.h"
 #include "online/OnlinePose.h"
 #include "pages/PageAchievement.h"
+#include "scene/GameContent.h"
 #include "social/SocialPose.h"
 #include "world/BarrierInformation.h"
 #include "world/ItemInformation.h"
@@ -209,6 +210,7 @@ void Autopilot::StagePose() {
         if (pose == "powerups") Modules.totalHeadStart = 2, Modules.totalScoreBooster = 1;
         if (pose == "saveme") Modules.totalKey = 7, Modules.timeSaveMe = 0;
         ServicePose::Prepare(pose);
+        if (!district.empty()) StartInDistrict();
         if (pose == "loading")
             if (zv::GameObject* o = engine().Find("LoadController"))
                 if (auto* load = o->GetComponent<LoadController>(); load && load->fill > 0.4f)
@@ -272,6 +274,7 @@ void Autopilot::StagePose() {
         poseReady_ = now - poseTime_ > 1.5;
         return;
     }
+    if (districtMissing_) return;
     if (poseStaged_) {
         if (pose == "saveme") {
             if (!UiHooks::Shown(Modules.mesSaveMeBox.Get())) poseTime_ = now;
@@ -280,6 +283,17 @@ void Autopilot::StagePose() {
         }
         if (AutopilotScenePose::Handles(pose)) {
             poseReady_ = AutopilotScenePose::Ready(engine(), pose, now - poseTime_);
+            return;
+        }
+        if (pose == "jump") {
+            // Near the top of the jump: well clear of the ground and no longer rising much.
+            zv::GameObject* h = Modules.mainCharacter.Get();
+            auto* hero = h ? h->GetComponent<HeroController>() : nullptr;
+            if (!hero || hero->doneJumpHero) {
+                if (now - poseTime_ > 0.5 && hero && hero->doneJumpHero) poseStaged_ = false;  // jump again
+                return;
+            }
+            poseReady_ = h->transform.Position().y - hero->GetGroundNear() > 1.6f && now - poseTime_ > 0.3;
             return;
         }
         poseReady_ = now - poseTime_ > (pose == "pause" ? 0.9 : 0.6);
@@ -311,12 +325,30 @@ void Autopilot::StagePose() {
         hero->ColliderWithBarrier(TypeFalling::front);  // a real crash: the hero opens the offer
     } else if (AutopilotScenePose::Handles(pose) && hero) {
         AutopilotScenePose::Stage(engine(), pose, *hero);
+    } else if (pose == "jump" && hero) {
+        Swipe(2);  // up: a jump as a player swipes it
     } else if ((pose == "results" || pose == "newrecord") && hero) {
         Modules.totalKey = 0;  // the offer cannot be paid and runs out
         hero->ColliderWithBarrier(TypeFalling::front);
     } else if (pose == "pause" && page) {
         page->ButtonPauseGameClick();
     }
+}
+
+void Autopilot::StartInDistrict() {
+    // A player whose last run ended in that district starts the next one there: the saved resume point.
+    const auto& scenes = GameContent::Track().scenes;
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].name == district && !scenes[i].bonus) {
+            Modules.indexTypeTerrain = static_cast<int>(i);
+            Modules.indexRunTerrain = 0;
+            Modules.pointRunTerrain = 0.0f;
+            Modules.listCodeTerrain.clear();
+            return;
+        }
+    std::fprintf(stderr, "zorvane: the track has no district named %s\n", district.c_str());
+    district.clear();
+    districtMissing_ = true;  // the picture would not show what was asked: the pose is never reached
 }
 
 // ---- Screens ----

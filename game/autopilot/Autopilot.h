@@ -70,6 +70,8 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     /// A scene to stage for a screenshot instead of playing freely: "loading", "menu", "tutorial", "run",
     /// "powerups", "saveme", "pause" ("" = play).
     std::string pose;
+    /// District (track scene name) the "run" pose starts in, from the saved resume point ("" = as saved).
+    std::string district;
     /// Game seconds into the run at which the pose is staged.
     float poseAt = 4.0f;
 
@@ -104,9 +106,11 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     void Judge(float contactIn);
     void PumpGestures();
     void StagePose();
+    void StartInDistrict();
     bool poseStaged_ = false;
     bool poseReady_ = false;
     bool countStarted_ = false;
+    bool districtMissing_ = false;  // run=DISTRICT named no district of the track
     double poseTime_ = 0.0;
     TerrainController* Track();
 

@@ -16,11 +16,13 @@ double onRoadSince = -1.0;  // seconds since staging when the hero first ran on 
 }
 
 bool AutopilotScenePose::Handles(const std::string& pose) {
-    return pose == "balloon" || pose == "bonusroad";
+    return pose == "balloon" || pose == "bonusroad" || pose == "jetpack";
 }
 
 bool AutopilotScenePose::Stage(zv::Engine& engine, const std::string& pose, HeroController& hero) {
-    const TypeItems kind = pose == "balloon" ? TypeItems::balloon : TypeItems::roadBonus;
+    const TypeItems kind = pose == "balloon"   ? TypeItems::balloon
+                           : pose == "jetpack" ? TypeItems::jetpack
+                                               : TypeItems::roadBonus;
     TerrainController* track = TerrainController::FindIn(engine);
     zv::GameObject* poolObject = Modules.poolTerrains.Get();
     auto* pool = poolObject ? poolObject->GetComponent<CreatePoolTerrains>() : nullptr;
@@ -52,6 +54,14 @@ bool AutopilotScenePose::Ready(const zv::Engine& engine, const std::string& pose
     if (!flight) return false;
     // The balloon on its way up, with the road still in sight below it.
     if (pose == "balloon") return h->transform.Position().y >= 30.0f && !flight->isFlying;
+    // The jetpack flight under way, a second after the climb began.
+    if (pose == "jetpack") {
+        if (!Modules.useRocket)
+            onRoadSince = -1.0;
+        else if (onRoadSince < 0.0)
+            onRoadSince = secondsSinceStaged;
+        return Modules.useRocket && secondsSinceStaged - onRoadSince > 1.2;
+    }
     if (Modules.useBonus && Modules.statusGame == StatusGame::play) {
         if (onRoadSince < 0.0) onRoadSince = secondsSinceStaged;
         return secondsSinceStaged - onRoadSince > 0.9;

@@ -1,6 +1,7 @@
 #pragma once
-// Staged screens of the balloon flight and the bonus road: a balloon or bonus-road pick-up of the pool is
-// put on the segment under the hero, just ahead of him, and the game takes it from there.
+// Staged screens of the balloon flight, the bonus road and a jetpack flight: a balloon, bonus-road or jetpack
+// pick-up of the pool is put on the segment under the hero, just ahead of him, and the game takes it from
+// there.
 #include <string>
 
 class HeroController;
@@ -8,7 +9,7 @@ namespace zv {
 class Engine;
 }
 
-/// The "balloon" and "bonusroad" poses.
+/// The "balloon", "bonusroad" and "jetpack" poses.
 struct AutopilotScenePose {
     /// True for the pose names handled here.
     static bool Handles(const std::string& pose);

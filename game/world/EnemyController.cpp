@@ -64,6 +64,7 @@ void EnemyController::ReStart(bool firstStart) {
     aniHero.clear();
     SetNearFarPoint(true);
     if (zv::GameObject* hero = Modules.mainCharacter.Get()) myHero = hero->GetComponent<HeroController>();
+    if (!viewCamera) viewCamera = engine().Find("Main Camera");
     if (HeroController* hero = myHero.Get())
         detalPoint = hero->transform().Position() - transform().Position();
     mesMoveNearFar = false;
@@ -110,13 +111,31 @@ void EnemyController::FixedUpdate() {
     if (!hero || Halted()) return;
     stepHero.push_back(hero->transform().Position());
     aniHero.push_back(hero->statusHero);
-    if (static_cast<int>(stepHero.size()) < timeDelayFollow) return;
+    const size_t delay =
+        static_cast<size_t>(std::clamp(timeDelayFollow, 1, static_cast<int>(kMaxDelayFollow)));
+    if (stepHero.size() < delay) return;
     const glm::vec3 d = stepHero.front() - detalPoint;
-    pointNewEnemy = {d.x, d.y, transform().Position().z};
+    pointNewEnemy = {d.x, std::min(d.y, HighestY(*hero)), transform().Position().z};
     if (Modules.statusGame == StatusGame::over) pointNewEnemy.x = hero->GetOldPoint().x;
     mesRunAniNow = aniHero.front();
     stepHero.pop_front();
     aniHero.pop_front();
+}
+
+float EnemyController::HighestY(const HeroController& hero) const {
+    // As high as the hero stands now (with the offset kept since the restart), never higher: the chaser
+    // is nearer the camera, so above that it would rise over him in the picture.
+    const glm::vec3 h = hero.transform().Position();
+    float top = h.y - detalPoint.y;
+    const zv::GameObject* cam = viewCamera.Get();
+    if (!cam) return top;
+    // Nor above the sight line from the camera to the hero's feet: its raised hands stay under them.
+    const glm::vec3 c = cam->transform.Position();
+    const float z = transform().Position().z;
+    if (!(c.z < z && z < h.z)) return top;  // not between them
+    const float along = (z - c.z) / (h.z - c.z);
+    const float sight = c.y + (h.y - c.y) * along;
+    return std::min(top, sight - heightBody);
 }
 
 void EnemyController::PlayCue(bool nearCue) const {
@@ -181,6 +200,7 @@ void EnemyController::Update() {
     const float t = std::min(1.0f, dt * 20.0f);
     p.x += (pointNewEnemy.x - p.x) * t;
     p.y += (pointNewEnemy.y - p.y) * t;
+    p.y = std::min(p.y, HighestY(*hero));
     transform().SetPosition(p);
     if (mesRunAniNow != mesRunAniOld && status == StatusGame::play) {
         PlayAnimation();

@@ -1,8 +1,10 @@
 #pragma once
 // The chaser who runs behind the hero: it repeats the hero's sideways and vertical moves and his run,
 // jump and fall timeDelayFollow - 1 fixed steps later, closes in or drops back out of sight when
-// Modules.distanceEnemy changes, and plays a catch or stun clip once when the run ends in a crash.
-#include <deque>
+// Modules.distanceEnemy changes, and plays a catch or stun clip once when the run ends in a crash. It
+// runs between the camera and the hero, so it never stands higher than the hero does now, nor so high
+// that its hands would reach over the hero's feet in the camera's picture: a copied jump, a drop from a
+// roof or a camera that lags behind a climb keep it below him instead of rising over him.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -10,6 +12,7 @@
 #include "core/GameEnums.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "world/FixedQueue.h"
 
 class HeroController;
 namespace zv {
@@ -24,28 +27,32 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     float numEditSpeed = 0.75f;                                           ///< base factor of the clip speed
     StatusHero mesRunAniNow = StatusHero::run;                            ///< movement state to show
     StatusHero mesRunAniOld = StatusHero::run;                            ///< state shown last
-    glm::vec3 detalPoint{0.0f};      ///< hero position minus chaser position at the (re)start
-    int timeDelayFollow = 10;        ///< delay of the copied movement, fixed steps
-    bool playAudio = true;           ///< play the near and far cues
-    std::deque<glm::vec3> stepHero;  ///< recorded hero positions, oldest first
-    std::deque<StatusHero> aniHero;  ///< recorded hero states, oldest first
-    int speedMoveNearFar = 15;       ///< closing / dropping speed per unit of game speed
-    float pointZNear = -4.0f;        ///< z when near
-    float pointZFar = -16.0f;        ///< z when far
-    float pointX = 0.0f;             ///< x at a (re)start
-    int oldDistanceEnemy = 1;        ///< distance value last acted upon
-    bool mesMoveNearFar = false;     ///< closing in or dropping back under way
-    bool overGame = false;           ///< the crash reaction has been played
-    zv::Ref<HeroController> myHero;  ///< the hero
-    glm::vec3 pointNewEnemy{0.0f};   ///< target of the sideways and vertical following
-    float speedMove = 1.0f;          ///< current closing or dropping speed
-    float pointFinalMove = 1.0f;     ///< z the chaser is moving to
-    int sightCheckMove = 1;          ///< 1 toward near, -1 toward far
+    glm::vec3 detalPoint{0.0f};  ///< hero position minus chaser position at the (re)start
+    /// Most fixed steps the copied movement can lag (the record's size).
+    static constexpr size_t kMaxDelayFollow = 64;
+    int timeDelayFollow = 10;  ///< delay of the copied movement, fixed steps (1 to kMaxDelayFollow)
+    bool playAudio = true;     ///< play the near and far cues
+    FixedQueue<glm::vec3, kMaxDelayFollow> stepHero;  ///< recorded hero positions, oldest first
+    FixedQueue<StatusHero, kMaxDelayFollow> aniHero;  ///< recorded hero states, oldest first
+    int speedMoveNearFar = 15;                        ///< closing / dropping speed per unit of game speed
+    float pointZNear = -4.0f;                         ///< z when near
+    float pointZFar = -16.0f;                         ///< z when far
+    float pointX = 0.0f;                              ///< x at a (re)start
+    int oldDistanceEnemy = 1;                         ///< distance value last acted upon
+    bool mesMoveNearFar = false;                      ///< closing in or dropping back under way
+    bool overGame = false;                            ///< the crash reaction has been played
+    zv::Ref<HeroController> myHero;                   ///< the hero
+    glm::vec3 pointNewEnemy{0.0f};                    ///< target of the sideways and vertical following
+    float speedMove = 1.0f;                           ///< current closing or dropping speed
+    float pointFinalMove = 1.0f;                      ///< z the chaser is moving to
+    int sightCheckMove = 1;                           ///< 1 toward near, -1 toward far
+    zv::Ref<zv::GameObject> viewCamera;  ///< the camera it keeps out of the way of (found at a restart)
+    float heightBody = 3.0f;             ///< height of the visible chaser with raised hands, units
 
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
-    void VisitRefs(zv::RefVisitor& v) override { v(aniEnemy)(myHero); }
+    void VisitRefs(zv::RefVisitor& v) override { v(aniEnemy)(myHero)(viewCamera); }
 
     /// Prepares the chaser for a run (the hero in Modules.mainCharacter).
     void ReStart(bool firstStart);
@@ -69,4 +76,5 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     void MoveNearFarFollow();
     void RunMoveNearFarFollow(float dt);
     void PlayCue(bool nearCue) const;
+    float HighestY(const HeroController& hero) const;
 };

@@ -52,6 +52,8 @@ std::vector<std::string> SegmentFactory::ModelNames(const TrackContent& content)
                          : "world_ground_" + (t.ground.empty() ? std::string("road") : t.ground));
         for (const auto& s : t.scenery) names.insert(s.model);
     }
+    for (const auto& scene : content.scenes)
+        for (const auto& d : scene.dressing) names.insert(d.model);
     return {names.begin(), names.end()};
 }
 
@@ -229,7 +231,29 @@ zv::GameObject* SegmentFactory::BuildPlacement(const PlacementSpec& p, zv::GameO
     return made;
 }
 
-zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent) {
+void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side) {
+    const float half = 0.5f * t.length;
+    for (const SceneDressing& d : district.dressing) {
+        // Copies at z + k * every for every whole k that starts inside the segment (one when every is 0).
+        int first = 0, last = 0;
+        if (d.every > 0.0f && d.span == 0.0f) {
+            first = static_cast<int>(std::ceil((-half - d.position.z) / d.every));
+            last = static_cast<int>(std::ceil((half - d.position.z) / d.every)) - 1;
+        }
+        for (int k = first; k <= last; ++k) {
+            zv::GameObject* o = engine_.CreateObject(d.model, &side);
+            o->transform.SetLocalPosition(
+                {d.position.x, d.position.y, d.position.z + d.every * static_cast<float>(k)});
+            o->transform.SetLocalEulerAngles({0.0f, d.yaw, 0.0f});
+            if (d.span > 0.0f) o->transform.SetLocalScale({1.0f, 1.0f, t.length / d.span});
+            Model(d.model, *o);
+            if (d.model == "world_signal") AddSignalLights(*o);
+        }
+    }
+}
+
+zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent,
+                                              const SceneSequence* district) {
     zv::GameObject* root = engine_.CreateObject("Segment" + t.code, &parent);
     auto* info = root->AddComponent<TerrainInformation>();
     info->codeTerrain = t.code;
@@ -260,6 +284,7 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
         Model(s.model, *o);
         if (s.model == "world_signal") AddSignalLights(*o);
     }
+    if (district) Dress(t, *district, *two);
     info->objectTwoSide = two;
     // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.
     const LaneBounds& bounds = content_.laneBounds;
@@ -289,20 +314,24 @@ void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& template
     pool.listTypeTerrain.clear();
     pool.listSceneTerrain.clear();
     for (const auto& t : content_.templates) {
-        zv::GameObject* tmpl = BuildTemplate(t, templatesParent);
-        // The ground takes the colour of the district whose sequence first uses the segment.
+        // The segment is dressed and its ground coloured by the district whose sequence first uses it.
+        const SceneSequence* district = nullptr;
         for (const auto& scene : content_.scenes)
             if (std::find(scene.sequence.begin(), scene.sequence.end(), t.code) != scene.sequence.end()) {
-                if (zv::GameObject* g = tmpl->FindChild("Ground/GroundModel"))
-                    for (auto* mr : g->GetComponentsInChildren<zv::MeshRenderer>(true)) {
-                        const std::string& part = mr->gameObject().name;
-                        if (part == "Base")
-                            mr->material.color = scene.groundColour;
-                        else if (part.rfind("Lane", 0) == 0)
-                            mr->material.color = scene.groundColour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-                    }
+                district = &scene;
                 break;
             }
+        zv::GameObject* tmpl = BuildTemplate(t, templatesParent, district);
+        if (const SceneSequence* scene = district) {
+            if (zv::GameObject* g = tmpl->FindChild("Ground/GroundModel"))
+                for (auto* mr : g->GetComponentsInChildren<zv::MeshRenderer>(true)) {
+                    const std::string& part = mr->gameObject().name;
+                    if (part == "Base")
+                        mr->material.color = scene->groundColour;
+                    else if (part.rfind("Lane", 0) == 0)
+                        mr->material.color = scene->groundColour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+                }
+        }
         pool.listTypeTerrain.emplace_back(tmpl);
     }
     for (const auto& s : content_.scenes) pool.listSceneTerrain.emplace_back(s.sequence);
@@ -311,8 +340,8 @@ void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& template
 void SegmentFactory::FillSceneLists(TerrainController& controller) const {
     controller.listIndexScenesNormal = content_.NormalScenes();
     controller.listIndexScenesBonus = content_.BonusScenes();
-    controller.listSkyColour.clear();
-    for (const auto& scene : content_.scenes) controller.listSkyColour.push_back(scene.skyColour);
+    controller.listSceneLook.clear();
+    for (const auto& scene : content_.scenes) controller.listSceneLook.push_back(scene.look);
     const TrackTuning& k = content_.tuning;
     controller.numEditSpeed = k.numEditSpeed;
     controller.pointBySpeed = k.pointBySpeed;

@@ -53,8 +53,9 @@ class SegmentFactory {
     void FillSceneLists(TerrainController& controller) const;
     /// Builds the trail's coin and power-up pools (and their effect pools) under parent.
     void FillTrailPools(HighItemsController& trail, zv::GameObject& parent, int coins = 40);
-    /// Builds one segment template (an inactive tree).
-    zv::GameObject* BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent);
+    /// Builds one segment template (an inactive tree), dressed with its district's pieces when given.
+    zv::GameObject* BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent,
+                                  const SceneSequence* district = nullptr);
     /// Layer index of a track layer, defined on first use (8 ground, 9 obstacle, 10 item).
     int Layer(const char* name);
 
@@ -69,6 +70,7 @@ class SegmentFactory {
                               const glm::vec3& at);
     void Model(const std::string& name, zv::GameObject& parent) const;
     void BuildTiles(const SegmentTemplate& t, zv::GameObject& ground);
+    void Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side);
     static void AddSignalLights(zv::GameObject& signal);
 
     zv::Engine& engine_;

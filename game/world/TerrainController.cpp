@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "effects/ChangeHeightFog.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Light.h"
 #include "engine/gfx/RenderSettings.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -275,13 +277,31 @@ void TerrainController::ResetTerrain() {
 }
 
 void TerrainController::ApplySceneLook() {
-    if (indexScenesNow < 0 || indexScenesNow >= static_cast<int>(listSkyColour.size())) return;
-    auto* look = engine().FindSystem<zv::RenderSettings>();
-    if (!look) return;
-    const glm::vec3 sky(listSkyColour[static_cast<size_t>(indexScenesNow)]);
-    look->fogColor = sky;
-    look->skyBottom = sky;
-    look->skyTop = sky * 0.55f;
+    if (indexScenesNow < 0 || indexScenesNow >= static_cast<int>(listSceneLook.size())) return;
+    const SceneLook& l = listSceneLook[static_cast<size_t>(indexScenesNow)];
+    if (auto* look = engine().FindSystem<zv::RenderSettings>()) {
+        look->fogColor = l.fogColour;
+        look->fogStart = l.fogRange.x;
+        look->fogEnd = l.fogRange.y;
+        look->skyBottom = l.skyHorizon;
+        look->skyTop = l.skyTop;
+        look->sunDirection = l.sunDirection;
+        look->sunSize = l.sunSize;
+        look->clouds = l.clouds;
+        look->groundTint = l.farGround;
+    }
+    // A flight that changes the district lands in the new district's fog.
+    if (ChangeHeightFog* height = ChangeHeightFog::FindIn(engine()); height && height->takeOriginFromScene)
+        height->fogOrigin = l.fogRange;
+    // The scene's sun (the object "Sun"), remembered for the next change.
+    if (!sun_)
+        if (zv::GameObject* o = engine().Find("Sun")) sun_ = o->GetComponent<zv::Light>();
+    if (zv::Light* sun = sun_.Get()) {
+        sun->color = l.lightColour;
+        sun->intensity = l.lightIntensity;
+        sun->ambient = l.ambient;
+        sun->transform().SetLocalEulerAngles({l.lightAngles.x, l.lightAngles.y, 0.0f});
+    }
 }
 
 void TerrainController::ArmLandingZone() {

@@ -12,7 +12,9 @@
 #include <glm/glm.hpp>
 
 #include "core/Modules.h"
+#include "engine/gfx/Light.h"
 #include "engine/scene/Component.h"
+#include "world/TrackContent.h"
 
 struct CreatePoolTerrains;
 struct TerrainInformation;
@@ -76,8 +78,8 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     float oldTimeEffect = -1000.0f;
     /// Time of the last picture load, seconds (far in the past at first).
     float oldTimeLoad = -1000.0f;
-    /// Sky and fog colour of each scene index (the district's look; empty = leave the sky alone).
-    std::vector<glm::vec4> listSkyColour;
+    /// Sky, light and fog of each scene index (the district's look; empty = leave them alone).
+    std::vector<SceneLook> listSceneLook;
     /// Shows the bonus-road banner (the in-run dialogs' ShowMessageBonusRoad); skipped when empty.
     std::function<void(int)> showMessageBonusRoad;
 
@@ -89,7 +91,7 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     void LateUpdate() override;
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override {
-        v(listShowTerrain)(effectAvatar)(containEffectAvatar)(poolTerrains);
+        v(listShowTerrain)(effectAvatar)(containEffectAvatar)(poolTerrains)(sun_);
     }
 
     /// Rebuilds the track from the saved resume point and starts the speed ramp.
@@ -133,6 +135,7 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     zv::Routine LoadImageRoutine(std::string url, unsigned serial);
 
     bool originsTaken_ = false;
+    zv::Ref<zv::Light> sun_;  // the scene's light, found at the first change of look
     std::vector<std::string> codeScratch_;
     int skipsInARow_ = 0;  // entries passed over by the placement in progress
     std::vector<bool> shownScratch_;

@@ -83,6 +83,33 @@ struct SegmentTemplate {
     std::string file;                       ///< file it came from
 };
 
+/// A district's sky, light and fog (scenes.json "look"); what a file leaves out follows its skyColour.
+struct SceneLook {
+    glm::vec3 skyTop{0.28f, 0.39f, 0.5f};         ///< sky straight overhead
+    glm::vec3 skyHorizon{0.5f, 0.7f, 0.9f};       ///< sky at the horizon
+    glm::vec3 fogColour{0.5f, 0.7f, 0.9f};        ///< colour far things fade into
+    glm::vec2 fogRange{70.0f, 230.0f};            ///< fog starts and is complete at these distances, units
+    glm::vec3 sunDirection{-0.12f, 0.13f, 1.0f};  ///< towards the sun (or, under a dark sky, the moon)
+    float sunSize = 3.2f;                         ///< angular radius of the disc, degrees
+    float clouds = 0.45f;                         ///< share of the sky under clouds, 0..1
+    glm::vec3 farGround{0.30f, 0.29f, 0.27f};     ///< colour of the land out to the horizon
+    glm::vec3 lightColour{1.0f, 0.97f, 0.9f};     ///< colour of the sunlight (or moonlight)
+    float lightIntensity = 1.0f;                  ///< its strength
+    glm::vec2 lightAngles{48.0f, -35.0f};         ///< pitch and yaw the light shines along, degrees
+    glm::vec3 ambient{0.42f, 0.45f, 0.52f};       ///< soft fill everywhere
+};
+
+/// A piece every segment of a district carries, repeated along its length (platforms, fences, lamps, far
+/// buildings), so the district is dressed to the horizon whatever segment comes.
+struct SceneDressing {
+    std::string model;         ///< model name
+    glm::vec3 position{0.0f};  ///< local position of a copy (z from the segment's middle)
+    float yaw = 0.0f;          ///< rotation about y, degrees
+    float every = 0.0f;        ///< copies this many units apart over the segment's length (0 = one copy)
+    float span = 0.0f;         ///< the model's own length: one copy stretched along z to the segment's
+                               ///< length (0 = not stretched)
+};
+
 /// One scene: a theme and its ordered sequence of segment codes.
 struct SceneSequence {
     std::string name;                                 ///< e.g. "railyard"
@@ -90,6 +117,8 @@ struct SceneSequence {
     glm::vec4 groundColour{0.5f, 0.5f, 0.5f, 1.0f};   ///< ground tint
     glm::vec4 sceneryColour{0.7f, 0.7f, 0.7f, 1.0f};  ///< side scenery tint
     glm::vec4 skyColour{0.5f, 0.7f, 0.9f, 1.0f};      ///< sky / fog colour
+    SceneLook look;                                   ///< sky, light and fog
+    std::vector<SceneDressing> dressing;              ///< pieces along every segment of the scene
     std::vector<std::string> sequence;                ///< listTerrain: segment codes in order
     std::string file;                                 ///< file it came from
 };

@@ -412,6 +412,76 @@ void ReadTuning(const json& root, TrackContent& out, const Reporter& r) {
         r.Error("track", "at least one segment must show");
 }
 
+void ReadLook(const json& s, SceneSequence& q, const Reporter& r, const std::string& where) {
+    SceneLook& l = q.look;
+    const glm::vec3 sky(q.skyColour);
+    l.skyHorizon = l.fogColour = sky;
+    l.skyTop = sky * 0.55f;
+    auto it = s.find("look");
+    if (it == s.end()) return;
+    if (!it->is_object()) {
+        r.Error(where, "\"look\" must be an object");
+        return;
+    }
+    const json& j = *it;
+    const std::string w = where + " look";
+    l.skyTop = Vec<3>(j, "skyTop", l.skyTop, 0.0, 1.0, r, w);
+    l.skyHorizon = Vec<3>(j, "skyHorizon", l.skyHorizon, 0.0, 1.0, r, w);
+    l.fogColour = Vec<3>(j, "fogColour", l.fogColour, 0.0, 1.0, r, w);
+    l.fogRange = Vec<2>(j, "fogRange", l.fogRange, 0.0, kMaxDistance, r, w);
+    if (l.fogRange.y <= l.fogRange.x) {
+        r.Error(w, "\"fogRange\" must end beyond where it starts");
+        l.fogRange = SceneLook{}.fogRange;
+    }
+    l.sunDirection = Vec<3>(j, "sunDirection", l.sunDirection, -1.0, 1.0, r, w);
+    if (glm::length(l.sunDirection) < 0.01f) {
+        r.Error(w, "\"sunDirection\" must point somewhere");
+        l.sunDirection = SceneLook{}.sunDirection;
+    }
+    l.sunSize = Num(j, "sunSize", l.sunSize, 0.1, 20.0, r, w);
+    l.clouds = Num(j, "clouds", l.clouds, 0.0, 1.0, r, w);
+    l.farGround = Vec<3>(j, "farGround", l.farGround, 0.0, 1.0, r, w);
+    l.lightColour = Vec<3>(j, "lightColour", l.lightColour, 0.0, 1.0, r, w);
+    l.lightIntensity = Num(j, "lightIntensity", l.lightIntensity, 0.0, 4.0, r, w);
+    l.lightAngles = Vec<2>(j, "lightAngles", l.lightAngles, -360.0, 360.0, r, w);
+    l.ambient = Vec<3>(j, "ambient", l.ambient, 0.0, 1.0, r, w);
+}
+
+void ReadDressing(const json& s, SceneSequence& q, const Reporter& r, const std::string& where) {
+    auto it = s.find("dressing");
+    if (it == s.end()) return;
+    if (!it->is_array()) {
+        r.Error(where, "\"dressing\" must be a list");
+        return;
+    }
+    if (!Fits(*it, kMaxPlacements, "dressing entries", r, where)) return;
+    for (size_t k = 0; k < it->size(); ++k) {
+        const json& e = (*it)[k];
+        const std::string w = where + " dressing[" + std::to_string(k) + "]";
+        if (!e.is_object()) {
+            r.Error(w, "not an object");
+            continue;
+        }
+        SceneDressing d;
+        d.model = Str(e, "model", "", r, w);
+        if (d.model.empty()) r.Error(w, "needs a \"model\"");
+        d.position = Vec<3>(e, "at", glm::vec3(0.0f), -kMaxDistance, kMaxDistance, r, w);
+        d.yaw = Num(e, "yaw", 0.0f, -kMaxSpin, kMaxSpin, r, w);
+        // At least a unit apart, so a segment holds a bounded number of copies.
+        d.every = Num(e, "every", 0.0f, 0.0, kMaxDistance, r, w);
+        if (d.every != 0.0f && d.every < 1.0f) {
+            r.Error(w, "\"every\" must be 0 (one copy) or at least 1");
+            d.every = 0.0f;
+        }
+        d.span = Num(e, "span", 0.0f, 0.0, kMaxDistance, r, w);
+        if (d.span != 0.0f && (d.span < 1.0f || d.every != 0.0f)) {
+            r.Error(w, "\"span\" must be 0 or at least 1, and a stretched piece has no \"every\"");
+            d.span = 0.0f;
+        }
+        q.dressing.push_back(d);
+    }
+}
+
 void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
     ReadTuning(root, out, r);
     auto scenes = root.find("scenes");
@@ -436,6 +506,8 @@ void ReadScenes(const json& root, TrackContent& out, const Reporter& r) {
         q.groundColour = Vec<4>(s, "groundColour", q.groundColour, 0.0, 1.0, r, where);
         q.sceneryColour = Vec<4>(s, "sceneryColour", q.sceneryColour, 0.0, 1.0, r, where);
         q.skyColour = Vec<4>(s, "skyColour", q.skyColour, 0.0, 1.0, r, where);
+        ReadLook(s, q, r, where);
+        ReadDressing(s, q, r, where);
         auto seq = s.find("sequence");
         if (seq == s.end() || !seq->is_array()) {
             r.Error(where, "needs a \"sequence\" list of codes");

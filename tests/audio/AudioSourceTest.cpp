@@ -14,7 +14,8 @@ namespace {
 AudioClipPtr ClipOfSeconds(float seconds) {
     auto c = std::make_shared<AudioClip>();
     c->name = "test";
-    c->samples.assign(static_cast<size_t>(seconds * AudioClip::kSampleRate), 0.25f);
+    c->samples.assign(static_cast<size_t>(seconds * AudioClip::kSampleRate),
+                      int16_t{8192});  // a quarter of full scale
     return c;
 }
 

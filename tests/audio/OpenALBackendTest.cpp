@@ -20,14 +20,11 @@ using namespace zv;
 namespace {
 
 AudioClipPtr Sine(float hz, float seconds, float amplitude = 0.8f) {
-    auto c = std::make_shared<AudioClip>();
-    c->name = "sine";
     size_t n = static_cast<size_t>(seconds * AudioClip::kSampleRate);
-    c->samples.resize(n);
+    std::vector<float> wave(n);
     for (size_t i = 0; i < n; ++i)
-        c->samples[i] =
-            amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * i / AudioClip::kSampleRate);
-    return c;
+        wave[i] = amplitude * std::sin(2.0f * std::numbers::pi_v<float> * hz * i / AudioClip::kSampleRate);
+    return AudioClip::FromFloat("sine", wave);
 }
 
 struct Loopback : ::testing::Test {

@@ -117,7 +117,7 @@ TEST(SoundSynth, SameRecipeSameSamplesAndLengthFromTheLayers) {
     EXPECT_EQ(a->samples, b->samples);
     EXPECT_NEAR(a->Length(), 0.4f, 1.0f / AudioClip::kSampleRate);
     float peak = 0;
-    for (float s : a->samples) peak = std::max(peak, std::fabs(s));
+    for (float s : a->ToFloat()) peak = std::max(peak, std::fabs(s));
     EXPECT_NEAR(peak, 0.9f, 1e-4f);
     r.seed = 8;  // another seed changes the noise
     EXPECT_NE(SynthesizeSound(r)->samples, a->samples);
@@ -126,11 +126,12 @@ TEST(SoundSynth, SameRecipeSameSamplesAndLengthFromTheLayers) {
 TEST(SoundSynth, PitchCurveSetsTheFrequency) {
     AudioClipPtr flat = SynthesizeSound(Parse(kFlatSine));
     ASSERT_EQ(flat->samples.size(), 22050u);
-    EXPECT_NEAR(ZeroCrossings(flat->samples, 0, 22050), 441, 2);  // 441 Hz for half a second
+    EXPECT_NEAR(ZeroCrossings(flat->ToFloat(), 0, 22050), 441, 2);  // 441 Hz for half a second
     AudioClipPtr sweep =
         SynthesizeSound(Parse(R"({ "layers": [ { "wave": "square", "freq": [[0, 441], [0.25, 882]],
         "slide": "step", "length": 0.5, "env": { "attack": 0, "decay": 0, "sustain": 1, "release": 0 } } ] })"));
-    int first = ZeroCrossings(sweep->samples, 0, 11025), second = ZeroCrossings(sweep->samples, 11025, 22050);
+    const std::vector<float> wave = sweep->ToFloat();
+    int first = ZeroCrossings(wave, 0, 11025), second = ZeroCrossings(wave, 11025, 22050);
     EXPECT_NEAR(first, 220, 3);
     EXPECT_NEAR(second, 441, 3);
 }
@@ -140,10 +141,10 @@ TEST(SoundSynth, LoopingEffectJoinsSeamlessly) {
         { "wave": "saw", "freq": 97, "length": 1, "env": { "attack": 0, "decay": 0, "sustain": 1, "release": 0 } } ] })"));
     ASSERT_EQ(c->samples.size(), 22050u);
     // The jump across the loop point is no larger than an ordinary step of the wave.
+    const std::vector<float> wave = c->ToFloat();
     float maxStep = 0;
-    for (size_t i = 1; i < c->samples.size(); ++i)
-        maxStep = std::max(maxStep, std::fabs(c->samples[i] - c->samples[i - 1]));
-    EXPECT_LE(std::fabs(c->samples.front() - c->samples.back()), maxStep + 1e-6f);
+    for (size_t i = 1; i < wave.size(); ++i) maxStep = std::max(maxStep, std::fabs(wave[i] - wave[i - 1]));
+    EXPECT_LE(std::fabs(wave.front() - wave.back()), maxStep + 1e-4f);
 }
 
 TEST(SoundSynth, MusicLoopLengthFollowsTempoStepsAndOrder) {
@@ -168,7 +169,7 @@ TEST(SoundSynth, MusicTailsWrapToTheLoopStart) {
         "patterns": { "A": { "pad": ". . . . . . . A4" } }, "order": ["A"] })");
     AudioClipPtr c = SynthesizeSound(r);
     float early = 0;
-    for (size_t i = 0; i < 2000; ++i) early = std::max(early, std::fabs(c->samples[i]));
+    for (size_t i = 0; i < 2000; ++i) early = std::max(early, std::fabs(c->At(i)));
     EXPECT_GT(early, 0.1f);
 }
 
@@ -227,7 +228,7 @@ TEST(SoundSet, EveryGameSoundLoads) {
         EXPECT_LE(c->Length(), w.maxSeconds) << w.name;
         double sum = 0;
         float peak = 0;
-        for (float s : c->samples) {
+        for (float s : c->ToFloat()) {
             ASSERT_TRUE(std::isfinite(s)) << w.name;
             peak = std::max(peak, std::fabs(s));
             sum += double(s) * s;

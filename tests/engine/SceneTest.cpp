@@ -260,3 +260,31 @@ TEST(Scenes, LoadByNameKeepsMarkedObjects) {
     e.Step(0.016f);
     EXPECT_EQ(e.ActiveScene(), "main");
 }
+
+TEST(Scenes, ANewSceneIsFirstDrawnAfterItsFirstWholeFrame) {
+    // The frame that builds a scene does not draw: its components have not started or updated yet. The
+    // next frame starts and updates them, then draws. Loading by name and asynchronously alike.
+    struct Starts : ComponentT<Starts> {
+        bool started = false, updated = false;
+        void Start() override { started = true; }
+        void Update() override { updated = true; }
+    };
+    Engine e;
+    e.RegisterScene("a", [](Engine& en) { en.CreateObject("A")->AddComponent<Starts>(); });
+    e.RegisterScene("b", [](Engine& en) { en.CreateObject("B")->AddComponent<Starts>(); });
+    std::vector<std::string> drawn;  // the scene of each drawn frame, and whether its object had run
+    e.renderHook = [&] {
+        GameObject* o = e.Find(e.ActiveScene() == "a" ? "A" : "B");
+        Starts* s = o ? o->GetComponent<Starts>() : nullptr;
+        drawn.push_back(e.ActiveScene() + (s && s->started && s->updated ? "+" : "-"));
+    };
+    e.LoadScene("a");
+    e.Step(0.016f);  // builds a
+    e.Step(0.016f);
+    auto op = e.LoadSceneAsync("b");
+    e.Step(0.016f);  // progress 0.9
+    e.Step(0.016f);  // builds b
+    e.Step(0.016f);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"a+", "a+", "b+"}));
+}

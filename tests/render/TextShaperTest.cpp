@@ -2,6 +2,7 @@
 // and the shaped-text cache. Shaping needs no GL, only the installed Noto fonts.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,55 @@ TEST(TextShaper, ShapedTextsAreCached) {
     (void)first;
 }
 
+TEST(TextShaper, ShapingIntoAKeptLayoutMatchesTheCacheAndReusesIt) {
+    // One kept layout takes text after text (longer, shorter, other scripts, tags, lines): each time it
+    // holds exactly what a fresh shaping gives, nothing left over from the text before.
+    TextShaper shaper(Fonts());
+    TextLayout kept;
+    struct Case {
+        const char* text;
+        const char* lang;
+        float maxWidth;
+    };
+    const Case cases[] = {{"SCORE 123456", "en", 0},
+                          {"1", "en", 0},
+                          {"use <color=lime>GO</color>\n<b>now</b> <i>fast</i>", "en", 0},
+                          {"go ليس now", "ar", 0},
+                          {"ハイスコアを更新しました。おめでとうございます！", "ja", 120},
+                          {"Điểm cao mới", "vi", 0},
+                          {"", "en", 0},
+                          {"SCORE 123457", "en", 0}};
+    for (const Case& c : cases) {
+        const TextStyle style = Style(c.lang, c.maxWidth);
+        shaper.ShapeInto(c.text, style, kept);
+        auto fresh = shaper.Layout(c.text, style);
+        ASSERT_EQ(kept.glyphs.size(), fresh->glyphs.size()) << c.text;
+        for (size_t i = 0; i < kept.glyphs.size(); ++i) {
+            EXPECT_EQ(kept.glyphs[i].glyph, fresh->glyphs[i].glyph) << c.text;
+            EXPECT_EQ(kept.glyphs[i].pen, fresh->glyphs[i].pen) << c.text;
+            EXPECT_EQ(kept.glyphs[i].color, fresh->glyphs[i].color) << c.text;
+            EXPECT_EQ(kept.glyphs[i].line, fresh->glyphs[i].line) << c.text;
+        }
+        EXPECT_EQ(kept.lineWidths, fresh->lineWidths) << c.text;
+        EXPECT_EQ(kept.width, fresh->width) << c.text;
+        EXPECT_EQ(kept.height, fresh->height) << c.text;
+    }
+    // Fitting into a kept layout finds the size the cached fit finds, and leaves that setting in it.
+    const TextStyle big = [] {
+        TextStyle s = Style("de");
+        s.pixelSize = 40;
+        return s;
+    }();
+    const std::string longText = "Geschwindigkeitsbegrenzung erreicht";
+    TextFit cached = shaper.Fit(longText, big, 200, 60, 16, true);
+    TextFit into = shaper.FitInto(longText, big, 200, 60, 16, true, kept);
+    EXPECT_EQ(into.pixelSize, cached.pixelSize);
+    EXPECT_EQ(into.wrapped, cached.wrapped);
+    EXPECT_EQ(into.fits, cached.fits);
+    EXPECT_EQ(kept.glyphs.size(), cached.layout->glyphs.size());
+    EXPECT_EQ(kept.width, cached.layout->width);
+}
+
 TEST(TextShaper, BadTextIsDrawnSafely) {
     TextShaper shaper(Fonts());
     std::string bad = "ok \xff\xfe \xe3\x81 end";
@@ -160,6 +210,34 @@ TEST(TextShaper, BadTextIsDrawnSafely) {
     uint32_t gen = atlas.Generation();
     for (uint32_t glyph = 1; glyph < 400; ++glyph) atlas.Get(*Fonts().Face(g.faceId), glyph, 40);
     EXPECT_GT(atlas.Generation(), gen);
+}
+
+TEST(GlyphAtlas, GrowsBeforeStartingOverAndKeepsItsGlyphs) {
+    FontFace& face = *Fonts().Chain("en", false).front();
+    GlyphAtlas atlas(512, 128);
+    EXPECT_EQ(atlas.Size(), 128);
+    const GlyphSlot first = *atlas.Get(face, 36, 40);
+    std::vector<uint8_t> before(atlas.Pixels().begin(), atlas.Pixels().begin() + 128 * 40);
+    const uint32_t gen = atlas.Generation();
+    uint32_t glyph = 37;
+    while (atlas.Size() < 512 && glyph < 2000) atlas.Get(face, glyph++, 40);
+    ASSERT_EQ(atlas.Size(), 512);
+    EXPECT_EQ(atlas.Generation(), gen);  // grown, not started over
+    const GlyphSlot* again = atlas.Get(face, 36, 40);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->x, first.x);
+    EXPECT_EQ(again->y, first.y);
+    // The rows already packed moved over whole: the first glyph's pixels are where its slot says.
+    for (int row = 0; row < first.height; ++row)
+        for (int col = 0; col < first.width; ++col)
+            ASSERT_EQ(atlas.Pixels()[static_cast<size_t>(first.y + row) * 512 + first.x + col],
+                      before[static_cast<size_t>(first.y + row) * 128 + first.x + col]);
+    EXPECT_EQ(atlas.dirtyTop, 0);  // the whole texture is sent again at its new size
+    EXPECT_EQ(atlas.dirtyBottom, 512);
+    // Full at its largest size, it starts over at that size.
+    while (atlas.Generation() == gen && glyph < 5000) atlas.Get(face, glyph++, 40);
+    EXPECT_GT(atlas.Generation(), gen);
+    EXPECT_EQ(atlas.Size(), 512);
 }
 
 }  // namespace

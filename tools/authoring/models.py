@@ -108,6 +108,7 @@ def hero(code, f):
     mount = pivot("boardMount", (0, 0, 0), [], [{"name": "boneBoard", "position": [0, 0.0, 0]}])
     return {
         "name": "hero_" + code,
+        "highlight": True,  # characters are lit to stand out from the scenery
         "hero": {"idHero": code, "codeBody": f["code"], "displayName": f["name"],
                  "height": round(hips_height(h) + 0.08 + 0.86 * h + 0.5 * hd + 0.1, 3)},
         "parts": [model, mount],

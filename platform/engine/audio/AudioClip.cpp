@@ -5,22 +5,29 @@
 
 namespace zv {
 
-std::vector<int16_t> AudioClip::ToPcm16() const {
-    std::vector<int16_t> pcm(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) {
-        float s = samples[i];
-        if (!(s == s)) s = 0.0f;  // NaN
-        s = std::clamp(s, -1.0f, 1.0f);
-        pcm[i] = static_cast<int16_t>(std::lrint(s * 32767.0f));
-    }
-    return pcm;
+std::vector<float> AudioClip::ToFloat() const {
+    std::vector<float> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) out[i] = At(i);
+    return out;
 }
 
-std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name, const std::vector<int16_t>& pcm) {
+std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, const std::vector<float>& in) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->samples.resize(pcm.size());
-    for (size_t i = 0; i < pcm.size(); ++i) clip->samples[i] = static_cast<float>(pcm[i]) / 32767.0f;
+    clip->samples.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        float s = in[i];
+        if (!(s == s)) s = 0.0f;  // NaN
+        s = std::clamp(s, -1.0f, 1.0f);
+        clip->samples[i] = static_cast<int16_t>(std::lrint(s * kFullScale));
+    }
+    return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name, std::vector<int16_t> pcm) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->samples = std::move(pcm);
     return clip;
 }
 

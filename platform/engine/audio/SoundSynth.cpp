@@ -204,10 +204,7 @@ AudioClipPtr SynthesizeEffect(const SoundRecipe& r) {
         for (long i = 0; i < tail; ++i) buf[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(tail);
     }
     Normalise(buf, r.peak);
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = r.name;
-    clip->samples = std::move(buf);
-    return clip;
+    return AudioClip::FromFloat(r.name, buf);
 }
 
 AudioClipPtr SynthesizeMusic(const SoundRecipe& r) {
@@ -232,10 +229,7 @@ AudioClipPtr SynthesizeMusic(const SoundRecipe& r) {
         for (long i = 0; i < n; ++i) mix[i] += bus[i];
     }
     Normalise(mix, r.peak);
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = r.name;
-    clip->samples = std::move(mix);
-    return clip;
+    return AudioClip::FromFloat(r.name, mix);
 }
 
 }  // namespace

@@ -81,8 +81,9 @@ void Engine::Step(float dt) {
     // 6. deferred destroys, scene change, settings
     ProcessEndOfFrame();
 
-    // 7. render
-    if (renderHook) renderHook();
+    // 7. render (a scene built at step 6 is drawn from its first whole frame, the next one)
+    if (renderHook && !sceneBuilt_) renderHook();
+    sceneBuilt_ = false;
     ++time.frameCount;
     inStep_ = false;
 }
@@ -443,6 +444,7 @@ void Engine::BuildScene(const std::string& name) {
         if (!roots_[i]->sceneName_.empty()) Destroy(roots_[i].get());
     }
     activeScene_ = name;
+    sceneBuilt_ = true;
     it->second(*this);
 }
 

@@ -10,7 +10,9 @@
 //   4. due named calls, then routines
 //   5. every LateUpdate, then each system's late update
 //   6. deferred destroys, a pending scene change, settings flush
-//   7. render (windowed only): the render hook draws the 3D scene, then the UI canvas, then swaps
+//   7. render (windowed only): the render hook draws the 3D scene, then the UI canvas, then swaps; not in
+//      a frame that built a new scene (its objects have not run a frame yet: the picture keeps the old
+//      scene one frame longer rather than show the new one half made)
 #include <functional>
 #include <memory>
 #include <string>
@@ -143,7 +145,7 @@ class Engine {
     /// Chooses the settings file before first use ("" = memory only).
     void SetPrefsPath(const std::string& path);
 
-    /// Called at step 7 of each frame (windowed builds draw there).
+    /// Called at step 7 of each frame (windowed builds draw there), except in a frame that built a scene.
     std::function<void()> renderHook;
     /// Called at step 1 before input is applied (windowed builds pump platform events there).
     std::function<void()> eventHook;
@@ -255,6 +257,7 @@ class Engine {
     std::string prefsPath_;
     bool prefsPathSet_ = false;
     bool inStep_ = false;
+    bool sceneBuilt_ = false;  // this frame built a scene: it is not drawn
 };
 
 }  // namespace zv

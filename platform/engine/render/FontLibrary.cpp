@@ -80,19 +80,31 @@ FontFace* FontLibrary::Open(const std::string& path, int index) {
     return raw;
 }
 
+bool FontLibrary::OpenNext(ChainState& c) {
+    while (c.next < c.families.size()) {
+        FontFace* f = Match(c.families[c.next++], MatcherLanguage(c.language), c.bold, true);
+        if (f && std::find(c.faces.begin(), c.faces.end(), f) == c.faces.end()) {
+            c.faces.push_back(f);
+            return true;
+        }
+    }
+    return false;
+}
+
 const std::vector<FontFace*>& FontLibrary::Chain(const std::string& language, bool bold) {
     auto key = std::make_pair(language, bold);
-    if (auto it = chains_.find(key); it != chains_.end()) return it->second;
-    std::vector<FontFace*> chain;
+    if (auto it = chains_.find(key); it != chains_.end()) return it->second.faces;
+    ChainState& c = chains_[key];
+    c.language = language;
+    c.bold = bold;
     if (ft_) {
-        for (const std::string& fam : FamiliesFor(language))
-            if (FontFace* f = Match(fam, MatcherLanguage(language), bold, true))
-                if (std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
-        if (chain.empty())
-            if (FontFace* f = Match("", MatcherLanguage(language), bold, false)) chain.push_back(f);
-        if (chain.empty() && !faces_.empty()) chain.push_back(faces_.front().get());
+        c.families = FamiliesFor(language);
+        OpenNext(c);
+        if (c.faces.empty())
+            if (FontFace* f = Match("", MatcherLanguage(language), bold, false)) c.faces.push_back(f);
+        if (c.faces.empty() && !faces_.empty()) c.faces.push_back(faces_.front().get());
     }
-    return chains_[key] = chain;
+    return c.faces;
 }
 
 FontFace* FontLibrary::FaceFor(char32_t cp, const std::vector<FontFace*>& chain) {
@@ -100,6 +112,13 @@ FontFace* FontLibrary::FaceFor(char32_t cp, const std::vector<FontFace*>& chain)
     for (FontFace* f : chain)
         if (f->HasGlyph(cp)) return f;
     if (cp < 0x20 || cp == 0x200c || cp == 0x200d || (cp >= 0x200e && cp <= 0x200f)) return chain.front();
+    // The rest of the chain, opened one font at a time while none has the character.
+    for (auto& [key, c] : chains_) {
+        if (&c.faces != &chain) continue;
+        while (OpenNext(c))
+            if (c.faces.back()->HasGlyph(cp)) return c.faces.back();
+        break;
+    }
     if (FontFace* f = MatchCodepoint(
             cp, FT_IS_SFNT(chain.front()->ft) && (chain.front()->ft->style_flags & FT_STYLE_FLAG_BOLD)))
         return f;

@@ -39,10 +39,11 @@ class FontLibrary {
     /// True when FreeType and fontconfig started and at least one font was found.
     bool Ok() const { return ft_ != nullptr && !faces_.empty(); }
     /// The fonts to try for a language ("en", "ar", "ja", "ko", "zh", "vi", ...), best first; bold picks
-    /// the title weight. Never empty when Ok().
+    /// the title weight. Never empty when Ok(). Only the first is opened at once; the others are opened
+    /// when a text needs a character the ones before lack (an English game never opens the CJK fonts).
     const std::vector<FontFace*>& Chain(const std::string& language, bool bold);
-    /// The first face of the chain that has the code point, else one found by fontconfig for it, else
-    /// the chain's first face.
+    /// The first face of the chain that has the code point (opening more of the chain as needed), else
+    /// one found by fontconfig for it, else the chain's first face.
     FontFace* FaceFor(char32_t cp, const std::vector<FontFace*>& chain);
     /// Face by id.
     FontFace* Face(int id) const {
@@ -58,11 +59,20 @@ class FontLibrary {
     static std::string MatcherLanguage(const std::string& lang);
     FontFace* Match(const std::string& family, const std::string& lang, bool bold, bool exactFamily);
     FontFace* MatchCodepoint(char32_t cp, bool bold);
+    // A chain: the faces opened so far and the families still to try.
+    struct ChainState {
+        std::vector<FontFace*> faces;
+        std::vector<std::string> families;
+        size_t next = 0;  // the next family to open
+        std::string language;
+        bool bold = false;
+    };
+    bool OpenNext(ChainState& chain);
 
     FT_Library ft_ = nullptr;
     std::vector<std::unique_ptr<FontFace>> faces_;
     std::map<std::pair<std::string, int>, FontFace*> byFile_;
-    std::map<std::pair<std::string, bool>, std::vector<FontFace*>> chains_;
+    std::map<std::pair<std::string, bool>, ChainState> chains_;
     std::unordered_map<uint64_t, FontFace*> fallback_;
 };
 

@@ -11,7 +11,24 @@
 
 namespace zv {
 
-GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<size_t>(size) * size, 0) {}
+GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
+    : maxSize_(std::max(16, maxSize)),
+      size_(std::clamp(startSize, 16, maxSize_)),
+      pixels_(static_cast<size_t>(size_) * size_, 0) {}
+
+bool GlyphAtlas::Grow() {
+    if (size_ >= maxSize_) return false;
+    const int old = size_;
+    size_ = std::min(maxSize_, size_ * 2);
+    std::vector<uint8_t> grown(static_cast<size_t>(size_) * size_, 0);
+    for (int row = 0; row < old; ++row)
+        std::memcpy(&grown[static_cast<size_t>(row) * size_], &pixels_[static_cast<size_t>(row) * old],
+                    static_cast<size_t>(old));
+    pixels_.swap(grown);
+    dirtyTop = 0;  // the texture is made again at the new size
+    dirtyBottom = size_;
+    return true;
+}
 
 void GlyphAtlas::Reset() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
@@ -54,7 +71,9 @@ const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelS
     s.left = face.ft->glyph->bitmap_left;
     s.top = face.ft->glyph->bitmap_top;
     if (s.width > 0 && s.height > 0) {
-        if (!Place(s.width, s.height, s.x, s.y)) {
+        bool placed = Place(s.width, s.height, s.x, s.y);
+        while (!placed && Grow()) placed = Place(s.width, s.height, s.x, s.y);
+        if (!placed) {
             if (!warnedFull_)
                 ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
             warnedFull_ = true;

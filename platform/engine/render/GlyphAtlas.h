@@ -16,17 +16,21 @@ struct GlyphSlot {
     int left = 0, top = 0;      ///< bitmap offset from the pen: right, and up from the baseline
 };
 
-/// Shelf-packed glyph atlas. When full it starts over (generation changes) and logs once.
+/// Shelf-packed glyph atlas. It starts small and doubles its side when full (glyphs keep their places),
+/// up to its largest size; full at that size it starts over (generation changes) and logs once.
 class GlyphAtlas {
   public:
-    /// An atlas of size x size pixels.
-    explicit GlyphAtlas(int size = 2048);
+    /// An atlas of startSize x startSize pixels that may grow to maxSize x maxSize (startSize is at most
+    /// maxSize).
+    explicit GlyphAtlas(int maxSize = 2048, int startSize = 1024);
     /// The glyph at a pixel size, rasterised on first use; nullptr when it cannot be drawn.
     const GlyphSlot* Get(FontFace& face, uint32_t glyphIndex, int pixelSize);
     /// Coverage pixels, size * size, rows from the top.
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
-    /// Side length, pixels.
+    /// Side length, pixels (grows; see the class comment).
     int Size() const { return size_; }
+    /// Largest side length, pixels.
+    int MaxSize() const { return maxSize_; }
     /// Rows changed since the last MarkUploaded: [dirtyTop, dirtyBottom); empty when equal.
     int dirtyTop = 0, dirtyBottom = 0;
     /// Called by the renderer after uploading.
@@ -38,8 +42,10 @@ class GlyphAtlas {
 
   private:
     bool Place(int w, int h, int& x, int& y);
+    bool Grow();
     void Reset();
 
+    int maxSize_;
     int size_;
     std::vector<uint8_t> pixels_;
     std::unordered_map<uint64_t, GlyphSlot> slots_;

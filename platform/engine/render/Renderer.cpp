@@ -17,7 +17,17 @@ Renderer::Renderer(const std::string& contentDir)
     : contentDir_(contentDir), atlas_(2048), shaper_(fonts_), ui_(shaper_, atlas_, icons_) {}
 
 Renderer::~Renderer() {
+    if (frameFence_) glDeleteSync(frameFence_);
     FreeSceneTarget();
+}
+
+void Renderer::WaitForQueuedFrame() {
+    if (!frameFence_) return;
+    // Without a swap chain to hold it back (an offscreen surface swaps at once) the CPU would run up to
+    // dozens of frames ahead of a software rasteriser, each holding its binned scene in memory.
+    glClientWaitSync(frameFence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    glDeleteSync(frameFence_);
+    frameFence_ = nullptr;
 }
 
 void Renderer::FreeSceneTarget() {
@@ -82,6 +92,7 @@ ViewArea Renderer::GameArea(int width, int height) const {
 }
 
 void Renderer::RenderFrame(Engine& engine, int width, int height) {
+    WaitForQueuedFrame();
     stats_ = {};
     ViewArea area = GameArea(width, height);
     if (UiSystem* ui = engine.FindSystem<UiSystem>())
@@ -128,6 +139,7 @@ void Renderer::RenderFrame(Engine& engine, int width, int height) {
     scene_.Render(engine, area, CameraPass::InUi, stats_);
     glViewport(0, 0, width, height);
     if (Billboards* bb = engine.FindSystem<Billboards>(); bb && !bb->persistent) bb->items.clear();
+    frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 }  // namespace zv

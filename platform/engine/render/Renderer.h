@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <GLES3/gl3.h>
+
 #include "engine/render/FontLibrary.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/IconLibrary.h"
@@ -27,7 +29,9 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
     /// Builds the GL objects and loads the icons; false (logged) when GL is not usable.
     bool Init();
-    /// Draws one frame of the engine into a window of width x height pixels.
+    /// Draws one frame of the engine into a window of width x height pixels. It first waits until the
+    /// GPU has finished the previous frame, which it drew while the engine stepped this one: frames do
+    /// not pile up behind a software rasteriser, which keeps every queued frame's binned scene in memory.
     void RenderFrame(Engine& engine, int width, int height);
     /// The game area inside a window: the largest rectangle of the canvas's shape, centred (the whole
     /// window when letterboxing is off).
@@ -51,6 +55,7 @@ class Renderer {
 
   private:
     bool EnsureSceneTarget(int width, int height);
+    void WaitForQueuedFrame();
     void FreeSceneTarget();
 
     std::string contentDir_;
@@ -64,6 +69,7 @@ class Renderer {
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // the smaller 3D target, when in use
     int sceneW_ = 0, sceneH_ = 0;
     bool sceneTargetFailed_ = false;  // logged once; the scene is then drawn at full resolution
+    GLsync frameFence_ = nullptr;     // set after the last frame's commands
 };
 
 }  // namespace zv

@@ -38,35 +38,7 @@ bool NoBreakAfter(char32_t c) {
     return std::find(std::begin(k), std::end(k), c) != std::end(k);
 }
 
-// The text as code points with a colour and style each; lines joined by '\n'.
-struct StyledText {
-    std::u32string text;
-    std::vector<glm::vec4> colors;
-    std::vector<uint8_t> flags;  // 1 bold, 2 italic
-};
-
-StyledText Flatten(const std::string& utf8, const TextStyle& style) {
-    std::vector<TextLine> lines;
-    RichText::Parse(utf8, style.color, style.richText, lines);
-    StyledText st;
-    for (size_t l = 0; l < lines.size(); ++l) {
-        if (l > 0) {
-            st.text.push_back(U'\n');
-            st.colors.push_back(style.color);
-            st.flags.push_back(0);
-        }
-        for (const TextRun& r : lines[l].runs) {
-            std::u32string cps = DecodeUtf8(r.text);
-            st.text += cps;
-            st.colors.insert(st.colors.end(), cps.size(), r.color);
-            st.flags.insert(st.flags.end(), cps.size(),
-                            static_cast<uint8_t>((r.bold ? 1 : 0) | (r.italic ? 2 : 0)));
-        }
-    }
-    return st;
-}
-
-struct Run {
+struct ShapeRun {
     size_t start, end;
     int level;
     hb_script_t script;
@@ -78,6 +50,11 @@ struct Run {
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
+    DecodeUtf8Append(s, out);
+    return out;
+}
+
+void DecodeUtf8Append(std::string_view s, std::u32string& out) {
     size_t i = 0;
     while (i < s.size()) {
         unsigned char c = static_cast<unsigned char>(s[i]);
@@ -103,7 +80,6 @@ std::u32string DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<size_t>(len);
     }
-    return out;
 }
 
 bool CanBreakBetween(char32_t a, char32_t b) {
@@ -113,7 +89,46 @@ bool CanBreakBetween(char32_t a, char32_t b) {
     return IsBreakAnywhere(a) || IsBreakAnywhere(b) ? !IsSpace(b) : false;
 }
 
-TextShaper::TextShaper(FontLibrary& fonts, size_t cacheSize) : fonts_(fonts), cacheSize_(cacheSize) {
+// The text as code points with a colour and style each, lines joined by '\n', filled from the rich-text
+// scan; and the per-paragraph arrays of shaping. All of it is cleared, never freed, between texts.
+struct TextShaper::Scratch : RichTextSink {
+    std::u32string text;
+    std::vector<glm::vec4> colors;
+    std::vector<uint8_t> flags;  // 1 bold, 2 italic
+    glm::vec4 baseColor{1.0f};
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiBracketType> brackets;
+    std::vector<FriBidiLevel> levels;
+    std::vector<FriBidiChar> fchars;
+    std::vector<hb_script_t> scripts;
+    std::vector<FontFace*> faces;
+    std::vector<float> adv;
+    std::vector<std::pair<size_t, size_t>> lines;
+    std::vector<ShapeRun> runs;
+
+    void Run(std::string_view s, const glm::vec4& color, bool bold, bool italic) override {
+        const size_t before = text.size();
+        DecodeUtf8Append(s, text);
+        const size_t added = text.size() - before;
+        colors.insert(colors.end(), added, color);
+        flags.insert(flags.end(), added, static_cast<uint8_t>((bold ? 1 : 0) | (italic ? 2 : 0)));
+    }
+    void LineBreak() override {
+        text.push_back(U'\n');
+        colors.push_back(baseColor);
+        flags.push_back(0);
+    }
+    void Flatten(const std::string& utf8, const TextStyle& style) {
+        text.clear();
+        colors.clear();
+        flags.clear();
+        baseColor = style.color;
+        RichText::Scan(utf8, style.color, style.richText, *this);
+    }
+};
+
+TextShaper::TextShaper(FontLibrary& fonts, size_t cacheSize)
+    : fonts_(fonts), scratch_(std::make_unique<Scratch>()), cacheSize_(cacheSize) {
     buffer_ = hb_buffer_create();
 }
 
@@ -135,7 +150,9 @@ std::shared_ptr<const TextLayout> TextShaper::Layout(const std::string& utf8, co
         return it->second.layout;
     }
     ++misses_;
-    std::shared_ptr<const TextLayout> layout = Shape(utf8, s);
+    auto shaped = std::make_shared<TextLayout>();
+    ShapeInto(utf8, s, *shaped);
+    std::shared_ptr<const TextLayout> layout = std::move(shaped);
     lru_.push_front(key);
     cache_[key] = Entry{layout, lru_.begin()};
     while (cache_.size() > cacheSize_) {
@@ -145,8 +162,11 @@ std::shared_ptr<const TextLayout> TextShaper::Layout(const std::string& utf8, co
     return layout;
 }
 
-std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const TextStyle& style) {
-    auto out = std::make_shared<TextLayout>();
+void TextShaper::ShapeInto(const std::string& utf8, const TextStyle& style, TextLayout& layout) {
+    TextLayout* out = &layout;
+    out->glyphs.clear();
+    out->lineWidths.clear();
+    out->width = out->height = 0.0f;
     const int px = std::clamp(static_cast<int>(style.pixelSize + 0.5f), 1, 512);
     out->pixelSize = px;
     const std::vector<FontFace*>& chain = fonts_.Chain(style.language, style.bold);
@@ -155,9 +175,10 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
     float ascent = primary ? primary->ascender * px : px * 0.9f;
     float descent = primary ? -primary->descender * px : px * 0.25f;
     out->lineHeight = (ascent + descent) * std::max(style.lineSpacing, 0.1f);
-    if (!primary) return out;
+    if (!primary) return;
 
-    StyledText rt = Flatten(utf8, style);
+    Scratch& rt = *scratch_;
+    rt.Flatten(utf8, style);
     hb_language_t lang = hb_language_from_string(style.language.c_str(), -1);
     hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();
     const int scale = px * 64;
@@ -172,10 +193,14 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         const char32_t* cps = text.data() + paraStart;
 
         // Bidi levels of the paragraph (direction taken from its first strong character).
-        std::vector<FriBidiCharType> types(n);
-        std::vector<FriBidiBracketType> brackets(n);
-        std::vector<FriBidiLevel> levels(n);
-        std::vector<FriBidiChar> fchars(cps, cps + n);
+        std::vector<FriBidiCharType>& types = rt.types;
+        std::vector<FriBidiBracketType>& brackets = rt.brackets;
+        std::vector<FriBidiLevel>& levels = rt.levels;
+        std::vector<FriBidiChar>& fchars = rt.fchars;
+        types.assign(n, 0);
+        brackets.assign(n, 0);
+        levels.assign(n, 0);
+        fchars.assign(cps, cps + n);
         FriBidiParType base = FRIBIDI_PAR_ON;
         if (n) {
             fribidi_get_bidi_types(fchars.data(), static_cast<FriBidiStrIndex>(n), types.data());
@@ -186,8 +211,10 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
                 std::fill(levels.begin(), levels.end(), 0);
         }
         // Script and font per code point; neutral characters follow their neighbours.
-        std::vector<hb_script_t> scripts(n, HB_SCRIPT_COMMON);
-        std::vector<FontFace*> faces(n, primary);
+        std::vector<hb_script_t>& scripts = rt.scripts;
+        std::vector<FontFace*>& faces = rt.faces;
+        scripts.assign(n, HB_SCRIPT_COMMON);
+        faces.assign(n, primary);
         hb_script_t last = HB_SCRIPT_INVALID;
         for (size_t i = 0; i < n; ++i) {
             hb_script_t sc = hb_unicode_script(ufuncs, cps[i]);
@@ -212,8 +239,9 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
                 faces[i] = fonts_.FaceFor(cps[i], (rt.flags[paraStart + i] & 1) ? boldChain : chain);
         }
 
+        std::vector<ShapeRun>& runs = rt.runs;
         auto makeRuns = [&](size_t a, size_t b) {
-            std::vector<Run> runs;
+            runs.clear();
             for (size_t i = a; i < b; ++i) {
                 if (!runs.empty() && runs.back().level == levels[i] && runs.back().script == scripts[i] &&
                     runs.back().face == faces[i])
@@ -221,9 +249,8 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
                 else
                     runs.push_back({i, i + 1, levels[i], scripts[i], faces[i]});
             }
-            return runs;
         };
-        auto shapeRun = [&](const Run& r) {
+        auto shapeRun = [&](const ShapeRun& r) {
             hb_buffer_clear_contents(buffer_);
             hb_buffer_add_utf32(buffer_, reinterpret_cast<const uint32_t*>(cps), static_cast<int>(n),
                                 static_cast<unsigned>(r.start), static_cast<int>(r.end - r.start));
@@ -235,8 +262,10 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         };
 
         // Advance of every code point (for line breaking), from shaping the whole paragraph.
-        std::vector<float> adv(n, 0.0f);
-        for (const Run& r : makeRuns(0, n)) {
+        std::vector<float>& adv = rt.adv;
+        adv.assign(n, 0.0f);
+        makeRuns(0, n);
+        for (const ShapeRun& r : runs) {
             shapeRun(r);
             unsigned count = 0;
             hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
@@ -246,7 +275,8 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         }
 
         // Greedy line breaking in logical order.
-        std::vector<std::pair<size_t, size_t>> lines;
+        std::vector<std::pair<size_t, size_t>>& lines = rt.lines;
+        lines.clear();
         size_t lineStart = 0;
         float width = 0.0f;
         size_t lastBreak = 0;  // 0 = none yet in this line
@@ -267,10 +297,10 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
         for (auto [a, b] : lines) {
             size_t visEnd = b;
             while (visEnd > a && IsSpace(cps[visEnd - 1])) --visEnd;  // trailing spaces take no room
-            std::vector<Run> runs = makeRuns(a, visEnd);
+            makeRuns(a, visEnd);
             // Reorder runs for display: reverse every sequence at or above each odd level (UAX #9 L2).
             int maxLevel = 0, minOdd = 255;
-            for (const Run& r : runs) {
+            for (const ShapeRun& r : runs) {
                 maxLevel = std::max(maxLevel, r.level);
                 if (r.level & 1) minOdd = std::min(minOdd, r.level);
             }
@@ -287,7 +317,7 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
                 }
             size_t firstGlyph = out->glyphs.size();
             float pen = 0.0f;
-            for (const Run& r : runs) {
+            for (const ShapeRun& r : runs) {
                 shapeRun(r);
                 unsigned count = 0;
                 hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer_, &count);
@@ -322,13 +352,15 @@ std::shared_ptr<TextLayout> TextShaper::Shape(const std::string& utf8, const Tex
             g.pen.x += style.align == LineAlign::Center ? slack * 0.5f : slack;
         }
     }
-    return out;
 }
 
-TextFit TextShaper::Fit(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
-                        bool wrap) {
+namespace {
+
+// The sizes a text is tried at in a box, from its own down to the floor in steps of about 6 %: set(px,
+// broken) sets it at px (broken: wrapped at the box's width) and returns the layout it made.
+template <class Set>
+TextFit FitSizes(float start, float boxW, float boxH, float minPixelSize, bool wrap, Set set) {
     TextFit fit;
-    const float start = style.pixelSize;
     const float floor = std::min(start, std::max(1.0f, minPixelSize));
     const float slack = 0.5f;  // rounding of glyph advances
     // One line needs its em size of height (a script with tall line metrics is not shrunk for them);
@@ -337,23 +369,43 @@ TextFit TextShaper::Fit(const std::string& utf8, TextStyle style, float boxW, fl
         const float height = l.lineWidths.size() <= 1 ? static_cast<float>(l.pixelSize) : l.height;
         return l.width <= boxW + slack && height <= boxH + slack;
     };
-    auto attempt = [&](float px, bool broken) {
-        style.pixelSize = px;
-        style.maxWidth = broken ? std::max(1.0f, boxW) : 0.0f;
-        fit.layout = Layout(utf8, style);
-        fit.pixelSize = px;
-        fit.wrapped = broken;
-        fit.fits = inside(*fit.layout);
-        return fit.fits;
-    };
-    // Sizes from the label's own down to the floor, in steps of about 6 %.
     for (int pass = wrap ? 1 : 0; pass < 2; ++pass) {
         for (float px = start;; px = std::max(floor, px * 0.94f)) {
-            if (attempt(px, pass == 1)) return fit;
+            fit.pixelSize = px;
+            fit.wrapped = pass == 1;
+            fit.fits = inside(set(px, pass == 1));
+            if (fit.fits) return fit;
             if (px <= floor) break;
         }
     }
     return fit;
+}
+
+}  // namespace
+
+TextFit TextShaper::Fit(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
+                        bool wrap) {
+    std::shared_ptr<const TextLayout> layout;
+    TextFit fit = FitSizes(style.pixelSize, boxW, boxH, minPixelSize, wrap,
+                           [&](float px, bool broken) -> const TextLayout& {
+                               style.pixelSize = px;
+                               style.maxWidth = broken ? std::max(1.0f, boxW) : 0.0f;
+                               layout = Layout(utf8, style);
+                               return *layout;
+                           });
+    fit.layout = std::move(layout);
+    return fit;
+}
+
+TextFit TextShaper::FitInto(const std::string& utf8, TextStyle style, float boxW, float boxH,
+                            float minPixelSize, bool wrap, TextLayout& out) {
+    return FitSizes(style.pixelSize, boxW, boxH, minPixelSize, wrap,
+                    [&](float px, bool broken) -> const TextLayout& {
+                        style.pixelSize = px;
+                        style.maxWidth = broken ? std::max(1.0f, boxW) : 0.0f;
+                        ShapeInto(utf8, style, out);
+                        return out;
+                    });
 }
 
 }  // namespace zv

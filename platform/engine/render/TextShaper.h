@@ -2,7 +2,9 @@
 // Turns a label's text into positioned glyphs: colour, bold and italic tags (parsed by ui/RichText),
 // right-to-left ordering (FriBiDi), runs by script and font with fallback, shaping (HarfBuzz), and line
 // breaking (at spaces, and between the characters of languages written without spaces). Shaped texts are
-// cached, so redrawing a label or showing a score it showed before costs a map look-up.
+// cached, so redrawing a label or showing a score it showed before costs a map look-up; a text can also be
+// set into a layout the caller keeps (ShapeInto, FitInto), which reuses that layout's storage and the
+// shaper's working buffers, so setting a changed text allocates nothing once they have grown.
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -79,6 +81,12 @@ class TextShaper {
     /// stay on one line shrinks first and only wraps at the floor size. style.maxWidth is ignored.
     TextFit Fit(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
                 bool wrap);
+    /// Shapes a text into out (no cache), reusing out's storage.
+    void ShapeInto(const std::string& utf8, const TextStyle& style, TextLayout& out);
+    /// Fit without the cache: the text is set into out, which holds the result (the returned layout is
+    /// empty).
+    TextFit FitInto(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
+                    bool wrap, TextLayout& out);
     /// Texts shaped (cache misses) since start.
     long ShapeCount() const { return misses_; }
     /// Cache hits since start.
@@ -87,9 +95,10 @@ class TextShaper {
     FontLibrary& Fonts() { return fonts_; }
 
   private:
-    std::shared_ptr<TextLayout> Shape(const std::string& utf8, const TextStyle& style);
+    struct Scratch;  // working buffers of shaping, kept between texts
 
     FontLibrary& fonts_;
+    std::unique_ptr<Scratch> scratch_;
     size_t cacheSize_;
     hb_buffer_t* buffer_ = nullptr;
     std::list<std::string> lru_;
@@ -106,5 +115,7 @@ class TextShaper {
 bool CanBreakBetween(char32_t a, char32_t b);
 /// Decodes UTF-8 to code points (bad bytes become U+FFFD).
 std::u32string DecodeUtf8(std::string_view utf8);
+/// Decodes UTF-8 and appends the code points to out.
+void DecodeUtf8Append(std::string_view utf8, std::u32string& out);
 
 }  // namespace zv

@@ -52,6 +52,7 @@ void main() {
 const char* kFs = R"(
 precision highp float;
 uniform sampler2D uAtlas;
+uniform float uAtlasInv;  // 1 / the atlas side: glyph corners come in atlas pixels
 #ifdef WITH_PICTURE
 uniform sampler2D uPicture;
 #endif
@@ -78,7 +79,7 @@ void main() {
         if (vShape.w > 0.0) dist = abs(dist + vShape.w * 0.5) - vShape.w * 0.5;
         c.a *= clamp(0.5 - dist, 0.0, 1.0);
     } else if (vMode > 1.5 && vMode < 2.5) {
-        c.a *= texture(uAtlas, vUv).r;
+        c.a *= texture(uAtlas, vUv * uAtlasInv).r;
     }
 #ifdef WITH_PICTURE
     else if (vMode > 2.5) {
@@ -89,6 +90,13 @@ void main() {
     oColor = vec4(c.rgb * c.a, c.a);
 }
 )";
+
+// Two text styles set a text alike (the wrap width is decided by fitting, not compared).
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.pixelSize == b.pixelSize && a.bold == b.bold && a.richText == b.richText &&
+           a.lineSpacing == b.lineSpacing && a.color == b.color && a.align == b.align &&
+           a.language == b.language;
+}
 
 glm::vec4 ClipOf(const UiPaint& p) {
     return {p.clip.x, p.clip.y, p.clip.xMax(), p.clip.yMax()};
@@ -139,20 +147,62 @@ bool UiRenderer::Init() {
     glBindVertexArray(0);
     glGenTextures(1, &atlasTex_);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.Size(), atlas_.Size(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas_.Pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    atlas_.MarkUploaded();
-    atlasGeneration_ = atlas_.Generation();
+    UploadAtlas();
     ok_ = true;
     return true;
 }
 
+void UiRenderer::UploadAtlas() {
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int size = atlas_.Size();
+    if (size != atlasTexSize_) {
+        // First use, or the atlas grew: a new store of the new size, filled whole.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas_.Pixels().data());
+        atlasTexSize_ = size;
+    } else if (atlas_.dirtyBottom > atlas_.dirtyTop) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas_.dirtyTop, size, atlas_.dirtyBottom - atlas_.dirtyTop,
+                        GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * size);
+    }
+    atlas_.MarkUploaded();
+}
+
+UiRenderer::LabelText& UiRenderer::TextOf(const Label& label) {
+    const int slot = label.renderSlot;
+    if (slot >= 0 && static_cast<size_t>(slot) < labelTexts_.size() &&
+        labelTexts_[static_cast<size_t>(slot)].owner == &label) {
+        LabelText& t = labelTexts_[static_cast<size_t>(slot)];
+        t.lastFrame = frame_;
+        return t;
+    }
+    // A label new to the renderer (or a copy of one, which carries its original's slot) takes a slot no
+    // label drew last frame, or a new one: once every label on screen has one, nothing is allocated.
+    size_t found = labelTexts_.size();
+    for (size_t k = 0; k < labelTexts_.size(); ++k) {
+        const size_t i = (freeCursor_ + k) % labelTexts_.size();
+        if (labelTexts_[i].lastFrame < frame_ - 1) {
+            found = i;
+            break;
+        }
+    }
+    if (found == labelTexts_.size()) labelTexts_.emplace_back();
+    freeCursor_ = found + 1;
+    LabelText& t = labelTexts_[found];
+    t.owner = &label;
+    t.lastFrame = frame_;
+    t.box = glm::vec2(-1.0f);  // set anew on first use
+    label.renderSlot = static_cast<int>(found);
+    return t;
+}
+
 void UiRenderer::Begin(int targetW, int targetH, glm::vec2 origin) {
+    ++frame_;
     targetW_ = std::max(1, targetW);
     targetH_ = std::max(1, targetH);
     origin_ = origin;
@@ -163,14 +213,7 @@ void UiRenderer::Begin(int targetW, int targetH, glm::vec2 origin) {
 
 void UiRenderer::Flush() {
     if (!ok_ || vertices_.empty()) return;
-    if (atlas_.dirtyBottom > atlas_.dirtyTop) {
-        glBindTexture(GL_TEXTURE_2D, atlasTex_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, atlas_.dirtyTop, atlas_.Size(),
-                        atlas_.dirtyBottom - atlas_.dirtyTop, GL_RED, GL_UNSIGNED_BYTE,
-                        atlas_.Pixels().data() + static_cast<size_t>(atlas_.dirtyTop) * atlas_.Size());
-        atlas_.MarkUploaded();
-    }
+    if (atlas_.dirtyBottom > atlas_.dirtyTop || atlas_.Size() != atlasTexSize_) UploadAtlas();
     auto pic = pictures_.find(currentPicture_);
     const bool withPicture = pic != pictures_.end();
     GlProgram& program = withPicture ? pictureProgram_ : program_;
@@ -178,6 +221,7 @@ void UiRenderer::Flush() {
     program.Set("uTarget", glm::vec2(targetW_, targetH_));
     program.Set("uOrigin", origin_);
     program.Set("uAtlas", 0);
+    program.Set("uAtlasInv", 1.0f / static_cast<float>(atlas_.Size()));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTex_);
     if (withPicture) {
@@ -358,7 +402,6 @@ void UiRenderer::DrawIcon(const Icon& icon, const UiRect& rect, const glm::vec4&
 
 void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alpha, const UiPaint& paint,
                           const TextGradient* gradient) {
-    const float inv = 1.0f / static_cast<float>(atlas_.Size());
     glm::vec4 clip = ClipOf(paint), radial = RadialOf(paint);
     for (const PlacedGlyph& g : layout.glyphs) {
         FontFace* face = shaper_.Fonts().Face(g.faceId);
@@ -375,8 +418,9 @@ void UiRenderer::DrawText(const TextLayout& layout, glm::vec2 topLeft, float alp
         float y1 = std::round(topLeft.y - g.pen.y) + slot->top;
         float x1 = x0 + slot->width, y0 = y1 - slot->height;
         float shear = g.italic ? 0.2f * slot->height : 0.0f;
-        glm::vec2 uv0(slot->x * inv, slot->y * inv),
-            uv1((slot->x + slot->width) * inv, (slot->y + slot->height) * inv);
+        // Atlas pixels: the shader scales them by the atlas side when it draws, so glyphs batched before
+        // the atlas grows stay right.
+        glm::vec2 uv0(slot->x, slot->y), uv1(slot->x + slot->width, slot->y + slot->height);
         auto colorAt = [&](float x, float y) {
             glm::vec4 c = g.color;
             if (gradient && gradient->enabled) {
@@ -459,23 +503,22 @@ void UiRenderer::DrawItem(const UiDrawItem& item, float canvasScale) {
         const int a = static_cast<int>(l.alignment);
         const int col = a % 3, row = a / 3;
         st.align = col == 0 ? LineAlign::Left : col == 1 ? LineAlign::Center : LineAlign::Right;
-        // Set into the box (shrunk, then wrapped, as far as the label allows); the size found is kept on
-        // the label until its text, font or box change.
+        // Set into the box (shrunk, then wrapped, as far as the label allows), into the label's own layout,
+        // which is kept until its text, style or box change.
         const glm::vec2 box{item.rect.width, item.rect.height};
-        Label::FittedSize& f = l.fitted;
-        if (f.box != box || f.startSize != st.pixelSize || f.text != l.text || f.font != l.fontId) {
-            const float floor = st.pixelSize * std::clamp(l.shrinkFloor, 0.1f, 1.0f);
-            TextFit fit = shaper_.Fit(l.text, st, box.x, box.y, floor, l.wrap);
-            f.text = l.text;
-            f.font = l.fontId;
-            f.box = box;
-            f.startSize = st.pixelSize;
-            f.pixelSize = fit.pixelSize;
-            f.wrapped = fit.wrapped;
+        const float floor = st.pixelSize * std::clamp(l.shrinkFloor, 0.1f, 1.0f);
+        LabelText& t = TextOf(l);
+        if (t.box != box || t.floor != floor || t.wrap != l.wrap || t.text != l.text ||
+            !SameStyle(t.style, st)) {
+            t.wrapped = shaper_.FitInto(l.text, st, box.x, box.y, floor, l.wrap, t.layout).wrapped;
+            t.text = l.text;  // the storage is reused: a score of the same length allocates nothing
+            t.style = st;
+            t.box = box;
+            t.floor = floor;
+            t.wrap = l.wrap;
         }
-        st.pixelSize = f.pixelSize;
-        st.maxWidth = f.wrapped ? box.x : 0.0f;
-        auto layout = shaper_.Layout(l.text, st);
+        const TextLayout* layout = &t.layout;
+        st.maxWidth = t.wrapped ? box.x : 0.0f;
         float blockW = st.maxWidth > 0 ? st.maxWidth : layout->width;
         float x = col == 0   ? item.rect.x
                   : col == 1 ? item.rect.Center().x - blockW * 0.5f

@@ -24,6 +24,7 @@ namespace zv {
 
 class GlyphAtlas;
 class IconLibrary;
+class Label;
 struct Icon;
 struct UiCanvasDraw;
 struct UiPicture;
@@ -85,9 +86,23 @@ class UiRenderer {
     };
     void Push(const Vertex& v) { vertices_.push_back(v); }
     void Flush();
+    void UploadAtlas();
     void PolyFill(const std::vector<glm::vec2>& pts, glm::vec2 center, const glm::vec4& color,
                   const UiPaint& paint);
     void DrawItem(const UiDrawItem& item, float canvasScale);
+    // A label's text as last set, kept (and its storage reused) until the text, style or box change.
+    struct LabelText {
+        const Label* owner = nullptr;
+        long lastFrame = -1;  // frame it was last drawn in
+        std::string text;
+        TextStyle style;  // as asked for: the label's size, before fitting
+        glm::vec2 box{-1.0f};
+        float floor = 0.0f;
+        bool wrap = false;
+        bool wrapped = false;  // fitting broke the lines at the box's width
+        TextLayout layout;
+    };
+    LabelText& TextOf(const Label& label);
 
     TextShaper& shaper_;
     GlyphAtlas& atlas_;
@@ -95,7 +110,7 @@ class UiRenderer {
     GlProgram program_;         // shapes, icons and text
     GlProgram pictureProgram_;  // the same, and pictures
     GLuint vao_ = 0, vbo_ = 0, atlasTex_ = 0;
-    uint32_t atlasGeneration_ = 0;
+    int atlasTexSize_ = 0;  // side of the atlas texture's store, pixels
     std::vector<Vertex> vertices_;
     std::vector<glm::vec2> polyPoints_, polyOuter_;  // icon outlines, reused from shape to shape
     struct PictureTex {
@@ -106,6 +121,9 @@ class UiRenderer {
     };
     std::unordered_map<const UiPicture*, PictureTex> pictures_;
     const UiPicture* currentPicture_ = nullptr;
+    std::vector<LabelText> labelTexts_;
+    size_t freeCursor_ = 0;  // where the look for a slot no label drew last frame goes on
+    long frame_ = 0;
     std::set<std::string> warned_;
     int targetW_ = 1, targetH_ = 1;
     glm::vec2 origin_{0.0f};

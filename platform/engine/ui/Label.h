@@ -66,14 +66,8 @@ class Label : public ComponentT<Label, Graphic> {
     /// The text without its tags.
     std::string PlainText() const { return richText ? RichText::StripTags(text) : text; }
 
-    /// The size the renderer last set the text at and the box it was set for (its own cache).
-    struct FittedSize {
-        std::string text, font;
-        glm::vec2 box{-1.0f};
-        float pixelSize = 0.0f, startSize = 0.0f;
-        bool wrapped = false;
-    };
-    mutable FittedSize fitted;
+    /// Where the renderer keeps this label's set text (its own cache; -1 = none yet).
+    mutable int renderSlot = -1;
 
   private:
     mutable std::vector<TextLine> lines_;

@@ -77,29 +77,22 @@ Tag ReadTag(std::string_view text, size_t i) {
     return tag;
 }
 
-struct Style {
-    glm::vec4 color;
-    bool bold;
-    bool italic;
-    bool operator==(const Style& o) const { return color == o.color && bold == o.bold && italic == o.italic; }
-};
-
-// Collects text into the current line, merging with the last run when the style is the same.
-struct Builder {
+// Collects text into lines of runs, merging with the last run when the style is the same.
+struct Builder : RichTextSink {
+    explicit Builder(std::vector<TextLine>& l) : lines(l) { lines.emplace_back(); }
     std::vector<TextLine>& lines;
-    void Append(std::string_view s, const Style& st) {
-        if (s.empty()) return;
+    void Run(std::string_view s, const glm::vec4& color, bool bold, bool italic) override {
         auto& runs = lines.back().runs;
         if (!runs.empty()) {
             TextRun& last = runs.back();
-            if (last.color == st.color && last.bold == st.bold && last.italic == st.italic) {
+            if (last.color == color && last.bold == bold && last.italic == italic) {
                 last.text.append(s);
                 return;
             }
         }
-        runs.push_back(TextRun{std::string(s), st.color, st.bold, st.italic});
+        runs.push_back(TextRun{std::string(s), color, bold, italic});
     }
-    void NewLine() { lines.emplace_back(); }
+    void LineBreak() override { lines.emplace_back(); }
 };
 
 }  // namespace
@@ -137,20 +130,25 @@ void RichText::Parse(std::string_view text, const glm::vec4& baseColor, bool ric
                      std::vector<TextLine>& out) {
     out.clear();
     Builder b{out};
-    b.NewLine();
-    std::vector<glm::vec4> colors;  // open colour tags, innermost last
+    Scan(text, baseColor, richText, b);
+}
+
+void RichText::Scan(std::string_view text, const glm::vec4& baseColor, bool richText, RichTextSink& b) {
+    std::vector<glm::vec4>& colors = b.openColors;  // open colour tags, innermost last
+    colors.clear();
     int boldDepth = 0, italicDepth = 0;
-    auto style = [&] {
-        return Style{colors.empty() ? baseColor : colors.back(), boldDepth > 0, italicDepth > 0};
-    };
     size_t start = 0;  // start of pending literal text
     size_t i = 0;
-    auto flush = [&](size_t end) { b.Append(text.substr(start, end - start), style()); };
+    auto flush = [&](size_t end) {
+        if (end > start)
+            b.Run(text.substr(start, end - start), colors.empty() ? baseColor : colors.back(), boldDepth > 0,
+                  italicDepth > 0);
+    };
     while (i < text.size()) {
         char c = text[i];
         if (c == '\n' || c == '\r') {
             flush(i);
-            b.NewLine();
+            b.LineBreak();
             i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
             start = i;
             continue;

@@ -23,8 +23,21 @@ struct TextLine {
     std::vector<TextRun> runs;
 };
 
+/// Receives the stretches of a scanned text in order (see RichText::Scan).
+struct RichTextSink {
+    virtual ~RichTextSink() = default;
+    /// A stretch of text in one style: never empty, no line breaks (neighbours may share a style).
+    virtual void Run(std::string_view text, const glm::vec4& color, bool bold, bool italic) = 0;
+    /// A line break.
+    virtual void LineBreak() = 0;
+    /// Colour tags open while scanning; kept from scan to scan, so scanning allocates nothing once warm.
+    std::vector<glm::vec4> openColors;
+};
+
 /// Parsing of label text into lines of styled runs.
 struct RichText {
+    /// Hands the styled stretches and line breaks of text to sink, by the rules of Parse.
+    static void Scan(std::string_view text, const glm::vec4& baseColor, bool richText, RichTextSink& sink);
     /// Splits text at line breaks ('\n'; "\r\n" counts as one) into lines of runs. With richText the tags
     /// above are applied; otherwise everything is literal. Runs of a line never share a style with their
     /// neighbour.

@@ -11,7 +11,7 @@ namespace {
 zv::AudioClipPtr Clip(const std::string& name, float seconds) {
     auto c = std::make_shared<zv::AudioClip>();
     c->name = name;
-    c->samples.assign(static_cast<size_t>(seconds * zv::AudioClip::kSampleRate), 0.1f);
+    c->samples.assign(static_cast<size_t>(seconds * zv::AudioClip::kSampleRate), int16_t{3277});
     return c;
 }
 

@@ -1,5 +1,7 @@
 // The chaser: delayed copy of the hero's moves, closing in and dropping back with its cues, the crash
 // reaction, and standing still while the game is paused.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/Modules.h"
@@ -91,6 +93,37 @@ TEST_F(Chaser, CopiesAJumpAndReturnsToRunningWhenTheClipEnds) {
     EXPECT_TRUE(clips->IsPlaying("jump"));  // nine steps later
     Step(30);
     EXPECT_TRUE(clips->IsPlaying("run"));
+}
+
+TEST_F(Chaser, CopiesAJumpButNeverRisesOverTheHeroInThePicture) {
+    // Camera behind and above: the chaser between them keeps under the hero and under the sight line
+    // from the camera to his feet, however the copied jump lags.
+    zv::GameObject* cam = engine.CreateObject("Main Camera");
+    Modules.distanceEnemy = 1;
+    chaser->ReStart(false);
+    struct Case {
+        float camY;  // camera height above the ground (a lagging camera after a climb is low)
+        float peak;  // top of the hero's jump
+    } cases[] = {{6.8f, 2.5f}, {6.8f, 6.0f}, {3.0f, 5.0f}};
+    for (const Case& c : cases) {
+        float highest = -1e9f, overSight = -1e9f;
+        for (int k = 0; k <= 60; ++k) {  // up and down in 1.2 s, then standing
+            const float t = std::min(1.0f, k / 40.0f);
+            const float y = c.peak * 4.0f * t * (1.0f - t);
+            heroObject->transform.SetPosition({0.0f, y, 0.0f});
+            cam->transform.SetPosition({0.0f, y + c.camY, -9.0f});
+            Step();
+            const float sight = y + c.camY - c.camY * (Pos().z + 9.0f) / 9.0f;
+            highest = std::max(highest, Pos().y - y);
+            overSight = std::max(overSight, Pos().y + chaser->heightBody - sight);
+        }
+        EXPECT_LE(highest, 1e-4f) << "above the hero, camera " << c.camY << " jump " << c.peak;
+        EXPECT_LE(overSight, 1e-4f) << "over his feet in the picture, camera " << c.camY;
+    }
+    // On the ground with the camera where it follows from, the chaser runs on the ground too.
+    cam->transform.SetPosition({0.0f, 6.8f, -9.0f});
+    Step(20);
+    EXPECT_NEAR(Pos().y, 0.0f, 1e-3f);
 }
 
 TEST_F(Chaser, ClosesInWithTheNearCueAndDropsBackOutOfSight) {

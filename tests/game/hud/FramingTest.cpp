@@ -143,11 +143,14 @@ TEST(Framing, TenMinutesOfPlayKeepTheHeroWholeInThePicture) {
                 ++covered;
                 if (std::getenv("ZV_FRAMING"))
                     std::printf(
-                        "covered t=%.2f status=%d dist=%d hero=(%.2f,%.2f,%.2f) chaser=(%.2f,%.2f,%.2f)\n",
+                        "covered t=%.2f status=%d dist=%d hero=(%.2f,%.2f,%.2f) chaser=(%.2f,%.2f,%.2f) "
+                        "cam=(%.2f,%.2f,%.2f) hero_y=%.2f..%.2f chaser_y=%.2f..%.2f\n",
                         engine.time.time, (int)Modules.statusGame, Modules.distanceEnemy,
                         hero->transform.Position().x, hero->transform.Position().y,
                         hero->transform.Position().z, chaser->transform.Position().x,
-                        chaser->transform.Position().y, chaser->transform.Position().z);
+                        chaser->transform.Position().y, chaser->transform.Position().z,
+                        camObject->transform.Position().x, camObject->transform.Position().y,
+                        camObject->transform.Position().z, h.lo.y, h.hi.y, c.lo.y, c.hi.y);
             }
         }
         // A 5 x 5 grid over the near plane's rectangle, in world space.
@@ -176,9 +179,8 @@ TEST(Framing, TenMinutesOfPlayKeepTheHeroWholeInThePicture) {
                 frames, heroOut, lowThird, covered, nearCut, firstCut.c_str());
     ASSERT_GT(frames, 20000);
     EXPECT_LE(heroOut, frames / 1000) << "hero out of the picture in more than 0.1 % of frames";
-    // Only while it copies a jump or a drop from a roof with its delay may the chaser rise over him
-    // (0.6 % of frames on the shipped track today; the chaser's jump copy is still to be kept lower).
-    EXPECT_LE(covered, frames / 100) << "the chaser covers the hero";
+    // The chaser copies jumps and drops from roofs with its delay, but stays under the hero in the picture.
+    EXPECT_LE(covered, frames / 200) << "the chaser covers the hero in more than 0.5 % of frames";
     EXPECT_EQ(nearCut, 0) << "first model cut by the near plane: " << firstCut;
     EXPECT_GE(lowThird, frames * 85 / 100) << "the hero stands in the lower third but at the top of jumps";
     SaveLoadData::SetStore(nullptr);

@@ -19,6 +19,7 @@
 #include "hero/HeroFlightScene.h"
 #include "hero/PanelShowUseItem.h"
 #include "progress/SaveLoadData.h"
+#include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 #include "world/BonusRoadDown.h"
 #include "world/CreatePoolTerrains.h"
@@ -112,7 +113,6 @@ struct SceneFlight : ::testing::Test {
 TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
     const int sceneBefore = Track()->indexScenesNow;
     auto* rs = engine.FindSystem<zv::RenderSettings>();
-    const float fogEnd = rs->fogEnd;
     Modules.useRocket = false;
     PutInPath(TypeItems::balloon);
     Reach(
@@ -126,12 +126,15 @@ TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
         "at height: district changed, hovering", [&] { return Flight()->isFlying; }, 15.0f);
     EXPECT_NE(Track()->indexScenesNow, sceneBefore);
     EXPECT_FLOAT_EQ(Hero()->transform().Position().y, Hero()->balloonHeight);
-    EXPECT_LT(rs->fogEnd, fogEnd) << "the fog closes in with height";
+    const SceneLook& below = GameContent::Track().scenes[static_cast<size_t>(Track()->indexScenesNow)].look;
+    EXPECT_LT(rs->fogEnd, below.fogRange.y) << "the fog closes in with height";
     Reach(
         "floating down", [&] { return !Hero()->mesFlyBalloon; }, Flight()->timeFlying + 1.0f);
     Reach(
         "landed: landing clip", [&] { return Hero()->mesAniRunNow == TypeAniRun::balloonDown; }, 20.0f);
-    EXPECT_FLOAT_EQ(rs->fogEnd, fogEnd) << "the fog is back on the ground";
+    const SceneLook& landed = GameContent::Track().scenes[static_cast<size_t>(Track()->indexScenesNow)].look;
+    EXPECT_FLOAT_EQ(rs->fogEnd, landed.fogRange.y) << "the fog is back on the ground, the new district's";
+    EXPECT_FLOAT_EQ(rs->fogStart, landed.fogRange.x);
     Reach(
         "running again: play", [] { return Modules.statusGame == StatusGame::play; }, 5.0f);
     ASSERT_NE(Flight()->myHotAirBalloon.Get(), nullptr) << "left behind on the track for a while";

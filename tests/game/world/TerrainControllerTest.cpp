@@ -2,6 +2,8 @@
 // speed ramp, bonus-road reverse run, scene changes, knock-back and the resume point.
 #include <gtest/gtest.h>
 
+#include "engine/gfx/Light.h"
+
 #include <algorithm>
 #include <set>
 
@@ -444,14 +446,31 @@ TEST(TerrainController, ResumePointCases) {
     }
 }
 
-TEST(TerrainController, EachSceneBringsItsSky) {
+TEST(TerrainController, EachSceneBringsItsSkyLightAndFog) {
     WorldFixture w;  // the shipped districts
     auto& look = w.engine.System<zv::RenderSettings>();
+    zv::GameObject* sunObject = w.engine.CreateObject("Sun");
+    auto* sun = sunObject->AddComponent<zv::Light>();
     w.track->ResetTerrain();
+    std::set<std::vector<float>> seen;
+    auto check = [&](size_t scene) {
+        const SceneLook& l = w.content.scenes[scene].look;
+        EXPECT_EQ(look.fogColor, l.fogColour) << scene;
+        EXPECT_EQ(look.skyTop, l.skyTop) << scene;
+        EXPECT_EQ(look.skyBottom, l.skyHorizon) << scene;
+        EXPECT_FLOAT_EQ(look.fogEnd, l.fogRange.y) << scene;
+        EXPECT_EQ(look.sunDirection, l.sunDirection) << scene;
+        EXPECT_EQ(sun->color, l.lightColour) << scene;
+        EXPECT_EQ(sun->ambient, l.ambient) << scene;
+        EXPECT_NEAR(sunObject->transform.EulerAngles().x, l.lightAngles.x, 0.01f) << scene;
+        seen.insert(
+            {look.skyTop.x, look.skyTop.y, look.fogColor.z, sun->color.x, sun->ambient.z, look.fogEnd});
+    };
     for (int scene : {1, 2, 0}) {
         w.track->SetNewScene(scene);
-        EXPECT_EQ(look.fogColor, glm::vec3(w.content.scenes[static_cast<size_t>(scene)].skyColour)) << scene;
+        check(static_cast<size_t>(scene));
     }
     w.track->SetBonusScene();
-    EXPECT_EQ(look.fogColor, glm::vec3(w.content.scenes[3].skyColour));
+    check(3);
+    EXPECT_EQ(seen.size(), 4u) << "every district has a look of its own";
 }

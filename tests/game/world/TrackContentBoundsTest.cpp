@@ -85,6 +85,19 @@ TEST_F(TrackBounds, ValuesOutsideTheirRangeNameFileAndEntry) {
          "segment B: \"percentRan\" must be 0..100"},
         {"segments_a.json", "/segments/0/code", std::string(5000, 'A'), "\"code\" is longer than 256"},
         {"kinds.json", "/obstacles/train/speedMove", 1e20, "obstacle train: \"speedMove\" must be -100..100"},
+        // A district's look and dressing.
+        {"scenes.json", "/scenes/0/look/skyTop", json::array({0.2, 1.5, 0.2}),
+         "scene north look: \"skyTop\" must hold numbers in 0..1"},
+        {"scenes.json", "/scenes/0/look/fogRange", json::array({200, 60}), "\"fogRange\" must end beyond"},
+        {"scenes.json", "/scenes/0/look/sunDirection", json::array({0, 0, 0}), "\"sunDirection\" must point"},
+        {"scenes.json", "/scenes/0/look/lightIntensity", 1e9, "\"lightIntensity\" must be 0..4"},
+        {"scenes.json", "/scenes/0/look", "dusk", "scene north: \"look\" must be an object"},
+        {"scenes.json", "/scenes/0/dressing", json::array({{{"model", "m"}, {"every", 0.001}}}),
+         "scene north dressing[0]: \"every\" must be 0 (one copy) or at least 1"},
+        {"scenes.json", "/scenes/0/dressing", json::array({{{"model", "m"}, {"every", 5}, {"span", 40}}}),
+         "a stretched piece has no \"every\""},
+        {"scenes.json", "/scenes/0/dressing", json::array({{{"at", json::array({0, 0, 0})}}}),
+         "dressing[0]: needs a \"model\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer);

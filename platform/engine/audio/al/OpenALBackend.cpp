@@ -6,9 +6,6 @@
 #include <AL/alext.h>
 #define ZV_HAVE_AL_LOOPBACK 1
 #endif
-#ifndef AL_FORMAT_MONO_FLOAT32
-#define AL_FORMAT_MONO_FLOAT32 0x10010  // AL_EXT_float32, which the browser's OpenAL has too
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +17,9 @@ namespace zv {
 
 namespace {
 constexpr int kSweepEvery = 120;  // updates between looks for buffers nobody uses
+// Voices the context is made for: OpenAL Soft sets aside mixing state for every one of them up front
+// (256 by default, with two effect sends each: 8.5 MB), and the game plays a few dozen sounds at most.
+constexpr ALCint kMonoVoices = 64;
 
 bool MakeCurrent(ALCdevice* device, ALCcontext*& context, const ALCint* attrs) {
     context = alcCreateContext(device, attrs);
@@ -36,7 +36,17 @@ bool MakeCurrent(ALCdevice* device, ALCcontext*& context, const ALCint* attrs) {
 std::unique_ptr<AudioBackend> OpenALBackend::Create() {
     ALCdevice* device = alcOpenDevice(nullptr);
     ALCcontext* context = nullptr;
-    if (!device || !MakeCurrent(device, context, nullptr)) {
+    // Only the voices the game can use, and no effect sends (it uses none).
+    const ALCint attrs[] = {ALC_MONO_SOURCES,
+                            kMonoVoices,
+                            ALC_STEREO_SOURCES,
+                            0,
+#ifdef ALC_MAX_AUXILIARY_SENDS
+                            ALC_MAX_AUXILIARY_SENDS,
+                            0,
+#endif
+                            0};
+    if (!device || !MakeCurrent(device, context, attrs)) {
         if (device) alcCloseDevice(device);
         ZV_WARN("audio", "no sound device could be opened; the game runs silent");
         return std::make_unique<SilentAudioBackend>();
@@ -81,7 +91,6 @@ std::unique_ptr<OpenALBackend> OpenALBackend::CreateLoopback() {
 
 OpenALBackend::OpenALBackend(ALCdevice* device, ALCcontext* context, bool loopback)
     : device_(device), context_(context), loopback_(loopback) {
-    floatFormat_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
     alDistanceModel(AL_NONE);
     alListenerf(AL_GAIN, 1.0f);
 }
@@ -145,12 +154,8 @@ unsigned OpenALBackend::BufferFor(const AudioClipPtr& clip) {
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
     const ALsizei count = static_cast<ALsizei>(clip->samples.size());
-    if (floatFormat_) {
-        alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, clip->samples.data(), count * 4, AudioClip::kSampleRate);
-    } else {
-        std::vector<int16_t> pcm = clip->ToPcm16();
-        alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), count * 2, AudioClip::kSampleRate);
-    }
+    // 16-bit, as the clip holds it: OpenAL keeps its copy in the format it is given.
+    alBufferData(buffer, AL_FORMAT_MONO16, clip->samples.data(), count * 2, AudioClip::kSampleRate);
     if (ALenum err = alGetError(); err != AL_NO_ERROR) {
         ZV_ERROR("audio", "cannot upload clip '%s' (OpenAL error 0x%x)", clip->name.c_str(), err);
         alDeleteBuffers(1, &buffer);

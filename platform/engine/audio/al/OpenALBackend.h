@@ -66,7 +66,6 @@ class OpenALBackend : public AudioBackend {
     ALCdevice_struct* device_ = nullptr;
     ALCcontext_struct* context_ = nullptr;
     bool loopback_ = false;
-    bool floatFormat_ = false;
     void* renderFn_ = nullptr;
     std::unordered_map<VoiceId, Voice> voices_;
     std::unordered_map<const AudioClip*, Buffer> buffers_;
