@@ -187,16 +187,16 @@ int main(int argc, char** argv) {
     auto prepared = std::make_shared<bool>(false);
     app.afterDraw = [&capture, captureMs, lendMs, prepared, rec, eng, measure](int width, int height) {
         const double now = eng->time.unscaledTime;
-        if (!*prepared && rec->Ready()) {
-            // Once, on the first frame (the loading screen): the read-back's first-use cost is paid
-            // there rather than when the player presses record.
+        if (!*prepared && rec->State() != zv::RecordState::idle) {
+            // Once, when the first recording starts (its first frame): the read-back's buffers cost a
+            // few megabytes, so a game that never records never makes them.
             *prepared = true;
             const auto at = std::chrono::steady_clock::now();
             capture.Prepare(width, height);
-            if (measure)
-                std::printf(
-                    "record: prepare_ms=%.1f (once, first frame)\n",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count();
+            ZV_LOG("zorvane", "recording: read-back prepared in %.1f ms", ms);
+            if (measure) std::printf("record: prepare_ms=%.1f (once, first recorded frame)\n", ms);
         }
         const bool read = rec->State() == zv::RecordState::recording && rec->BookFrame(now);
         if (!read && !capture.Busy()) return;
@@ -237,10 +237,14 @@ int main(int argc, char** argv) {
     } stopRecorderFirst{recorder.get()};
     if (!opt.record.empty()) {
         // A recorded run: fixed 60 Hz frames for the asked seconds (default 20), then the file is closed.
+        const auto startAt = std::chrono::steady_clock::now();
         if (!recorder->Start(opt.record)) {
             std::fprintf(stderr, "zorvane: recording is not ready (no H.264 encoder or no file)\n");
             return 1;
         }
+        std::printf(
+            "record: start_ms=%.1f (the video module is loaded on the first start)\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startAt).count());
         const double seconds = opt.seconds > 0 ? opt.seconds : 20.0;
         while (engine.time.unscaledTime < seconds && !window.QuitRequested()) window.Frame(1.0f / 60.0f);
         const auto stopAt = std::chrono::steady_clock::now();
