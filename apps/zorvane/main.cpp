@@ -187,16 +187,17 @@ int main(int argc, char** argv) {
     auto prepared = std::make_shared<bool>(false);
     app.afterDraw = [&capture, captureMs, lendMs, prepared, rec, eng, measure](int width, int height) {
         const double now = eng->time.unscaledTime;
-        if (!*prepared && rec->State() != zv::RecordState::idle) {
-            // Once, when the first recording starts (its first frame): the read-back's buffers cost a
-            // few megabytes, so a game that never records never makes them.
+        if (!*prepared && rec->Ready()) {
+            // Once, on the first frame (the loading screen), and only when there is a recorder (its
+            // video module is installed): the read-back's first-use cost (about 50-60 ms on llvmpipe) is
+            // paid there rather than on top of loading the module when the player first presses record.
             *prepared = true;
             const auto at = std::chrono::steady_clock::now();
             capture.Prepare(width, height);
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count();
-            ZV_LOG("zorvane", "recording: read-back prepared in %.1f ms", ms);
-            if (measure) std::printf("record: prepare_ms=%.1f (once, first recorded frame)\n", ms);
+            if (measure)
+                std::printf(
+                    "record: prepare_ms=%.1f (once, first frame)\n",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
         }
         const bool read = rec->State() == zv::RecordState::recording && rec->BookFrame(now);
         if (!read && !capture.Busy()) return;
