@@ -51,4 +51,4 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Tests run under node; the emulator Emscripten's CMake wrapper passes has a flag node 20 refuses.
 find_program(ZV_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${ZV_NODE}")
-add_link_options(-sFETCH=1)
+add_link_options(-sFETCH=1 -lwebsocket.js)

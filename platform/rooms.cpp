@@ -250,6 +250,68 @@ bool Rooms::PostMessage(const uint8_t* data, size_t size) {
     return true;
 }
 
+bool WireRooms::CreateRoom(const std::string& name, int maxPlayers) {
+    if (!InLobby()) return false;
+    Writer w(Msg::CreateRoom);
+    w.Str(name).U8(static_cast<uint8_t>(std::clamp(maxPlayers, 1, 255)));
+    return SendWire(w.buf, false);
+}
+
+bool WireRooms::JoinRandomRoom() {
+    return InLobby() && SendWire(Writer(Msg::JoinRandom).buf, false);
+}
+
+bool WireRooms::JoinRoom(const std::string& name) {
+    if (!InLobby()) return false;
+    Writer w(Msg::JoinRoom);
+    w.Str(name);
+    return SendWire(w.buf, false);
+}
+
+bool WireRooms::LeaveRoom() {
+    return InRoom() && SendWire(Writer(Msg::LeaveRoom).buf, false);
+}
+
+bool WireRooms::CloseRoom() {
+    return InRoom() && SendWire(Writer(Msg::CloseRoom).buf, false);
+}
+
+bool WireRooms::Call(int viewId, const std::string& method, wire::Target target,
+                     std::vector<wire::Arg> args) {
+    if (!InRoom()) return false;
+    Writer w(Msg::Call);
+    w.U32(static_cast<uint32_t>(viewId)).U8(static_cast<uint8_t>(target)).Str(method).Args(args);
+    if (w.buf.size() > wire::kMaxMessage) {
+        ZV_WARN("rooms", "call %s is above 64 KB; not sent", method.c_str());
+        return false;
+    }
+    return SendWire(w.buf, false);
+}
+
+int WireRooms::Instantiate(const std::string& templ, const glm::vec3& position, const glm::quat& rotation) {
+    if (!InRoom()) return 0;
+    const int id = NextViewId();
+    Writer w(Msg::Instantiate);
+    w.U32(static_cast<uint32_t>(id)).Str(templ);
+    for (int i = 0; i < 3; ++i) w.F32(position[i]);
+    w.F32(rotation.x).F32(rotation.y).F32(rotation.z).F32(rotation.w);
+    return SendWire(w.buf, false) ? id : 0;
+}
+
+bool WireRooms::DestroyView(int viewId) {
+    if (!InRoom()) return false;
+    Writer w(Msg::Destroy);
+    w.U32(static_cast<uint32_t>(viewId));
+    return SendWire(w.buf, false);
+}
+
+bool WireRooms::SendFrame(int viewId, const std::vector<uint8_t>& frame) {
+    if (!InRoom() || frame.size() + 5 > wire::kMaxMessage) return false;
+    Writer w(Msg::Frame);
+    w.U32(static_cast<uint32_t>(viewId)).Raw(frame.data(), frame.size());
+    return SendWire(w.buf, true);
+}
+
 // ---- ENet client (desktop only: a browser cannot speak UDP) ----
 #ifndef __EMSCRIPTEN__
 
@@ -374,14 +436,7 @@ void EnetRooms::Poll() {
 }
 
 bool EnetRooms::Send(const Writer& w) {
-    if (!transportUp_ || !peer_) return false;
-    ENetPacket* packet = enet_packet_create(w.buf.data(), w.buf.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(AsPeer(peer_), wire::kChannelReliable, packet) != 0) {
-        enet_packet_destroy(packet);
-        return false;
-    }
-    enet_host_flush(AsHost(host_));
-    return true;
+    return SendWire(w.buf, false);
 }
 
 bool EnetRooms::SendRaw(const std::vector<uint8_t>& bytes, uint8_t channel) {
@@ -397,66 +452,20 @@ bool EnetRooms::SendRaw(const std::vector<uint8_t>& bytes, uint8_t channel) {
     return true;
 }
 
-bool EnetRooms::CreateRoom(const std::string& name, int maxPlayers) {
-    if (!InLobby()) return false;
-    Writer w(Msg::CreateRoom);
-    w.Str(name).U8(static_cast<uint8_t>(std::clamp(maxPlayers, 1, 255)));
-    return Send(w);
-}
-
-bool EnetRooms::JoinRandomRoom() {
-    return InLobby() && Send(Writer(Msg::JoinRandom));
-}
-
-bool EnetRooms::JoinRoom(const std::string& name) {
-    if (!InLobby()) return false;
-    Writer w(Msg::JoinRoom);
-    w.Str(name);
-    return Send(w);
-}
-
-bool EnetRooms::LeaveRoom() {
-    return InRoom() && Send(Writer(Msg::LeaveRoom));
-}
-
-bool EnetRooms::CloseRoom() {
-    return InRoom() && Send(Writer(Msg::CloseRoom));
-}
-
-bool EnetRooms::Call(int viewId, const std::string& method, wire::Target target,
-                     std::vector<wire::Arg> args) {
-    if (!InRoom()) return false;
-    Writer w(Msg::Call);
-    w.U32(static_cast<uint32_t>(viewId)).U8(static_cast<uint8_t>(target)).Str(method).Args(args);
-    if (w.buf.size() > wire::kMaxMessage) {
-        ZV_WARN("rooms", "call %s is above 64 KB; not sent", method.c_str());
-        return false;
+bool EnetRooms::SendWire(const std::vector<uint8_t>& message, bool stream) {
+    if (!stream) {
+        if (!transportUp_ || !peer_) return false;
+        ENetPacket* packet = enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_RELIABLE);
+        if (enet_peer_send(AsPeer(peer_), wire::kChannelReliable, packet) != 0) {
+            enet_packet_destroy(packet);
+            return false;
+        }
+        enet_host_flush(AsHost(host_));
+        return true;
     }
-    return Send(w);
-}
-
-int EnetRooms::Instantiate(const std::string& templ, const glm::vec3& position, const glm::quat& rotation) {
-    if (!InRoom()) return 0;
-    const int id = NextViewId();
-    Writer w(Msg::Instantiate);
-    w.U32(static_cast<uint32_t>(id)).Str(templ);
-    for (int i = 0; i < 3; ++i) w.F32(position[i]);
-    w.F32(rotation.x).F32(rotation.y).F32(rotation.z).F32(rotation.w);
-    return Send(w) ? id : 0;
-}
-
-bool EnetRooms::DestroyView(int viewId) {
-    if (!InRoom()) return false;
-    Writer w(Msg::Destroy);
-    w.U32(static_cast<uint32_t>(viewId));
-    return Send(w);
-}
-
-bool EnetRooms::SendFrame(int viewId, const std::vector<uint8_t>& frame) {
-    if (!InRoom() || !peer_ || frame.size() + 5 > wire::kMaxMessage) return false;
-    Writer w(Msg::Frame);
-    w.U32(static_cast<uint32_t>(viewId)).Raw(frame.data(), frame.size());
-    ENetPacket* packet = enet_packet_create(w.buf.data(), w.buf.size(), ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+    if (!peer_) return false;
+    ENetPacket* packet =
+        enet_packet_create(message.data(), message.size(), ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
     if (enet_peer_send(AsPeer(peer_), wire::kChannelStream, packet) != 0) {
         enet_packet_destroy(packet);
         return false;

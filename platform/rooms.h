@@ -213,17 +213,10 @@ class Rooms {
     std::vector<RoomInfo> roomList_;
 };
 
-/// The ENet client of zorvane-rooms.
-class EnetRooms : public Rooms {
+/// A client of zorvane-rooms over some transport: builds the requests of the wire format; the
+/// transport sends them (EnetRooms on the desktop, WebSocketRooms in the browser).
+class WireRooms : public Rooms {
   public:
-    /// A client of the service at "host:port", greeting with appId.
-    EnetRooms(std::string address, std::string appId);
-    ~EnetRooms() override;
-    EnetRooms(const EnetRooms&) = delete;
-    EnetRooms& operator=(const EnetRooms&) = delete;
-
-    bool Connect(const std::string& gameVersion) override;
-    void Disconnect() override;
     bool CreateRoom(const std::string& name, int maxPlayers) override;
     bool JoinRandomRoom() override;
     bool JoinRoom(const std::string& name) override;
@@ -234,6 +227,23 @@ class EnetRooms : public Rooms {
     int Instantiate(const std::string& templ, const glm::vec3& position, const glm::quat& rotation) override;
     bool DestroyView(int viewId) override;
     bool SendFrame(int viewId, const std::vector<uint8_t>& frame) override;
+
+  protected:
+    /// Sends one message: reliably, or as a stream frame that may be dropped. False when not sent.
+    virtual bool SendWire(const std::vector<uint8_t>& message, bool stream) = 0;
+};
+
+/// The ENet client of zorvane-rooms.
+class EnetRooms : public WireRooms {
+  public:
+    /// A client of the service at "host:port", greeting with appId.
+    EnetRooms(std::string address, std::string appId);
+    ~EnetRooms() override;
+    EnetRooms(const EnetRooms&) = delete;
+    EnetRooms& operator=(const EnetRooms&) = delete;
+
+    bool Connect(const std::string& gameVersion) override;
+    void Disconnect() override;
     int Ping() const override;
 
     /// Sends raw bytes on a channel (tests use it to play a misbehaving client).
@@ -241,6 +251,7 @@ class EnetRooms : public Rooms {
 
   protected:
     void Poll() override;
+    bool SendWire(const std::vector<uint8_t>& message, bool stream) override;
 
   private:
     bool Send(const wire::Writer& w);

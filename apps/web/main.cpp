@@ -1,5 +1,7 @@
 // Zorvane in the browser: the page's entry point. The page address carries the options
-// (index.html?lang=7&autoplay=1&seconds=60 reads as --lang 7 --autoplay --seconds 60); the profile
+// (index.html?lang=7&autoplay=1&seconds=60 reads as --lang 7 --autoplay --seconds 60; rooms=ws://HOST:PORT
+// names the room service's WebSocket endpoint, and online=ws://HOST:PORT with autoplay lets the pilot race
+// there as --online does on the desktop); the profile
 // folder lives in the browser's IndexedDB (loaded before the game starts, written back a moment after
 // each change and when the page is hidden); the browser paces the frames.
 #include <emscripten.h>
@@ -16,7 +18,9 @@
 #include "Options.h"
 #include "Settings.h"
 #include "WebDevice.h"
+#include "WebSocketRooms.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/AutopilotOnline.h"
 #include "autopilot/AutopilotRun.h"
 #include "core/GameServices.h"
 #include "core/Modules.h"
@@ -26,7 +30,9 @@
 #include "engine/core/Engine.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
+#include "online/OnlineService.h"
 #include "rooms.h"
+#include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 
 namespace {
@@ -45,22 +51,84 @@ EM_JS(char*, zv_page_query, (), {
 // clang-format on
 
 // Mounts the stored profile folder and loads it from IndexedDB; Module.zvStoreReady turns 1 when done.
+// The write-back is ours, not FS.syncfs(false): that one lists the changed files, waits for IndexedDB,
+// and only then reads their contents, so a write of the game's in between (SQLite's database and its
+// WAL) could be stored as a mixed pair. Here everything that changed is copied in one go between two
+// frames (SQLite has no write open then), and the copy is stored in one IndexedDB transaction, which
+// lands whole or not at all; a reload finds the folder as it was at one instant.
 // clang-format off
 EM_JS(void, zv_mount_store, (const char* dir), {
-    var path = UTF8ToString(dir);
-    FS.mkdirTree(path);
-    FS.mount(IDBFS, {}, path);
+    var root = UTF8ToString(dir);
+    FS.mkdirTree(root);
+    FS.mount(IDBFS, {}, root);
     Module.zvStoreReady = 0;
-    Module.zvSyncing = false;
+    Module.zvStoreBusy = false;
+    Module.zvStoreSaves = 0;  // write-backs completed
+    var since = 0;            // start of the last write-back that landed: older files are stored already
     FS.syncfs(true, function(err) {
         if (err) console.warn("[store] the saved profile could not be read: " + err);
         Module.zvStoreReady = 1;
     });
-    // Written back when the page is hidden or closed, so a closed tab keeps the last run.
-    var save = function() { if (!Module.zvSyncing) { Module.zvSyncing = true; FS.syncfs(false, function() { Module.zvSyncing = false; }); } };
+    // Copies of every entry changed since the last write-back, and the names of all entries, now.
+    var snapshot = function() {
+        var changed = {}, all = {};
+        var walk = function(p) {
+            FS.readdir(p).forEach(function(name) {
+                if (name == "." || name == "..") return;
+                var q = PATH.join2(p, name), st = FS.stat(q), fresh = st.mtime.getTime() >= since;
+                all[q] = true;
+                if (FS.isDir(st.mode)) {
+                    if (fresh) changed[q] = { timestamp: st.mtime, mode: st.mode };
+                    walk(q);
+                } else if (FS.isFile(st.mode) && fresh) {
+                    changed[q] = { timestamp: st.mtime, mode: st.mode, contents: FS.readFile(q) };
+                }
+            });
+        };
+        walk(root);
+        return { changed: changed, all: all };
+    };
+    // Starts a write-back; false when one is still under way (the next one comes a moment later).
+    var save = function() {
+        if (Module.zvStoreBusy || !Module.zvStoreReady) return false;
+        Module.zvStoreBusy = true;
+        var started = Date.now();
+        var snap;
+        try { snap = snapshot(); } catch (e) {
+            Module.zvStoreBusy = false;
+            console.warn("[store] the profile folder could not be read: " + e);
+            return false;
+        }
+        var fail = function(what) {
+            Module.zvStoreBusy = false;
+            console.warn("[store] the profile could not be saved: " + what);
+        };
+        IDBFS.getDB(root, function(err, db) {
+            if (err) return fail(err);
+            var tx;
+            try { tx = db.transaction([IDBFS.DB_STORE_NAME], "readwrite"); } catch (e) { return fail(e); }
+            var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+            Object.keys(snap.changed).forEach(function(q) { store.put(snap.changed[q], q); });
+            // Entries gone from the folder go from the store in the same transaction.
+            store.getAllKeys().onsuccess = function(e) {
+                e.target.result.forEach(function(k) { if (!snap.all[k]) store.delete(k); });
+            };
+            tx.oncomplete = function() {
+                since = started;
+                Module.zvStoreBusy = false;
+                Module.zvStoreSaves++;
+            };
+            tx.onerror = function(e) { e.preventDefault(); };
+            tx.onabort = function() { fail(tx.error); };
+        });
+        return true;
+    };
     Module.zvSave = save;
-    document.addEventListener("visibilitychange", function() { if (document.visibilityState == "hidden") save(); });
-    window.addEventListener("pagehide", save);
+    // Written back when the page is hidden or closed, so a closed tab keeps the last run.
+    if (typeof document != "undefined") {
+        document.addEventListener("visibilitychange", function() { if (document.visibilityState == "hidden") save(); });
+        window.addEventListener("pagehide", save);
+    }
 });
 // clang-format on
 
@@ -99,10 +167,13 @@ struct Game {
     std::unique_ptr<zv::Settings> settings;
     std::unique_ptr<zv::WebDevice> device;
     std::unique_ptr<zv::FetchHttp> http;
-    std::unique_ptr<zv::OfflineRooms> rooms;
+    std::string roomsUrl;  // the room service's WebSocket endpoint ("" = offline)
+    std::unique_ptr<zv::Rooms> rooms;
     std::unique_ptr<zv::Engine> engine;
     std::unique_ptr<zv::App> app;
     Autopilot* pilot = nullptr;
+    AutopilotOnline* online = nullptr;                    // the pilot's online races (online=ws://...)
+    double mainMs = 0.0, storeMs = 0.0, startedMs = 0.0;  // start-up milestones after navigation
     double lastMs = 0.0;
     double lastSaveMs = 0.0;
     bool started = false;
@@ -117,10 +188,22 @@ bool Start(Game& g) {
     g.settings = std::make_unique<zv::Settings>(zv::Settings::Load());
     g.device = std::make_unique<zv::WebDevice>(*g.settings, kDataDir);
     g.http = std::make_unique<zv::FetchHttp>();
-    g.rooms = std::make_unique<zv::OfflineRooms>();
+    const std::string url = g.opt.online.empty() ? g.roomsUrl : g.opt.online;
+    if (zv::WebSocketRooms::IsUrl(url)) {
+        g.rooms = std::make_unique<zv::WebSocketRooms>(url, OnlineService::kAppId);
+    } else {
+        if (!url.empty())
+            ZV_WARN("zorvane", "rooms=%s is not a ws:// or wss:// address; playing offline", url.c_str());
+        g.rooms = std::make_unique<zv::OfflineRooms>();
+    }
     g.engine = std::make_unique<zv::Engine>();
     g.engine->SeedRandom(g.opt.seed);
     GameServices::Use(*g.engine, GameServices{g.settings.get(), g.device.get(), g.http.get(), g.rooms.get()});
+    if (g.opt.autoplay && !g.opt.online.empty()) {
+        // The browser paces the frames to the wall clock already.
+        g.online = AutopilotOnline::Attach(*g.engine);
+        g.online->realTime = false;
+    }
     StartGame(*g.engine, g.opt.content);
     if (g.opt.autoplay || g.opt.language >= 0) {
         g.pilot = AutopilotRun::Attach(*g.engine);
@@ -128,6 +211,8 @@ bool Start(Game& g) {
         g.pilot->pose = g.opt.pose;
     }
     g.engine->System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
+    // No threads in the page: every sound is synthesised here, before the first frame.
+    if (g.engine->System<zv::AudioSystem>().backend().PlaysSamples()) GameContent::PrepareSounds(false);
     zv::AppOptions app;
     int w = 0, h = 0;
     emscripten_get_canvas_element_size("#canvas", &w, &h);
@@ -147,10 +232,12 @@ void Tick(void* arg) {
     if (!g.started) {
         if (!zv_store_ready()) return;  // the saved profile is still being read
         g.started = true;
+        g.storeMs = emscripten_get_now();
         if (!Start(g)) {
             emscripten_cancel_main_loop();
             return;
         }
+        g.startedMs = emscripten_get_now();
         g.lastMs = emscripten_get_now();
         g.frameMs.reserve(100000);  // the counter never grows during play
     }
@@ -162,7 +249,13 @@ void Tick(void* arg) {
     // The page's own frame counter: the time the game's frame took on the main thread.
     if (g.frames > 60 && g.frameMs.size() < 100000)
         g.frameMs.push_back(static_cast<float>(emscripten_get_now() - now));
-    if (++g.frames == 1) zv_first_frame();
+    if (++g.frames == 1) {
+        zv_first_frame();
+        std::printf(
+            "startup: main=%.0f profile_read=%.0f game_started=%.0f first_frame=%.0f ms after navigation\n",
+            g.mainMs, g.storeMs, g.startedMs, emscripten_get_now());
+        std::fflush(stdout);
+    }
     // The profile folder goes back to IndexedDB every few seconds (SQLite has finished its writes
     // between frames).
     if (now - g.lastSaveMs > 3000.0) {
@@ -186,6 +279,7 @@ void Tick(void* arg) {
             std::printf("frame_ms: frames=%zu median=%.2f p99=%.2f\n", t.size(), t[t.size() / 2],
                         t[std::min(t.size() - 1, t.size() * 99 / 100)]);
         }
+        if (g.online) std::printf("%s\n", g.online->Summary().c_str());
         std::printf("profile: coins=%d launches=%d (after play)\n", Modules.totalCoin, Modules.totalUseGame);
         std::fflush(stdout);
         zv_store_save();
@@ -196,7 +290,16 @@ void Tick(void* arg) {
 
 int main() {
     static Game game;
+    game.mainMs = emscripten_get_now();
     std::vector<std::string> words = QueryWords();
+    // rooms= is the page's own option (the desktop reads the address from its settings).
+    for (size_t i = 0; i < words.size(); ++i)
+        if (words[i] == "--rooms") {
+            game.roomsUrl = i + 1 < words.size() ? words[i + 1] : "";
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                        words.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, words.size())));
+            break;
+        }
     std::vector<const char*> argv{"zorvane"};
     for (const std::string& w : words) argv.push_back(w.c_str());
     std::string error;

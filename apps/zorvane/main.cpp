@@ -35,6 +35,7 @@
 #include "online/OnlineService.h"
 #include "recorder.h"
 #include "rooms.h"
+#include "scene/GameContent.h"
 #include "scene/GameScenes.h"
 #include "social.h"
 
@@ -174,6 +175,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         engine.System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
+        // A sound device plays the clips: synthesise them on a worker now rather than on their first play.
+        if (engine.System<zv::AudioSystem>().backend().PlaysSamples()) GameContent::PrepareSounds(true);
     }
     // Frames reach the recorder through a read-back after drawing: copied when one is booked, the copy
     // read into a pixel buffer on the next frame, lent to the recorder's worker two frames after that.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
@@ -80,29 +81,45 @@ std::string DebugController::Text() const {
     return l ? l->text : std::string();
 }
 
-void DebugController::SetText(const std::string& text) {
-    if (zv::GameObject* t = textDebug.Get())
-        if (auto* l = t->GetComponent<zv::Label>()) l->text = text;
+zv::Label* DebugController::ShownLabel() const {
+    zv::GameObject* t = textDebug.Get();
+    return t && t->activeInHierarchy() ? t->GetComponent<zv::Label>() : nullptr;
 }
 
-std::string DebugController::FpsLine(float smoothedFrame) {
-    if (!(smoothedFrame > 0.0f)) return {};  // no frame measured yet: no figure rather than infinity
+namespace {
+// Writes the "FPS:N" line into out (kept short enough for any N); returns its length, 0 for none.
+int FormatFpsLine(float smoothedFrame, char (&out)[24]) {
+    if (!(smoothedFrame > 0.0f)) return 0;  // no frame measured yet: no figure rather than infinity
     const float fps = 1.0f / smoothedFrame;
-    if (!std::isfinite(fps)) return {};
-    return "\nFPS:" + std::to_string(static_cast<long>(std::min(fps, 1.0e6f)));
+    if (!std::isfinite(fps)) return 0;
+    return std::snprintf(out, sizeof out, "\nFPS:%ld", static_cast<long>(std::min(fps, 1.0e6f)));
+}
+}  // namespace
+
+std::string DebugController::FpsLine(float smoothedFrame) {
+    char line[24];
+    const int n = FormatFpsLine(smoothedFrame, line);
+    return std::string(line, static_cast<size_t>(std::max(n, 0)));
 }
 
 void DebugController::AddFpsLine() {
-    const std::string line = FpsLine(smoothedFrame);
-    if (!line.empty()) SetText(Text() + line);
+    // A hidden overlay keeps no lines; a shown one appends in place (the text's storage is reused once
+    // the clean-up has cut it down).
+    zv::Label* label = ShownLabel();
+    if (!label) return;
+    char line[24];
+    const int n = FormatFpsLine(smoothedFrame, line);
+    if (n > 0) label->text.append(line, static_cast<size_t>(n));
 }
 
 void DebugController::CutLines() {
-    const std::string text = Text();
+    zv::Label* label = ShownLabel();
+    if (!label) return;
+    std::string& text = label->text;
     int lines = 1;
     for (char c : text) lines += c == '\n';
     if (lines <= kMaxLines) return;
     size_t at = 0;
     for (int drop = lines - kMaxLines; drop > 0; --drop) at = text.find('\n', at) + 1;
-    SetText(text.substr(at));
+    text.erase(0, at);
 }

@@ -1,12 +1,17 @@
 #pragma once
 // The frame-rate overlay: every second a line "FPS:N" (N from the smoothed frame time) is added to its
-// text, and every three seconds the text is cut down to its last 30 lines. It shows while the saved
+// text, and every three seconds the text is cut down to its last 30 lines; a hidden overlay does neither
+// (it starts over from the lines added once it shows). It shows while the saved
 // setting Modules.showFps is on (or showOverlay is set); F3 shows or hides it for the session, until the
 // setting changes again.
 #include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+
+namespace zv {
+class Label;
+}
 
 /// Frame-rate overlay.
 struct DebugController : zv::ComponentT<DebugController> {
@@ -24,9 +29,9 @@ struct DebugController : zv::ComponentT<DebugController> {
     void Start() override;
     /// Smooths the frame time; F3 shows or hides the overlay.
     void Update() override;
-    /// Adds one "FPS:N" line (none while the smoothed frame time is 0).
+    /// Adds one "FPS:N" line while the overlay shows (none while the smoothed frame time is 0).
     void AddFpsLine();
-    /// Cuts the text down to its last kMaxLines lines.
+    /// Cuts the shown overlay's text down to its last kMaxLines lines.
     void CutLines();
     /// The overlay's text.
     std::string Text() const;
@@ -44,7 +49,7 @@ struct DebugController : zv::ComponentT<DebugController> {
     static constexpr int kSortOrder = 100;
 
   private:
-    void SetText(const std::string& text);
+    zv::Label* ShownLabel() const;
     void FollowSetting();
     zv::GameObject* Shell() const;
     int shownSetting_ = -1;  // the setting the overlay last followed

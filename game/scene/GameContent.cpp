@@ -57,6 +57,11 @@ const zv::SoundLibrary& GameContent::Sounds() {
     return *c.sounds;
 }
 
+void GameContent::PrepareSounds(bool worker) {
+    Sounds();
+    TheCache().sounds->SynthesizeAll(worker);
+}
+
 bool& GameContent::BuildModels() {
     return TheCache().buildModels;
 }

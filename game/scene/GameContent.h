@@ -1,6 +1,6 @@
 #pragma once
 // What the game reads from content/ once per process and shares between its scenes: the track content,
-// the animation clips and the synthesised sounds. Main thread only.
+// the animation clips and the sounds. Main thread only.
 #include <memory>
 #include <string>
 
@@ -21,8 +21,11 @@ struct GameContent {
     static const TrackContent& Track();
     /// The clips (loaded on first use).
     static const zv::ClipLibrary& Clips();
-    /// The sounds (synthesised on first use).
+    /// The sounds (read on first use; each clip is synthesised when first played, or by PrepareSounds).
     static const zv::SoundLibrary& Sounds();
+    /// For a sound output that plays samples: synthesises every sound on a worker thread (or now, where
+    /// there are no threads), so the first play of each finds it made.
+    static void PrepareSounds(bool worker);
     /// Whether 3D models are built (off for headless benchmarks that never draw).
     static bool& BuildModels();
 };

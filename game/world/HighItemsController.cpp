@@ -78,7 +78,8 @@ void HighItemsController::FixedUpdate() {
         zv::Random& random = engine().random;
         const bool draw = random.RangeInt(0, 100) < percentItems;
         if (draw || Modules.useJumper) {
-            std::vector<int> candidates;
+            std::vector<int>& candidates = candidates_;
+            candidates.clear();
             for (size_t i = 0; i < listItems.size(); ++i) {
                 ItemInformation* it = listItems[i].Get();
                 if (!it || it->gameObject().activeSelf()) continue;
@@ -89,18 +90,22 @@ void HighItemsController::FixedUpdate() {
             }
             int two = random.RangeInt(0, 2);
             if (Modules.useJumper) two = 1;
-            std::vector<int> lanes;
+            int lanes[2] = {0, 0};
+            int laneCount = 0;
             if (two == 1 && candidates.size() >= 2) {
+                laneCount = 2;
                 if (indexLane == -1)
-                    lanes = {0, 1};
+                    lanes[0] = 0, lanes[1] = 1;
                 else if (indexLane == 1)
-                    lanes = {0, -1};
+                    lanes[0] = 0, lanes[1] = -1;
                 else
-                    lanes = {-1, 1};
+                    lanes[0] = -1, lanes[1] = 1;
             } else if (two == 0 && !candidates.empty()) {
-                lanes = {indexLane == 0 ? (random.RangeInt(0, 2) == 0 ? -1 : 1) : 0};
+                laneCount = 1;
+                lanes[0] = indexLane == 0 ? (random.RangeInt(0, 2) == 0 ? -1 : 1) : 0;
             }
-            for (int lane : lanes) {
+            for (int l = 0; l < laneCount; ++l) {
+                const int lane = lanes[l];
                 const int k = random.RangeInt(0, static_cast<int>(candidates.size()));
                 ItemInformation* it =
                     listItems[static_cast<size_t>(candidates[static_cast<size_t>(k)])].Get();

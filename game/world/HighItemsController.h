@@ -71,4 +71,5 @@ struct HighItemsController : zv::ComponentT<HighItemsController> {
     void Place(ItemInformation& item, float x, zv::GameObject& segment);
     void NewLaneRun();
     void PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, const glm::vec3& point, bool isCoins);
+    std::vector<int> candidates_;  // free power-ups of a draw (kept, so a draw allocates nothing)
 };

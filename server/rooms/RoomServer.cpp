@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include "engine/util/Log.h"
 
@@ -57,6 +58,20 @@ bool RoomServer::Start() {
     // ENet itself refuses to reassemble anything much larger than our cap; what lies between the cap and
     // this bound arrives and is answered by dropping its sender.
     host_->maximumPacketSize = wire::kMaxMessage * 2;
+    if (!options_.wsHost.empty()) {
+        WsOptions wo;
+        wo.host = options_.wsHost;
+        wo.port = options_.wsPort;
+        wo.origins = options_.allowOrigins;
+        wo.maxMessage = wire::kMaxMessage;
+        wo.maxConnections = options_.maxClients;
+        wo.silenceMs = options_.silenceMs;
+        ws_ = std::make_unique<WsListener>(wo);
+        if (!ws_->Start()) {
+            ws_.reset();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -78,7 +93,16 @@ double RoomServer::NowSeconds() const {
 void RoomServer::Poll(uint32_t waitMs) {
     if (!host_) return;
     ENetEvent ev;
-    int got = enet_host_service(host_, &ev, waitMs);
+    int got = 0;
+    if (ws_) {
+        // Both transports: wait on the UDP socket and the TCP ones together, then serve what is ready.
+        std::vector<pollfd> fds{{host_->socket, POLLIN, 0}};
+        ws_->AddPollFds(fds);
+        poll(fds.data(), fds.size(), static_cast<int>(waitMs));
+        got = enet_host_service(host_, &ev, 0);
+    } else {
+        got = enet_host_service(host_, &ev, waitMs);
+    }
     // Drain everything that arrived, then flush once.
     for (int handled = 0; got > 0 && handled < 100000; ++handled) {
         switch (ev.type) {
@@ -101,6 +125,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         }
         got = enet_host_check_events(host_, &ev);
     }
+    if (ws_) ws_->Service(*this, NowSeconds());
     PushLists();
     const double now = NowSeconds();
     if (now - lastSweep_ >= 1.0) {
@@ -108,6 +133,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         SweepSilentNewcomers(now);
     }
     enet_host_flush(host_);
+    if (ws_) ws_->Flush(now);
 }
 
 void RoomServer::SweepSilentNewcomers(double now) {
@@ -126,7 +152,11 @@ void RoomServer::Shutdown() {
     const double until = NowSeconds() + 0.3;
     ENetEvent ev;
     while (NowSeconds() < until) {
-        bool anyConnected = false;
+        if (ws_) {
+            ws_->Flush(NowSeconds());
+            ws_->Service(*this, NowSeconds());
+        }
+        bool anyConnected = ws_ && ws_->Pending();
         for (size_t i = 0; i < host_->peerCount; ++i)
             anyConnected |= host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
         if (!anyConnected) break;
@@ -136,18 +166,60 @@ void RoomServer::Shutdown() {
     enet_host_flush(host_);
 }
 
-void RoomServer::OnConnect(ENetPeer* peer) {
+RoomServer::Client& RoomServer::AddClient(std::string address) {
     auto c = std::make_unique<Client>();
-    c->peer = peer;
     c->id = nextClientId_++;
-    c->address = PeerAddress(peer);
+    c->address = std::move(address);
     const double now = NowSeconds();
     c->connectedAt = now;
     c->messages = {options_.messageBurst, now};
     c->bytes = {options_.byteBurst, now};
-    peer->data = c.get();
-    enet_peer_timeout(peer, 0, options_.silenceMs, options_.silenceMs);
+    Client& ref = *c;
     clients_[c->id] = std::move(c);
+    return ref;
+}
+
+void RoomServer::OnConnect(ENetPeer* peer) {
+    Client& c = AddClient(PeerAddress(peer));
+    c.peer = peer;
+    peer->data = &c;
+    enet_peer_timeout(peer, 0, options_.silenceMs, options_.silenceMs);
+}
+
+RoomServer::Client* RoomServer::WsClient(uint32_t ws) {
+    auto it = wsClients_.find(ws);
+    if (it == wsClients_.end()) return nullptr;
+    auto c = clients_.find(it->second);
+    return c == clients_.end() ? nullptr : c->second.get();
+}
+
+void RoomServer::OnWsOpen(uint32_t id, const std::string& address) {
+    Client& c = AddClient("ws " + address);
+    c.ws = id;
+    wsClients_[id] = c.id;
+}
+
+void RoomServer::OnWsMessage(uint32_t id, const uint8_t* data, size_t size) {
+    // One ordered stream carries both channels' messages; frames are told apart by their type.
+    if (Client* c = WsClient(id)) OnReceive(*c, data, size, wire::kChannelReliable);
+}
+
+void RoomServer::OnWsControl(uint32_t id, size_t size) {
+    Client* c = WsClient(id);
+    if (c && !Allow(*c, size + 2)) Drop(*c, ByeReason::Flood, "rate limit exceeded (control frames)");
+}
+
+void RoomServer::OnWsGone(uint32_t id, const char* why) {
+    if (Client* c = WsClient(id)) {
+        ZV_LOG("rooms", "client %u (%s) left: %s", c->id, c->address.c_str(), why);
+        OnGone(*c);
+    }
+}
+
+void RoomServer::OnWsRefused(uint32_t id, ws::CloseCode code, const char* why) {
+    Client* c = WsClient(id);
+    if (!c) return;
+    Drop(*c, code == ws::CloseCode::TooBig ? ByeReason::Oversize : ByeReason::Malformed, why, code);
 }
 
 void RoomServer::OnGone(Client& c) {
@@ -159,11 +231,12 @@ void RoomServer::OnGone(Client& c) {
             realms_.erase(key);
         }
     }
-    c.peer->data = nullptr;
+    if (c.peer) c.peer->data = nullptr;
+    if (c.ws) wsClients_.erase(c.ws);
     clients_.erase(c.id);
 }
 
-void RoomServer::Drop(Client& c, ByeReason why, const char* detail) {
+void RoomServer::Drop(Client& c, ByeReason why, const char* detail, ws::CloseCode wsCode) {
     if (why != ByeReason::Shutdown) {
         ++stats_.dropped;
         ZV_WARN("rooms", "dropping client %u (%s): %s", c.id, c.address.c_str(), detail ? detail : "");
@@ -172,8 +245,14 @@ void RoomServer::Drop(Client& c, ByeReason why, const char* detail) {
     w.U8(static_cast<uint8_t>(why));
     Send(c, w);
     ENetPeer* peer = c.peer;
+    const uint32_t wsId = c.ws;
     OnGone(c);  // c is gone from here on
-    enet_peer_disconnect_later(peer, 0);
+    if (peer) enet_peer_disconnect_later(peer, 0);
+    if (wsId && ws_) {
+        if (why == ByeReason::Shutdown) wsCode = ws::CloseCode::GoingAway;
+        if (why == ByeReason::Oversize) wsCode = ws::CloseCode::TooBig;
+        ws_->Close(wsId, wsCode);
+    }
 }
 
 bool RoomServer::Allow(Client& c, size_t bytes) {
@@ -506,6 +585,14 @@ void RoomServer::Frame(Client& c, const uint8_t* data, size_t size) {
     ENetPacket* packet = nullptr;
     for (Client* m : c.room->members) {
         if (m == &c) continue;
+        if (m->ws) {
+            std::vector<uint8_t> out(size + 4);
+            out[0] = static_cast<uint8_t>(Msg::FrameOut);
+            for (int i = 0; i < 4; ++i) out[1 + i] = static_cast<uint8_t>(c.actor >> (8 * i));
+            std::copy(data + 1, data + size, out.begin() + 5);
+            if (ws_ && ws_->Send(m->ws, out.data(), out.size(), true)) ++stats_.framesForwarded;
+            continue;
+        }
         if (!packet) {
             packet = enet_packet_create(nullptr, size + 4, ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
             uint8_t* p = packet->data;
@@ -546,6 +633,10 @@ void RoomServer::PushLists() {
 }
 
 void RoomServer::Send(Client& c, const Writer& w, uint8_t channel) {
+    if (c.ws) {
+        if (ws_) ws_->Send(c.ws, w.buf.data(), w.buf.size(), channel != wire::kChannelReliable);
+        return;
+    }
     const uint32_t flags = channel == wire::kChannelReliable ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* packet = enet_packet_create(w.buf.data(), w.buf.size(), flags);
     if (enet_peer_send(c.peer, channel, packet) != 0) enet_packet_destroy(packet);

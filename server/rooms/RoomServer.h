@@ -1,6 +1,7 @@
 #pragma once
-// zorvane-rooms: a lobby and two-player rooms over ENet. Clients say hello with an app id and a game
-// version (clients of different versions never meet), wait in the lobby with the room list pushed to
+// zorvane-rooms: a lobby and two-player rooms over ENet, and over WebSocket for browsers (the same
+// messages, the same rooms: a browser player races a desktop one). Clients say hello with an app id and a
+// game version (clients of different versions never meet), wait in the lobby with the room list pushed to
 // them, create or join rooms, and relay calls, network instantiates and stream frames to the other
 // player of their room. Every relayed message carries the sender's actor number as the server knows
 // it; nothing a client says about itself is trusted. One thread: Poll is called in a loop.
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "WsListener.h"
 #include "rooms_wire.h"
 
 typedef struct _ENetHost ENetHost;
@@ -30,6 +32,9 @@ struct ServerOptions {
     double bytesPerSecond = 512 * 1024;  ///< sustained bytes per client
     double byteBurst = 1024 * 1024;      ///< bytes a client may send at once
     std::set<std::string> appIds;        ///< served app ids (empty: any)
+    std::string wsHost;                  ///< address of the WebSocket endpoint ("" = no endpoint)
+    uint16_t wsPort = 0;                 ///< its TCP port (0: any free port, see RoomServer::WsPort)
+    std::set<std::string> allowOrigins;  ///< web pages that may connect ("*": any; empty: none)
 };
 
 /// Counters for the log and the load tool.
@@ -42,7 +47,7 @@ struct ServerStats {
 };
 
 /// The room service.
-class RoomServer {
+class RoomServer : private WsEvents {
   public:
     /// A server that listens once Start succeeds.
     explicit RoomServer(ServerOptions options);
@@ -58,6 +63,8 @@ class RoomServer {
     void Shutdown();
     /// The bound UDP port.
     uint16_t Port() const;
+    /// The bound TCP port of the WebSocket endpoint (0 without one).
+    uint16_t WsPort() const { return ws_ ? ws_->Port() : 0; }
     /// Counters so far.
     const ServerStats& Stats() const { return stats_; }
     /// Connected clients.
@@ -73,7 +80,8 @@ class RoomServer {
         double last = 0;
     };
     struct Client {
-        ENetPeer* peer = nullptr;
+        ENetPeer* peer = nullptr;  // an ENet client, or
+        uint32_t ws = 0;           // a WebSocket connection of ws_
         uint32_t id = 0;
         bool greeted = false;
         Realm* realm = nullptr;
@@ -111,7 +119,8 @@ class RoomServer {
     void OnConnect(ENetPeer* peer);
     void OnReceive(Client& c, const uint8_t* data, size_t size, uint8_t channel);
     void OnGone(Client& c);
-    void Drop(Client& c, wire::ByeReason why, const char* detail);
+    void Drop(Client& c, wire::ByeReason why, const char* detail,
+              ws::CloseCode wsCode = ws::CloseCode::Policy);
     bool Allow(Client& c, size_t bytes);
 
     void Hello(Client& c, wire::Reader& r);
@@ -133,9 +142,19 @@ class RoomServer {
     void Send(Client& c, const wire::Writer& w, uint8_t channel = wire::kChannelReliable);
     double NowSeconds() const;
     void SweepSilentNewcomers(double now);
+    Client& AddClient(std::string address);
+    Client* WsClient(uint32_t ws);
+
+    void OnWsOpen(uint32_t id, const std::string& address) override;
+    void OnWsMessage(uint32_t id, const uint8_t* data, size_t size) override;
+    void OnWsControl(uint32_t id, size_t size) override;
+    void OnWsGone(uint32_t id, const char* why) override;
+    void OnWsRefused(uint32_t id, ws::CloseCode code, const char* why) override;
 
     ServerOptions options_;
     ENetHost* host_ = nullptr;
+    std::unique_ptr<WsListener> ws_;
+    std::unordered_map<uint32_t, uint32_t> wsClients_;  // WebSocket connection -> client id
     std::unordered_map<uint32_t, std::unique_ptr<Client>> clients_;
     std::map<std::string, std::unique_ptr<Realm>> realms_;
     uint32_t nextClientId_ = 1;

@@ -160,6 +160,28 @@ TEST_F(AnimatorTest, CallbackStatesAndReEnablingReturnsToTheDefault) {
     EXPECT_TRUE(a->IsCurrentState("Idle"));
 }
 
+// A state's callback that replaces its own state (and grows the list of states) finishes safely; the
+// new callback runs from the next update, and a copied animator keeps the callbacks.
+TEST_F(AnimatorTest, ACallbackThatReplacesItsOwnStateFinishesAndTheNewOneRunsNext) {
+    auto* a = model->AddComponent<Animator>();
+    std::vector<int> calls;
+    a->AddState(
+        {"Spin", nullptr, 1, true, 1.0f,
+         [&, a](float) {
+             calls.push_back(1);
+             a->AddState({"Spin", nullptr, 1, true, 1.0f, [&](float) { calls.push_back(2); }, "", ""});
+             for (int i = 0; i < 8; ++i)
+                 a->AddState({"Extra" + std::to_string(i), nullptr, 1, false, 0, nullptr, "", ""});
+         },
+         "", ""});
+    Run(3);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 2}));
+    GameObject* copy = engine.Instantiate(*model);
+    Run(1);
+    ASSERT_NE(copy->GetComponent<Animator>(), nullptr);
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 2, 2, 2}));
+}
+
 TEST_F(AnimatorTest, UiPartsAreAnimatedThroughTheirRectAndGroup) {
     GameObject* dialog = engine.CreateObject("dialog");
     auto* rect = dialog->AddComponent<RectTransform>();

@@ -16,6 +16,7 @@ AudioClipPtr ClipOfSeconds(float seconds) {
     c->name = "test";
     c->samples.assign(static_cast<size_t>(seconds * AudioClip::kSampleRate),
                       int16_t{8192});  // a quarter of full scale
+    c->frames = c->samples.size();
     return c;
 }
 

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/audio/SoundLibrary.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/SoundSynth.h"
@@ -189,6 +192,36 @@ TEST(SoundLibrary, BadFilesAreLoggedWithFileAndEntryAndLeftOut) {
     EXPECT_EQ(log.lines.size(), 4u);
 }
 
+// Without a sound device nothing is synthesised, yet a clip plays exactly as long as its samples would;
+// the worker and a player asking at the same time get the same samples, made once.
+TEST(SoundLibrary, SilentPlayKeepsTimeWithoutSynthesisAndTheWorkerMakesTheSamples) {
+    SoundLibrary lib;
+    ASSERT_EQ(lib.LoadDirectory(ZV_TEST_DATA_DIR), 1);
+    AudioClipPtr clip = lib.Find("good_beep");
+    ASSERT_NE(clip, nullptr);
+    SilentAudioBackend silent;
+    VoiceId v = silent.CreateVoice();
+    silent.SetClip(v, clip);
+    silent.Play(v);
+    silent.Update(clip->Length() - 0.01f);
+    EXPECT_TRUE(silent.IsPlaying(v));
+    silent.Update(0.02f);
+    EXPECT_FALSE(silent.IsPlaying(v));
+    EXPECT_FALSE(clip->Made());
+
+    lib.SynthesizeAll(true);
+    const std::vector<int16_t>& pcm = clip->Samples();  // made here or by the worker, once
+    EXPECT_TRUE(clip->Made());
+    EXPECT_EQ(pcm.size(), clip->frames);
+    std::string error;
+    std::ifstream in(std::string(ZV_TEST_DATA_DIR) + "/good_beep.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto recipe = ParseSoundRecipe(text.str(), "good_beep", error);
+    ASSERT_TRUE(recipe) << error;
+    EXPECT_EQ(pcm, SynthesizeSound(*recipe)->samples);
+}
+
 // The game's sound set loads cleanly and every clip is usable. Set ZV_SOUND_DUMP_DIR to also write
 // each clip as a WAV file to listen to.
 TEST(SoundSet, EveryGameSoundLoads) {
@@ -224,6 +257,10 @@ TEST(SoundSet, EveryGameSoundLoads) {
     for (const Want& w : wants) {
         AudioClipPtr c = lib.Find(w.name);
         ASSERT_NE(c, nullptr) << w.name;
+        // Loading synthesises nothing; the length the clip carries is the one its samples have.
+        EXPECT_FALSE(c->Made()) << w.name;
+        const size_t frames = c->frames;
+        EXPECT_EQ(c->Samples().size(), frames) << w.name;
         EXPECT_GE(c->Length(), w.minSeconds) << w.name;
         EXPECT_LE(c->Length(), w.maxSeconds) << w.name;
         double sum = 0;
@@ -234,7 +271,7 @@ TEST(SoundSet, EveryGameSoundLoads) {
             sum += double(s) * s;
         }
         EXPECT_LE(peak, 1.0f) << w.name;
-        EXPECT_GT(std::sqrt(sum / c->samples.size()), 0.02) << w.name << " is nearly silent";
+        EXPECT_GT(std::sqrt(sum / c->Samples().size()), 0.02) << w.name << " is nearly silent";
         ++listed;
         if (dump) {
             EXPECT_TRUE(WriteWav(std::string(dump) + "/" + w.name + ".wav", *c));

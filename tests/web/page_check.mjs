@@ -1,9 +1,12 @@
 // Plays the browser build in headless Chromium: loads the page from a loopback server at a phone shape,
 // taps to start the sound, lets the pilot play 60 s of game time, reads the summary from the console,
 // saves a screenshot that must not be the loading screen, then reloads and checks the profile was kept.
+// Then the online race: zorvane-rooms with its WebSocket endpoint and a headless desktop pilot on ENet;
+// the page's pilot races it over WebSocket (ZV_WEB_RACE=0 skips this part; ZV_ROOMS_BIN and ZV_GAME_BIN
+// name the programs, build/debug's by default).
 // Usage: node page_check.mjs BUILD_DIR [SHOT_DIR]        (scripts/web --test runs it)
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, mkdirSync } from "node:fs";
+import { mkdtempSync, rmSync, mkdirSync, existsSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -53,6 +56,75 @@ function waitForLine(lines, re, ms) {
   });
 }
 
+// Starts a program and resolves with it and its output lines once a line matches re (null on timeout).
+function startProgram(bin, args, env, re, ms) {
+  return new Promise((resolve) => {
+    const proc = spawn(bin, args, { env: { ...process.env, ...env } });
+    const out = [];
+    let done = false;
+    const take = (d) => {
+      for (const l of d.toString().split("\n")) if (l) out.push(l);
+      if (!done && out.some((l) => re.test(l))) { done = true; resolve({ proc, out }); }
+    };
+    proc.stdout.on("data", take);
+    proc.stderr.on("data", take);
+    proc.on("exit", () => { if (!done) { done = true; resolve({ proc: null, out }); } });
+    setTimeout(() => { if (!done) { done = true; resolve({ proc, out }); } }, ms);
+  });
+}
+
+// The page's pilot races a desktop pilot: browser over WebSocket, desktop over ENet, one room service.
+async function race(context, pageUrl) {
+  const root = path.join(here, "..", "..");
+  const roomsBin = process.env.ZV_ROOMS_BIN || path.join(root, "build", "debug", "server", "zorvane-rooms");
+  const gameBin = process.env.ZV_GAME_BIN || path.join(root, "build", "debug", "zorvane");
+  if (!existsSync(roomsBin) || !existsSync(gameBin)) {
+    check(false, `the race needs ${roomsBin} and ${gameBin} (build the debug preset, or ZV_WEB_RACE=0)`);
+    return;
+  }
+  const origin = new URL(pageUrl).origin;
+  const rooms = await startProgram(roomsBin, ["--listen", "127.0.0.1:0", "--websocket", "127.0.0.1:0",
+    "--allow-origin", origin], {}, /websocket on 127\.0\.0\.1:\d+/, 5000);
+  const udp = /listening on 127\.0\.0\.1:(\d+)/.exec(rooms.out.join("\n"));
+  const tcp = /websocket on 127\.0\.0\.1:(\d+)/.exec(rooms.out.join("\n"));
+  check(rooms.proc && udp && tcp, `zorvane-rooms serves ENet and WebSocket (${rooms.out.join(" | ")})`);
+  if (!rooms.proc || !udp || !tcp) return;
+  const home = mkdtempSync(path.join(tmpdir(), "zv-racer-"));
+  const seconds = Number(process.env.ZV_WEB_RACE_SECONDS || 45);
+  let desktop = null, page = null;
+  try {
+    desktop = spawn(gameBin, ["--headless", "--autoplay", "--online", `127.0.0.1:${udp[1]}`,
+      "--seconds", String(seconds + 15)], {
+      env: { ...process.env, XDG_DATA_HOME: path.join(home, "data"), XDG_CONFIG_HOME: path.join(home, "config"),
+        SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy", ALSOFT_DRIVERS: "null" } });
+    const desktopOut = [];
+    desktop.stdout.on("data", (d) => desktopOut.push(...d.toString().split("\n").filter(Boolean)));
+    desktop.stderr.on("data", (d) => desktopOut.push(...d.toString().split("\n").filter(Boolean)));
+    const visitRace = await visit(context, `${pageUrl}index.html?autoplay&seconds=${seconds}` +
+      `&online=ws://127.0.0.1:${tcp[1]}`, "race");
+    page = visitRace.page;
+    await page.waitForTimeout(12000);
+    await page.screenshot({ path: path.join(shotDir, "race-phone.png") });
+    const line = await waitForLine(visitRace.lines, /^online: races=/, (seconds + 60) * 1000);
+    const m = /races=(\d+)/.exec(line || "");
+    check(m && Number(m[1]) >= 1, `the page raced the desktop pilot over WebSocket: ${line || "no online line"}`);
+    const exited = await new Promise((resolve) => {
+      if (desktop.exitCode !== null) return resolve(true);
+      const t = setTimeout(() => resolve(false), 60000);
+      desktop.on("exit", () => { clearTimeout(t); resolve(true); });
+    });
+    const dline = desktopOut.find((l) => /^online: races=/.test(l));
+    const dm = /races=(\d+)/.exec(dline || "");
+    check(exited && dm && Number(dm[1]) >= 1, `the desktop pilot raced the page over ENet: ${dline || "no online line"}`);
+    if (!(m && Number(m[1]) >= 1)) console.log(visitRace.lines.slice(-30).join("\n"));
+  } finally {
+    if (page) await page.close();
+    if (desktop && desktop.exitCode === null) desktop.kill();
+    rooms.proc.kill("SIGTERM");
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
 async function visit(context, url, label) {
   const page = await context.newPage();
   const lines = [];
@@ -61,7 +133,7 @@ async function visit(context, url, label) {
   const t0 = Date.now();
   await page.goto(url);
   const started = await waitForLine(lines, /^profile: coins=/, 60000);
-  return { page, lines, started, firstFrameMs: Date.now() - t0, label };
+  return { page, lines, started, profileMs: Date.now() - t0, label };
 }
 
 const { srv, url } = await serve();
@@ -76,7 +148,8 @@ try {
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   const seconds = Number(process.env.ZV_WEB_SECONDS || 60);
-  const first = await visit(context, `${url}index.html?autoplay&seconds=${seconds}`, "phone");
+  // The pilot keeps its coins, so the profile's coins only grow and a lost write shows as fewer.
+  const first = await visit(context, `${url}index.html?autoplay&pilot-no-spend&seconds=${seconds}`, "phone");
   check(first.started !== null, `the page started the game (${first.started || "no profile line"})`);
   check(!first.lines.some((l) => l.startsWith("pageerror")), "no script error on the page");
   await first.page.touchscreen.tap(195, 600);  // the first tap starts the sound
@@ -97,11 +170,63 @@ try {
   const m1 = /coins=(\d+) launches=(\d+)/.exec(second.started || "");
   check(m0 && m1 && Number(m1[2]) === Number(m0[2]) + 1 && Number(m1[1]) >= Number(m0[1]),
         `the profile was kept across a reload (before: ${before}; after: ${second.started})`);
+  // The write-back stores the profile folder as it was at one instant: a write that lands while a
+  // write-back is under way goes into the next one whole, never as a database without its WAL. Run right after one of the page's own write-backs, so none of them comes in between.
+  const pair = await second.page.evaluate(async () => {
+    const dir = "/home/web_user/.local/share/zorvane", FS = Module.FS;
+    const until = (f) => new Promise((r) => { const t = () => (f() ? r() : setTimeout(t, 5)); t(); });
+    const stored = () => new Promise((resolve, reject) => {
+      const open = indexedDB.open(dir);
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const tx = open.result.transaction(["FILE_DATA"]), st = tx.objectStore("FILE_DATA");
+        const a = st.get(`${dir}/pair.db`), b = st.get(`${dir}/pair.db-wal`);
+        tx.oncomplete = () => { open.result.close(); resolve([a.result, b.result].map((e) => (e ? new TextDecoder().decode(e.contents) : "none")).join("+")); };
+      };
+    });
+    const saveNow = async () => {
+      const n = Module.zvStoreSaves;
+      if (!Module.zvSave()) return false;
+      await until(() => Module.zvStoreSaves > n);
+      return true;
+    };
+    const seen = [];
+    const n0 = Module.zvStoreSaves;
+    await until(() => Module.zvStoreSaves > n0 && !Module.zvStoreBusy);
+    FS.writeFile(`${dir}/pair.db`, "db-1");
+    const n = Module.zvStoreSaves;
+    if (!Module.zvSave()) return "no write-back started";
+    // A transaction lands while the write-back is under way: the database moves on and gets a WAL.
+    FS.writeFile(`${dir}/pair.db`, "db-2");
+    FS.writeFile(`${dir}/pair.db-wal`, "wal-2");
+    await until(() => Module.zvStoreSaves > n);
+    seen.push(await stored());
+    await saveNow();
+    seen.push(await stored());
+    FS.unlink(`${dir}/pair.db`);
+    FS.unlink(`${dir}/pair.db-wal`);
+    await saveNow();
+    seen.push(await stored());
+    return seen.join(", ");
+  });
+  check(pair === "db-1+none, db-2+wal-2, none+none",
+        `the write-back stores whole snapshots of the profile folder (${pair})`);
   await second.page.screenshot({ path: path.join(shotDir, "menu-phone.png") });
   await second.page.setViewportSize({ width: 1280, height: 720 });
   await second.page.waitForTimeout(1500);
   await second.page.screenshot({ path: path.join(shotDir, "menu-desktop.png") });
-  console.log(`first frame after ${first.firstFrameMs} ms (profile line seen); shots in ${shotDir}`);
+  // The page moves to a screen of another pixel density: the drawing buffer follows.
+  const cdp = await context.newCDPSession(second.page);
+  await cdp.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
+  await second.page.waitForTimeout(1500);
+  const buffer = await second.page.evaluate(() => [canvas.width, canvas.height, window.devicePixelRatio].join("x"));
+  check(buffer === "1280x720x1", `the drawing buffer follows a change of pixel density (${buffer}, wanted 1280x720x1)`);
+  await second.page.screenshot({ path: path.join(shotDir, "menu-desktop-density1.png") });
+  const firstFrame = first.lines.find((l) => l.startsWith("first frame:"));
+  if (firstFrame) console.log(`page's ${firstFrame}`);
+  console.log(`profile line (3 s of game time) after ${first.profileMs} ms; shots in ${shotDir}`);
+  await second.page.close();
+  if (process.env.ZV_WEB_RACE !== "0") await race(context, url);
 } catch (e) {
   check(false, `the page check ran: ${e.message}`);
 } finally {

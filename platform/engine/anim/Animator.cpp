@@ -12,12 +12,19 @@ namespace zv {
 // ---------------------------------------------------------------- set-up
 
 void Animator::AddState(AnimatorState state) {
+    // The update callback is kept shared, so an update holds it alive (a callback may replace its own
+    // state) without copying it.
+    std::shared_ptr<const UpdateFn> update;
+    if (state.onUpdate) update = std::make_shared<const UpdateFn>(std::move(state.onUpdate));
+    state.onUpdate = nullptr;
     int i = IndexOf(state.name);
     if (i >= 0) {
         states_[i] = std::move(state);
+        updates_[i] = std::move(update);
         return;
     }
     states_.push_back(std::move(state));
+    updates_.push_back(std::move(update));
     if (defaultState_ < 0) defaultState_ = 0;
 }
 
@@ -262,15 +269,13 @@ void Animator::Tick(float dt) {
     }
 
     Ref<Animator> self(this);
-    if (const auto& cb = states_[current_].onUpdate) {
-        auto fn = cb;  // the callback may change the states
-        fn(NormalizedTime(current_, currentRun_.time));
+    if (std::shared_ptr<const UpdateFn> fn = updates_[current_]) {  // the callback may change the states
+        (*fn)(NormalizedTime(current_, currentRun_.time));
         if (!self) return;
     }
     if (next_ >= 0)
-        if (const auto& cb = states_[next_].onUpdate) {
-            auto fn = cb;
-            fn(NormalizedTime(next_, nextRun_.time));
+        if (std::shared_ptr<const UpdateFn> fn = updates_[next_]) {
+            (*fn)(NormalizedTime(next_, nextRun_.time));
             if (!self) return;
         }
 

@@ -45,7 +45,7 @@ struct AnimatorState {
     float speed = 1.0f;                         ///< playback rate
     bool loop = false;                          ///< the clip loops (else it holds its last pose)
     float length = 0.0f;  ///< length of a state without a clip, seconds (for exit times)
-    /// Called each update with the state's normalized time (a state animated by code).
+    /// Called each update with the state's normalized time (a state animated by code; AddState keeps it).
     std::function<void(float normalizedTime)> onUpdate;
     std::string onEnter;  ///< event function sent when the state is entered ("" = none)
     std::string onExit;   ///< event function sent when the state is left ("" = none)
@@ -134,7 +134,9 @@ class Animator : public ComponentT<Animator> {
     void PoseAll();
     Param& Parameter(const std::string& name, Param::Type type);
 
+    using UpdateFn = std::function<void(float)>;
     std::vector<AnimatorState> states_;
+    std::vector<std::shared_ptr<const UpdateFn>> updates_;  // each state's onUpdate (moved out of it)
     std::vector<AnimatorTransition> transitions_;
     std::map<std::string, Param> params_;
     int defaultState_ = -1;

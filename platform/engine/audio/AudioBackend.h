@@ -51,6 +51,8 @@ class AudioBackend {
     virtual void Update(float realSeconds) = 0;
     /// Short name for logs ("openal", "silent").
     virtual const char* Name() const = 0;
+    /// Whether the backend plays the clips' samples (one that only keeps time never reads them).
+    virtual bool PlaysSamples() const { return true; }
 };
 
 }  // namespace zv

@@ -6,14 +6,16 @@
 namespace zv {
 
 std::vector<float> AudioClip::ToFloat() const {
-    std::vector<float> out(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) out[i] = At(i);
+    const std::vector<int16_t>& pcm = Samples();
+    std::vector<float> out(pcm.size());
+    for (size_t i = 0; i < pcm.size(); ++i) out[i] = static_cast<float>(pcm[i]) / kFullScale;
     return out;
 }
 
 std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, const std::vector<float>& in) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
+    clip->frames = in.size();
     clip->samples.resize(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         float s = in[i];
@@ -27,8 +29,29 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, const st
 std::shared_ptr<const AudioClip> AudioClip::FromPcm16(std::string name, std::vector<int16_t> pcm) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
+    clip->frames = pcm.size();
     clip->samples = std::move(pcm);
     return clip;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Pending(std::string name, size_t frames,
+                                                    std::function<std::vector<int16_t>()> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->frames = frames;
+    clip->pending_ = true;
+    clip->make_ = std::move(make);
+    return clip;
+}
+
+const std::vector<int16_t>& AudioClip::Samples() const {
+    if (!pending_) return samples;
+    std::call_once(once_, [this] {
+        pcm_ = make_();
+        make_ = nullptr;  // the recipe it holds is no longer needed
+        made_.store(true, std::memory_order_release);
+    });
+    return pcm_;
 }
 
 }  // namespace zv

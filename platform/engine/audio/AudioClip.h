@@ -1,9 +1,14 @@
 #pragma once
 // A sound clip: mono 16-bit PCM samples at 44100 Hz (two bytes a sample: the music loops are the biggest
 // thing the game keeps, and the sound output holds its own copy). Clips are shared read-only
-// (AudioClipPtr) between the sources that play them and the backend that uploads them.
+// (AudioClipPtr) between the sources that play them and the backend that uploads them. A clip can carry
+// its length before its samples: a pending clip synthesises them when a sound output first asks for
+// them (or a worker does so ahead of time), so a game without a sound device never makes them at all.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,19 +23,38 @@ struct AudioClip {
 
     /// Name the clip was made under (the recipe's name).
     std::string name;
-    /// Mono samples, signed 16-bit (full scale is kFullScale).
+    /// Length in samples (known before a pending clip's samples are made).
+    size_t frames = 0;
+    /// Mono samples, signed 16-bit (full scale is kFullScale); read them through Samples(), which makes
+    /// a pending clip's samples first.
     std::vector<int16_t> samples;
 
     /// Length in seconds.
-    float Length() const { return static_cast<float>(samples.size()) / static_cast<float>(kSampleRate); }
+    float Length() const { return static_cast<float>(frames) / static_cast<float>(kSampleRate); }
+    /// The samples, made now if the clip is pending (safe to call from several threads; a caller that
+    /// asks while a worker is making them waits for that worker).
+    const std::vector<int16_t>& Samples() const;
+    /// Whether the samples exist (false for a pending clip nothing has asked yet).
+    bool Made() const { return !pending_ || made_.load(std::memory_order_acquire); }
     /// Sample i as a float in [-1, 1].
-    float At(size_t i) const { return static_cast<float>(samples[i]) / kFullScale; }
+    float At(size_t i) const { return static_cast<float>(Samples()[i]) / kFullScale; }
     /// Every sample as a float in [-1, 1].
     std::vector<float> ToFloat() const;
     /// A clip from float samples in [-1, 1] (clamped; NaN becomes silence).
     static std::shared_ptr<const AudioClip> FromFloat(std::string name, const std::vector<float>& samples);
     /// A clip from signed 16-bit PCM samples.
     static std::shared_ptr<const AudioClip> FromPcm16(std::string name, std::vector<int16_t> pcm);
+    /// A clip of `frames` samples that `make` produces on the first Samples() call (it must return
+    /// exactly that many).
+    static std::shared_ptr<const AudioClip> Pending(std::string name, size_t frames,
+                                                    std::function<std::vector<int16_t>()> make);
+
+  private:
+    bool pending_ = false;  // made by Pending(): its samples live in pcm_
+    mutable std::once_flag once_;
+    mutable std::atomic<bool> made_{false};
+    mutable std::function<std::vector<int16_t>()> make_;  // dropped once the samples are made
+    mutable std::vector<int16_t> pcm_;
 };
 
 /// Shared, read-only clip handle; empty means "no clip".

@@ -26,7 +26,7 @@ VoiceId AudioSource::LiveVoice() const {
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) return;
     AudioSystem& s = engine().System<AudioSystem>();
-    if (!clip || clip->samples.empty()) {
+    if (!clip || clip->frames == 0) {
         Stop();
         return;
     }

@@ -61,7 +61,7 @@ void SilentAudioBackend::Play(VoiceId voice) {
     Voice* v = Find(voice);
     if (!v) return;
     v->position = 0.0;
-    v->state = v->clip && !v->clip->samples.empty() ? State::Playing : State::Stopped;
+    v->state = v->clip && v->clip->frames > 0 ? State::Playing : State::Stopped;
 }
 
 void SilentAudioBackend::Pause(VoiceId voice) {

@@ -27,6 +27,7 @@ class SilentAudioBackend : public AudioBackend {
     void SetTime(VoiceId voice, float seconds) override;
     void Update(float realSeconds) override;
     const char* Name() const override { return "silent"; }
+    bool PlaysSamples() const override { return false; }
 
     /// Gain last set on a voice (for tests).
     float Gain(VoiceId voice) const;

@@ -54,9 +54,36 @@ AudioClipPtr SoundLibrary::LoadFile(const std::string& path) {
         ZV_ERROR("audio", "%s: %s; the sound is left out", path.c_str(), error.c_str());
         return nullptr;
     }
-    AudioClipPtr clip = SynthesizeSound(*recipe);
+    // The length is known from the recipe; the samples are made when a sound output first asks for them.
+    const size_t frames = RecipeFrames(*recipe);
+    AudioClipPtr clip =
+        AudioClip::Pending(name, frames, [r = std::move(*recipe)] { return SynthesizeSound(r)->samples; });
     clips_[name] = clip;
     return clip;
+}
+
+SoundLibrary::~SoundLibrary() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void SoundLibrary::SynthesizeAll(bool worker) {
+    if (worker_.joinable()) return;
+    std::vector<AudioClipPtr> clips;
+    for (const auto& [name, clip] : clips_) clips.push_back(clip);
+    // Longest first: the music loops take the longest to make and one of them plays as soon as a menu opens.
+    std::stable_sort(clips.begin(), clips.end(),
+                     [](const AudioClipPtr& a, const AudioClipPtr& b) { return a->frames > b->frames; });
+    if (!worker) {
+        for (const AudioClipPtr& c : clips) c->Samples();
+        return;
+    }
+    worker_ = std::thread([this, clips = std::move(clips)] {
+        for (const AudioClipPtr& c : clips) {
+            if (stop_) return;
+            c->Samples();
+        }
+    });
 }
 
 AudioClipPtr SoundLibrary::Find(const std::string& name) const {

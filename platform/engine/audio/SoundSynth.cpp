@@ -179,8 +179,7 @@ float LayerEnd(const Tone& t) {
 }
 
 AudioClipPtr SynthesizeEffect(const SoundRecipe& r) {
-    const float seconds = RecipeSeconds(r);
-    const long n = std::max(1L, std::lround(seconds * kRate));
+    const long n = static_cast<long>(RecipeFrames(r));
     const long fade = r.loop ? std::min<long>(static_cast<long>(0.05f * kRate), n / 4) : 0;
     std::vector<float> buf(static_cast<size_t>(n + fade), 0.0f);
     for (size_t i = 0; i < r.layers.size(); ++i) {
@@ -209,7 +208,7 @@ AudioClipPtr SynthesizeEffect(const SoundRecipe& r) {
 
 AudioClipPtr SynthesizeMusic(const SoundRecipe& r) {
     const double step = r.StepSeconds();
-    const long n = std::max(1L, std::lround(r.totalSteps * step * kRate));
+    const long n = static_cast<long>(RecipeFrames(r));
     std::vector<float> mix(static_cast<size_t>(n), 0.0f);
     std::vector<float> bus(static_cast<size_t>(n));
     uint32_t index = 0;
@@ -240,6 +239,13 @@ float RecipeSeconds(const SoundRecipe& r) {
     float end = 0.0f;
     for (const Tone& t : r.layers) end = std::max(end, LayerEnd(t));
     return std::max(end, 1.0f / kRate);
+}
+
+size_t RecipeFrames(const SoundRecipe& r) {
+    const long n = r.kind == SoundRecipe::Kind::Music
+                       ? std::lround(r.totalSteps * static_cast<double>(r.StepSeconds()) * kRate)
+                       : std::lround(RecipeSeconds(r) * kRate);
+    return static_cast<size_t>(std::max(1L, n));
 }
 
 AudioClipPtr SynthesizeSound(const SoundRecipe& recipe) {

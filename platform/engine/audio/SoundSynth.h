@@ -14,4 +14,7 @@ AudioClipPtr SynthesizeSound(const SoundRecipe& recipe);
 /// length for music.
 float RecipeSeconds(const SoundRecipe& recipe);
 
+/// Samples the clip of a recipe holds (what SynthesizeSound makes, known without synthesising).
+size_t RecipeFrames(const SoundRecipe& recipe);
+
 }  // namespace zv

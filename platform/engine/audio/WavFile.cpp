@@ -18,7 +18,7 @@ void Put16(unsigned char* p, uint16_t v) {
 }  // namespace
 
 bool WriteWav(const std::string& path, const AudioClip& clip) {
-    const std::vector<int16_t>& pcm = clip.samples;
+    const std::vector<int16_t>& pcm = clip.Samples();
     const uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * 2);
     unsigned char h[44];
     std::memcpy(h, "RIFF", 4);

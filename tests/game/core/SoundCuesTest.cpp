@@ -12,6 +12,7 @@ zv::AudioClipPtr Clip(const std::string& name, float seconds) {
     auto c = std::make_shared<zv::AudioClip>();
     c->name = name;
     c->samples.assign(static_cast<size_t>(seconds * zv::AudioClip::kSampleRate), int16_t{3277});
+    c->frames = c->samples.size();
     return c;
 }
 

@@ -23,6 +23,12 @@ struct Overlay : ::testing::Test {
         ASSERT_NE(debug, nullptr);
     }
     void TearDown() override { Modules = {}; }
+    // Turns the saved setting on and lets the overlay follow it.
+    void Show() {
+        Modules.showFps = 1;
+        engine.Step(1.0f / 60.0f);
+        ASSERT_TRUE(debug->Shown());
+    }
     int Lines() const {
         int n = 1;
         for (char c : debug->Text()) n += c == '\n';
@@ -31,6 +37,7 @@ struct Overlay : ::testing::Test {
 };
 
 TEST_F(Overlay, AZeroFrameTimeShowsNoFigure) {
+    Show();
     debug->smoothedFrame = 0.0f;
     debug->AddFpsLine();
     EXPECT_EQ(debug->Text(), "");
@@ -40,11 +47,22 @@ TEST_F(Overlay, AZeroFrameTimeShowsNoFigure) {
 }
 
 TEST_F(Overlay, KeepsAtMostThirtyLinesAndCountsEverySecond) {
+    Show();
     for (int i = 0; i < 130 * 60; ++i) engine.Step(1.0f / 60.0f);  // two minutes and more
     EXPECT_LE(Lines(), DebugController::kMaxLines + 3);            // at most the lines since the last cut
     debug->CutLines();
     EXPECT_EQ(Lines(), DebugController::kMaxLines);
     EXPECT_NE(debug->Text().find("FPS:"), std::string::npos);
+}
+
+TEST_F(Overlay, AHiddenOverlayKeepsNoLinesAndStartsCountingWhenShown) {
+    for (int i = 0; i < 10 * 60; ++i) engine.Step(1.0f / 60.0f);
+    ASSERT_FALSE(debug->Shown());
+    EXPECT_EQ(debug->Text(), "");
+    Show();
+    for (int i = 0; i < 2 * 60; ++i) engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(Lines(), 3) << debug->Text();  // the empty first line and two seconds' figures
+    EXPECT_EQ(debug->Text().rfind("\nFPS:", 0), 0u) << debug->Text();
 }
 
 TEST_F(Overlay, F3ShowsAndHidesIt) {

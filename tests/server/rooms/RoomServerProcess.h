@@ -47,6 +47,15 @@ class RoomServerProcess {
             if (s.find("listening on") != std::string::npos && colon != std::string::npos)
                 port_ = static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1));
         }
+        // With --websocket a second line follows: "zorvane-rooms websocket on 127.0.0.1:PORT".
+        bool wantWs = false;
+        for (const auto& a : extra) wantWs |= a == "--websocket";
+        if (port_ && wantWs && std::fgets(line, sizeof line, f)) {
+            const std::string s = line;
+            const size_t colon = s.rfind(':');
+            if (s.find("websocket on") != std::string::npos && colon != std::string::npos)
+                wsPort_ = static_cast<uint16_t>(std::atoi(s.c_str() + colon + 1));
+        }
         out_ = f;
     }
     ~RoomServerProcess() { Stop(); }
@@ -55,6 +64,8 @@ class RoomServerProcess {
 
     /// The UDP port it listens on (0 when it failed to start).
     uint16_t Port() const { return port_; }
+    /// The TCP port of its WebSocket endpoint (0 without --websocket or when it failed).
+    uint16_t WsPort() const { return wsPort_; }
     /// "127.0.0.1:port".
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
     /// Sends SIGTERM and waits; answers the exit status (-1 when it was not running).
@@ -75,6 +86,7 @@ class RoomServerProcess {
     std::string program_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
+    uint16_t wsPort_ = 0;
     FILE* out_ = nullptr;
 };
 

@@ -153,9 +153,10 @@ unsigned OpenALBackend::BufferFor(const AudioClipPtr& clip) {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    const ALsizei count = static_cast<ALsizei>(clip->samples.size());
+    const std::vector<int16_t>& pcm = clip->Samples();  // a pending clip is synthesised here
+    const ALsizei count = static_cast<ALsizei>(pcm.size());
     // 16-bit, as the clip holds it: OpenAL keeps its copy in the format it is given.
-    alBufferData(buffer, AL_FORMAT_MONO16, clip->samples.data(), count * 2, AudioClip::kSampleRate);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), count * 2, AudioClip::kSampleRate);
     if (ALenum err = alGetError(); err != AL_NO_ERROR) {
         ZV_ERROR("audio", "cannot upload clip '%s' (OpenAL error 0x%x)", clip->name.c_str(), err);
         alDeleteBuffers(1, &buffer);
@@ -180,7 +181,7 @@ void OpenALBackend::SetClip(VoiceId voice, AudioClipPtr clip) {
     Voice* v = Find(voice);
     if (!v) return;
     alSourceStop(v->source);
-    unsigned buffer = clip && !clip->samples.empty() ? BufferFor(clip) : 0;
+    unsigned buffer = clip && clip->frames > 0 ? BufferFor(clip) : 0;
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
     v->clip = buffer ? std::move(clip) : nullptr;
 }
