@@ -243,7 +243,8 @@ int main(int argc, char** argv) {
         // A recorded run: fixed 60 Hz frames for the asked seconds (default 20), then the file is closed.
         const auto startAt = std::chrono::steady_clock::now();
         if (!recorder->Start(opt.record)) {
-            std::fprintf(stderr, "zorvane: recording is not ready (no H.264 encoder or no file)\n");
+            std::fprintf(stderr,
+                         "zorvane: recording is not ready (no video module, no H.264 encoder or no file)\n");
             return 1;
         }
         std::printf(
