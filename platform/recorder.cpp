@@ -4,23 +4,20 @@
 #include <cstdlib>
 #include <fstream>
 
-#ifndef __EMSCRIPTEN__  // the browser build has no FFmpeg
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#ifndef __EMSCRIPTEN__  // the browser build records nothing
+#include <dlfcn.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "process.h"
+#include "recorder_module.h"
 #endif
 
 #include "engine/util/Log.h"
@@ -60,10 +57,25 @@ std::string VideosFolder() {
 
 namespace {
 
-// The H.264 encoder to use: libx264 when FFmpeg has it, else any other H.264 encoder it offers.
-const AVCodec* FindH264() {
-    if (const AVCodec* c = avcodec_find_encoder_by_name("libx264")) return c;
-    return avcodec_find_encoder(AV_CODEC_ID_H264);
+// A module file fit to load: a regular file that only its owner may change (and the owner is root or the
+// user running the game), so nobody else can slip code into the game through it.
+bool TrustedFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) return false;
+    return st.st_uid == 0 || st.st_uid == geteuid();
+}
+
+// The encoder module loaded once for the whole program (it stays mapped: a worker may still use it).
+struct LoadedModule {
+    std::mutex mutex;
+    std::string path;  // the file loaded, "" until one is
+    const ZvRecorderModule* api = nullptr;
+};
+
+LoadedModule& Loaded() {
+    static LoadedModule loaded;
+    return loaded;
 }
 
 struct Frame {
@@ -83,7 +95,10 @@ struct Frame {
 }  // namespace
 
 struct FfmpegRecorder::Impl {
-    const AVCodec* codec = FindH264();
+    std::vector<std::string> places;  // where the module may be, in order
+    std::string module;               // the first of them that holds it, "" when none does
+    const ZvRecorderModule* api = nullptr;
+    bool loadFailed = false;
     RecordState state = RecordState::idle;
     double nextFrame = 0.0;
     double sessionStart = -1.0;  // time of the first frame booked since Start: older frames are stale
@@ -101,125 +116,95 @@ struct FfmpegRecorder::Impl {
     std::thread worker;
 
     // Worker only.
-    AVFormatContext* format = nullptr;
-    AVCodecContext* encoder = nullptr;
-    AVStream* stream = nullptr;
-    SwsContext* scaler = nullptr;
-    AVFrame* yuv = nullptr;
-    AVPacket* packet = nullptr;
-    int64_t pts = 0;
-    int srcW = 0, srcH = 0;
+    ZvRecorderEncoder* encoder = nullptr;
+    int srcW = 0, srcH = 0, dstW = 0, dstH = 0;
     bool failed = false;
 
-    bool Open(int width, int height);
+    bool Load();
     bool Scale(const Frame& f);
     bool Enqueue(Frame&& f);
-    void Drain(AVFrame* frame);
     void Close();
     void Run();
 };
 
-bool FfmpegRecorder::Impl::Open(int width, int height) {
-    int w = 0, h = 0;
-    VideoSizeFor(width, height, w, h);
-    if (avformat_alloc_output_context2(&format, nullptr, "mp4", file.c_str()) < 0 || !format) return false;
-    encoder = avcodec_alloc_context3(codec);
-    encoder->width = w;
-    encoder->height = h;
-    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder->time_base = {1, kFps};
-    encoder->framerate = {kFps, 1};
-    encoder->gop_size = kFps * 2;
-    encoder->max_b_frames = 0;
-    encoder->bit_rate = 2500000;
-    if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* opts = nullptr;
-    if (std::strcmp(codec->name, "libx264") == 0) {
-        av_dict_set(&opts, "preset", "veryfast", 0);
-        av_dict_set(&opts, "tune", "zerolatency", 0);
-        av_dict_set(&opts, "crf", "23", 0);
-        encoder->bit_rate = 0;
+// Loads the module on first use; false (with one log line) when it cannot be used.
+bool FfmpegRecorder::Impl::Load() {
+    if (api) return true;
+    if (loadFailed || module.empty()) return false;
+    LoadedModule& loaded = Loaded();
+    std::lock_guard lock(loaded.mutex);
+    if (loaded.api && loaded.path == module) {
+        api = loaded.api;
+        return true;
     }
-    encoder->thread_count = 2;
-    const int rc = avcodec_open2(encoder, codec, &opts);
-    av_dict_free(&opts);
-    if (rc < 0) return false;
-    stream = avformat_new_stream(format, nullptr);
-    stream->time_base = encoder->time_base;
-    avcodec_parameters_from_context(stream->codecpar, encoder);
-    if (avio_open(&format->pb, file.c_str(), AVIO_FLAG_WRITE) < 0) return false;
-    if (avformat_write_header(format, nullptr) < 0) return false;
-    scaler = sws_getContext(width, height, AV_PIX_FMT_RGBA, w, h, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                            nullptr, nullptr);
-    yuv = av_frame_alloc();
-    yuv->format = AV_PIX_FMT_YUV420P;
-    yuv->width = w;
-    yuv->height = h;
-    packet = av_packet_alloc();
-    srcW = width, srcH = height;
-    return scaler && av_frame_get_buffer(yuv, 0) >= 0 && packet;
-}
-
-void FfmpegRecorder::Impl::Drain(AVFrame* frame) {
-    if (avcodec_send_frame(encoder, frame) < 0) return;
-    while (avcodec_receive_packet(encoder, packet) == 0) {
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        av_interleaved_write_frame(format, packet);
+    loadFailed = true;  // until it is loaded and checked
+    if (!TrustedFile(module)) {
+        ZV_WARN("Recorder", "recording is off: %s may be changed by others, it is not loaded",
+                module.c_str());
+        return false;
     }
+    const auto at = std::chrono::steady_clock::now();
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        ZV_WARN("Recorder", "recording is off: the video module could not be loaded (%s)", dlerror());
+        return false;
+    }
+    auto entry = reinterpret_cast<ZvRecorderModuleEntry>(dlsym(handle, ZV_RECORDER_MODULE_ENTRY));
+    const ZvRecorderModule* table = entry ? entry() : nullptr;
+    if (!table || table->version != ZV_RECORDER_MODULE_VERSION ||
+        table->size < static_cast<int>(sizeof(ZvRecorderModule)) || !table->encoderName || !table->open ||
+        !table->scale || !table->encode || !table->close) {
+        ZV_WARN("Recorder", "recording is off: %s is not a video module of this game (version %d, wanted %d)",
+                module.c_str(), table ? table->version : -1, ZV_RECORDER_MODULE_VERSION);
+        dlclose(handle);
+        return false;
+    }
+    const char* name = table->encoderName();
+    if (!name || !*name) {
+        ZV_WARN("Recorder", "recording is off: FFmpeg offers no H.264 encoder here");
+        dlclose(handle);
+        return false;
+    }
+    ZV_LOG("Recorder", "video module %s loaded in %.1f ms (encoder %s)", module.c_str(),
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count(), name);
+    loaded.path = module;
+    loaded.api = api = table;
+    loadFailed = false;
+    return true;
 }
 
 // Turns one frame into the encoder's picture (and the thumbnail when asked); false when it is not used.
 bool FfmpegRecorder::Impl::Scale(const Frame& f) {
     if (failed) return false;
-    if (!format && !Open(f.width, f.height)) {
-        ZV_WARN("Recorder", "could not start the video file %s", file.c_str());
-        failed = true;
-        return false;
+    if (!encoder) {
+        VideoSizeFor(f.width, f.height, dstW, dstH);
+        encoder = api->open(file.c_str(), f.width, f.height, dstW, dstH, kFps);
+        if (!encoder) {
+            ZV_WARN("Recorder", "could not start the video file %s", file.c_str());
+            failed = true;
+            return false;
+        }
+        srcW = f.width, srcH = f.height;
     }
     if (f.width != srcW || f.height != srcH) return false;  // the window changed size: keep the first shape
-    const uint8_t* pixels = f.Pixels();
-    // GL rows come bottom first: start at the last row and step backwards.
-    const uint8_t* src[1] = {pixels + static_cast<size_t>(f.width) * 4 * (f.height - 1)};
-    const int stride[1] = {-f.width * 4};
-    av_frame_make_writable(yuv);
-    sws_scale(scaler, src, stride, 0, f.height, yuv->data, yuv->linesize);
+    Picture p;
     if (f.thumbnail) {
-        Picture p;
-        p.width = encoder->width;
-        p.height = encoder->height;
+        p.width = dstW;
+        p.height = dstH;
         p.rgba.resize(static_cast<size_t>(p.width) * p.height * 4);
-        // Rows turned top first by hand: packed-to-packed scaling does not take a negative stride.
-        const size_t row = static_cast<size_t>(f.width) * 4;
-        std::vector<uint8_t> upright(row * f.height);
-        for (int y = 0; y < f.height; ++y)
-            std::memcpy(upright.data() + row * y, pixels + row * (f.height - 1 - y), row);
-        SwsContext* down = sws_getContext(f.width, f.height, AV_PIX_FMT_RGBA, p.width, p.height,
-                                          AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        const uint8_t* upSrc[1] = {upright.data()};
-        const int upStride[1] = {static_cast<int>(row)};
-        uint8_t* dst[1] = {p.rgba.data()};
-        const int dstStride[1] = {p.width * 4};
-        if (down) sws_scale(down, upSrc, upStride, 0, f.height, dst, dstStride);
-        sws_freeContext(down);
+    }
+    const bool ok = api->scale(encoder, f.Pixels(), f.thumbnail ? p.rgba.data() : nullptr) == 0;
+    if (f.thumbnail) {
         std::lock_guard lock(mutex);
         thumbnail = std::move(p);
     }
-    return true;
+    return ok;
 }
 
 void FfmpegRecorder::Impl::Close() {
-    if (format && encoder) {
-        Drain(nullptr);
-        av_write_trailer(format);
-    }
-    if (format && format->pb) avio_closep(&format->pb);
-    avformat_free_context(format);
-    avcodec_free_context(&encoder);
-    sws_freeContext(scaler);
-    av_frame_free(&yuv);
-    av_packet_free(&packet);
-    format = nullptr, stream = nullptr, scaler = nullptr, pts = 0, failed = false;
+    if (encoder && api->close(encoder) != 0)
+        ZV_WARN("Recorder", "the video file %s is not complete", file.c_str());
+    encoder = nullptr, failed = false;
 }
 
 void FfmpegRecorder::Impl::Run() {
@@ -234,9 +219,9 @@ void FfmpegRecorder::Impl::Run() {
         }
         const bool scaled = Scale(f);
         f.Release();  // lent pixels go back before the slower encoding
-        if (scaled) {
-            yuv->pts = pts++;
-            Drain(yuv);
+        if (scaled && api->encode(encoder) != 0 && !failed) {
+            ZV_WARN("Recorder", "a frame could not be written to %s", file.c_str());
+            failed = true;
         }
         std::lock_guard lock(mutex);
         if (!f.rgba.empty()) spare.push_back(std::move(f.rgba));
@@ -244,8 +229,31 @@ void FfmpegRecorder::Impl::Run() {
     Close();
 }
 
-FfmpegRecorder::FfmpegRecorder() : impl_(std::make_unique<Impl>()) {
-    if (!impl_->codec) ZV_WARN("Recorder", "FFmpeg offers no H.264 encoder here: recording is off");
+std::vector<std::string> FfmpegRecorder::ModulePlaces() {
+    const std::filesystem::path exe = ExecutablePath();
+    if (exe.empty()) return {};
+    const std::filesystem::path dir = exe.parent_path();
+    // Beside the program (a build tree), then the package's library folder beside /usr/games.
+    return {(dir / ZV_RECORDER_MODULE_FILE).lexically_normal().string(),
+            (dir / ".." / "lib" / "games" / "zorvane" / ZV_RECORDER_MODULE_FILE).lexically_normal().string()};
+}
+
+FfmpegRecorder::FfmpegRecorder() : FfmpegRecorder(ModulePlaces()) {}
+
+FfmpegRecorder::FfmpegRecorder(std::vector<std::string> places) : impl_(std::make_unique<Impl>()) {
+    impl_->places = std::move(places);
+    std::error_code ec;
+    for (const std::string& p : impl_->places)
+        if (!p.empty() && p.front() == '/' && std::filesystem::is_regular_file(p, ec)) {
+            impl_->module = p;
+            break;
+        }
+    if (impl_->module.empty()) {
+        std::string where;
+        for (const std::string& p : impl_->places) where += (where.empty() ? "" : ", ") + p;
+        ZV_WARN("Recorder", "recording is off: no video module (%s) in %s", ZV_RECORDER_MODULE_FILE,
+                where.empty() ? "(no place)" : where.c_str());
+    }
 }
 
 FfmpegRecorder::~FfmpegRecorder() {
@@ -254,13 +262,14 @@ FfmpegRecorder::~FfmpegRecorder() {
 }
 
 bool FfmpegRecorder::Ready() const {
-    return impl_->codec != nullptr;
+    // Before the first recording the module is only looked for; loading it waits for Start.
+    return impl_->api || (!impl_->module.empty() && !impl_->loadFailed);
 }
 RecordState FfmpegRecorder::State() const {
     return impl_->state;
 }
 std::string FfmpegRecorder::EncoderName() const {
-    return impl_->codec ? impl_->codec->name : "";
+    return impl_->api ? impl_->api->encoderName() : "";
 }
 std::string FfmpegRecorder::LastFile() const {
     // Only a complete file is handed out: wait for the worker still closing it (it has had the time
@@ -276,7 +285,7 @@ long FfmpegRecorder::DroppedFrames() const {
 
 bool FfmpegRecorder::Start(const std::string& file) {
     Impl& m = *impl_;
-    if (!Ready() || m.state != RecordState::idle || file.empty()) return false;
+    if (!Ready() || m.state != RecordState::idle || file.empty() || !m.Load()) return false;
     WaitFinished();  // the last recording's file is complete before a new one may take its place
     {
         std::ofstream probe(file, std::ios::binary | std::ios::trunc);

@@ -2,7 +2,8 @@
 // Recording a run to an MP4 file: the program books a frame 30 times a second and hands it in once read
 // (RGBA, bottom row first, as GL reads it), either lent in place until the recorder releases it or as a
 // copy; the recorder scales it to at most 720 pixels high and encodes H.264 on a thread of its own, so
-// the game's frame never waits for either. FfmpegRecorder is the real one (FFmpeg's libraries),
+// the game's frame never waits for either. FfmpegRecorder is the real one (FFmpeg's libraries, in a
+// module of their own loaded the first time a run is recorded),
 // NullRecorder the never-ready one of headless runs, fakes/FakeRecorder.h serves tests.
 // Start/Stop/Pause/Resume, BookFrame and the pushes are main-thread calls; the releases come from the
 // recorder's worker.
@@ -76,14 +77,22 @@ class NullRecorder : public VideoRecorder {
     std::string LastFile() const override { return {}; }
 };
 
-/// H.264 in MP4 through libavcodec/libavformat/libswscale, encoded on a worker thread.
+/// H.264 in MP4 through libavcodec/libavformat/libswscale, encoded on a worker thread. FFmpeg lives in
+/// the module zorvane-recorder.so, loaded (once for the program) when the first recording starts; without
+/// it the recorder is never ready.
 class FfmpegRecorder : public VideoRecorder {
   public:
     /// Frames a second of the video.
     static constexpr int kFps = 30;
     /// Highest video height (pixels).
     static constexpr int kMaxHeight = 720;
+    /// The only places the module is loaded from: beside the program, then the package's library folder
+    /// (../lib/games/zorvane from /usr/games). Never the working folder or a path from the environment.
+    static std::vector<std::string> ModulePlaces();
+    /// A recorder using the module from ModulePlaces().
     FfmpegRecorder();
+    /// A recorder using the module from the first of places (absolute paths) that holds it.
+    explicit FfmpegRecorder(std::vector<std::string> places);
     ~FfmpegRecorder() override;
     bool Ready() const override;
     bool Start(const std::string& file) override;
@@ -100,7 +109,7 @@ class FfmpegRecorder : public VideoRecorder {
     void TakeThumbnail() override;
     Picture Thumbnail() const override;
     std::string LastFile() const override;
-    /// Name of the H.264 encoder in use ("libx264", ...), "" when none.
+    /// Name of the H.264 encoder in use ("libx264", ...), "" when none or before the module is loaded.
     std::string EncoderName() const;
     /// Frames dropped because the encoder fell behind (since Start).
     long DroppedFrames() const;

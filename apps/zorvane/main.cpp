@@ -191,8 +191,9 @@ int main(int argc, char** argv) {
     app.afterDraw = [&capture, captureMs, lendMs, prepared, rec, eng, measure](int width, int height) {
         const double now = eng->time.unscaledTime;
         if (!*prepared && rec->Ready()) {
-            // Once, on the first frame (the loading screen): the read-back's first-use cost is paid
-            // there rather than when the player presses record.
+            // Once, on the first frame (the loading screen), and only when there is a recorder (its
+            // video module is installed): the read-back's first-use cost (about 50-60 ms on llvmpipe) is
+            // paid there rather than on top of loading the module when the player first presses record.
             *prepared = true;
             const auto at = std::chrono::steady_clock::now();
             capture.Prepare(width, height);
@@ -240,10 +241,15 @@ int main(int argc, char** argv) {
     } stopRecorderFirst{recorder.get()};
     if (!opt.record.empty()) {
         // A recorded run: fixed 60 Hz frames for the asked seconds (default 20), then the file is closed.
+        const auto startAt = std::chrono::steady_clock::now();
         if (!recorder->Start(opt.record)) {
-            std::fprintf(stderr, "zorvane: recording is not ready (no H.264 encoder or no file)\n");
+            std::fprintf(stderr,
+                         "zorvane: recording is not ready (no video module, no H.264 encoder or no file)\n");
             return 1;
         }
+        std::printf(
+            "record: start_ms=%.1f (the video module is loaded on the first start)\n",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - startAt).count());
         const double seconds = opt.seconds > 0 ? opt.seconds : 20.0;
         while (engine.time.unscaledTime < seconds && !window.QuitRequested()) window.Frame(1.0f / 60.0f);
         const auto stopAt = std::chrono::steady_clock::now();
