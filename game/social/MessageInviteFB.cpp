@@ -14,6 +14,7 @@
 #include "scene/UiKit.h"
 #include "social.h"
 #include "social/FacebookController.h"
+#include "social/NoteDialog.h"
 
 void MessageInviteFB::VisitRefs(zv::RefVisitor& v) {
     v(textTitle)(textNote)(textButton);
@@ -64,28 +65,6 @@ void MessageInviteFB::RewardInviteFB(const zv::SocialResult& result) {
 }
 
 zv::GameObject* MessageInviteFB::Build(zv::Engine& e, zv::GameObject* layer) {
-    const glm::vec2 bottom{0.5f, 0.0f}, centre{0.5f, 0.5f}, topRight{1.0f, 1.0f};
-    zv::GameObject* box = UiKit::Dialog(e, layer, "InviteFBBox", {400, 380}, " ");
-    auto* invite = box->AddComponent<MessageInviteFB>();
-    zv::Ref<MessageInviteFB> ref = invite;
-    zv::GameObject* w = box->FindChild("Window");
-    invite->textTitle = w->FindChild("TextTitle");
-    UiKit::Icon(e, w, "IconCoin", centre, {0, 62}, {72, 72}, "coin");
-    invite->textNote = &UiKit::Text(e, w, "TextNote", centre, {0, -36}, {350, 100}, "", 22,
-                                    zv::TextAlign::MiddleCenter, Palette::textSoft, false)
-                            ->gameObject();
-    zv::GameObject* button = UiKit::Button(
-        e, w, "ButtonInvite", bottom, {0, 26}, {240, 72}, Palette::accent, " ", "TextButton",
-        [ref] {
-            if (auto* m = ref.Get()) m->ButtonInviteClick();
-        },
-        "", 28);
-    invite->textButton = button->FindChild("TextButton");
-    UiKit::Button(
-        e, w, "ButtonClose", topRight, {-10, -10}, {52, 52}, Palette::danger, "", "",
-        [ref] {
-            if (auto* m = ref.Get()) m->ButtonCloseClick();
-        },
-        "close");
-    return box;
+    return BuildNoteDialog<MessageInviteFB>(e, layer, "InviteFBBox", "IconCoin", "coin", glm::vec4(1.0f),
+                                            "ButtonInvite", &MessageInviteFB::ButtonInviteClick);
 }
