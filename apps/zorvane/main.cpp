@@ -28,6 +28,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/Renderer.h"
 #include "engine/util/ContentDir.h"
 #include "engine/util/Log.h"
 #include "http.h"
@@ -299,11 +300,15 @@ int main(int argc, char** argv) {
             *last = now;
             if (events) events();
         };
-        // Wait for the drawing itself to finish each frame, so the figure is the real frame cost.
+        // Wait for the drawing itself to finish each frame, so the figure is the real frame cost; the draw
+        // calls of each frame are kept with it.
         auto render = engine.renderHook;
-        engine.renderHook = [render] {
+        auto draws = std::make_shared<std::vector<int>>();
+        zv::Renderer* renderer = window.renderer();
+        engine.renderHook = [render, draws, renderer] {
             if (render) render();
             glFinish();
+            if (renderer) draws->push_back(renderer->Stats().drawCalls);
         };
         const int rc = window.Run();
         if (times->size() > 10) {
@@ -311,6 +316,10 @@ int main(int argc, char** argv) {
             const double median = (*times)[times->size() / 2];
             const double p99 = (*times)[std::min(times->size() - 1, times->size() * 99 / 100)];
             std::printf("frame_ms: frames=%zu median=%.2f p99=%.2f\n", times->size(), median, p99);
+        }
+        if (!draws->empty()) {
+            std::sort(draws->begin(), draws->end());
+            std::printf("draw_calls: median=%d max=%d\n", (*draws)[draws->size() / 2], draws->back());
         }
         return rc;
     }

@@ -153,7 +153,9 @@ GameObject* BuildChaserTemplate(zv::Engine& e) {
     enemy->aniRun = "hero_runNormal", enemy->aniJump = "hero_jumpNormal", enemy->aniFall = "hero_fallNormal";
     enemy->aniStan = "hero_dieBack", enemy->aniAttack = "hero_actionMenu",
     enemy->aniIdleStart = "hero_idleMenu";
-    enemy->pointX = 0.0f, enemy->pointZNear = -5.0f, enemy->pointZFar = -8.5f;
+    // Close, it runs just behind the hero and a little to his right, where the camera sees it from the
+    // waist up beside his legs; far, it is out of sight behind the camera's picture.
+    enemy->pointX = 1.4f, enemy->pointZNear = -3.0f, enemy->pointZFar = -8.5f;
     if (GameContent::BuildModels())
         if (auto file = HeroContent::LoadHero(GameContent::Dir(), "005")) {
             GameObject* model = zv::ModelLoader::Build(e, file->model, root);

@@ -5,7 +5,9 @@
 #include "core/Modules.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "hero/HeroController.h"
+#include "hero/HeroLayers.h"
 
 void EnemyController::Start() {
     CallAniNew(aniIdleStart, StatusHero::idle, true, 1.0f, 0.0f, -1.0f);
@@ -60,6 +62,7 @@ float EnemyController::CallAniMenu(const std::string& clip, float speedAni) {
 
 void EnemyController::ReStart(bool firstStart) {
     overGame = false;
+    tucked_ = false;
     stepHero.clear();
     aniHero.clear();
     SetNearFarPoint(true);
@@ -77,11 +80,9 @@ void EnemyController::ReStart(bool firstStart) {
 
 void EnemyController::SetNearFarPoint(bool newPointX) {
     glm::vec3 p = transform().Position();
-    if (newPointX) p.x = pointX;
-    if (HeroController* hero = myHero.Get())
-        p.y = hero->transform().Position().y;
-    else if (zv::GameObject* h = Modules.mainCharacter.Get())
-        p.y = h->transform.Position().y;
+    const zv::GameObject* h = myHero ? &myHero->gameObject() : Modules.mainCharacter.Get();
+    if (newPointX) p.x = (h ? h->transform.Position().x : 0.0f) + pointX;
+    if (h) p.y = h->transform.Position().y;
     p.z = Modules.distanceEnemy < 2 ? pointZNear : pointZFar;
     transform().SetPosition(p);
     pointNewEnemy = p;
@@ -129,13 +130,35 @@ float EnemyController::HighestY(const HeroController& hero) const {
     float top = h.y - detalPoint.y;
     const zv::GameObject* cam = viewCamera.Get();
     if (!cam) return top;
-    // Nor above the sight line from the camera to the hero's feet: its raised hands stay under them.
     const glm::vec3 c = cam->transform.Position();
-    const float z = transform().Position().z;
-    if (!(c.z < z && z < h.z)) return top;  // not between them
-    const float along = (z - c.z) / (h.z - c.z);
+    const glm::vec3 e = transform().Position();
+    if (!(c.z < e.z && e.z < h.z)) return top;  // not between them
+    // Beside the hero's column in the picture it runs upright; in front of it, its raised hands stay
+    // under the sight line from the camera to his feet. Between the two it blends, so a lane change
+    // that takes it across his column lowers it smoothly.
+    const float sideHero = (h.x - c.x) / (h.z - c.z), sideChaser = (e.x - c.x) / (e.z - c.z);
+    const float gap = std::abs(sideChaser - sideHero) - halfWidth / (e.z - c.z) - heroHalfWidth / (h.z - c.z);
+    const float inFront = std::clamp(1.0f - gap / 0.04f, 0.0f, 1.0f);
+    if (inFront <= 0.0f) return top;
+    const float along = (e.z - c.z) / (h.z - c.z);
     const float sight = c.y + (h.y - c.y) * along;
-    return std::min(top, sight - heightBody);
+    return std::min(top, top + (sight - heightBody - top) * inFront);
+}
+
+bool EnemyController::InSight() const {
+    return transform().Position().z >= pointZNear - sightBehind;
+}
+
+float EnemyController::GroundY() const {
+    const glm::vec3 e = transform().Position();
+    const auto* physics = engine().FindSystem<zv::PhysicsWorld>();
+    const int layer = engine().layers.NameToLayer(HeroLayers::kGround);
+    zv::RaycastHit hit;
+    if (!physics || layer < 0 ||
+        !physics->Raycast(e + glm::vec3(0.0f, 3.0f, 0.0f), {0.0f, -1.0f, 0.0f}, hit, 8.0f, 1u << layer,
+                          false))
+        return -1e9f;
+    return hit.point.y;
 }
 
 void EnemyController::PlayCue(bool nearCue) const {
@@ -152,7 +175,7 @@ void EnemyController::MoveNearFarFollow() {
         PlayCue(true);
         pointFinalMove = pointZNear;
         sightCheckMove = 1;
-        ShowMesh();
+        if (InSight() && !tucked_) ShowMesh();
     }
     mesMoveNearFar = true;
 }
@@ -163,6 +186,10 @@ void EnemyController::RunMoveNearFarFollow(float dt) {
     const float gap = pointFinalMove - p.z;
     p.z += std::clamp(gap, -step, step);
     transform().SetPosition(p);
+    // Nearer the camera than just behind its near place only its cap would show at the bottom of the
+    // picture: it comes into sight there when closing in and leaves it there when dropping back.
+    if (sightCheckMove > 0 && InSight() && !tucked_ && !MeshShown()) ShowMesh();
+    if (sightCheckMove < 0 && !InSight()) HideMesh();
     if ((pointFinalMove - p.z) * static_cast<float>(sightCheckMove) <= 0.0f) {
         mesMoveNearFar = false;
         if (oldDistanceEnemy == 2) HideMesh();
@@ -200,8 +227,19 @@ void EnemyController::Update() {
     const float t = std::min(1.0f, dt * 20.0f);
     p.x += (pointNewEnemy.x - p.x) * t;
     p.y += (pointNewEnemy.y - p.y) * t;
-    p.y = std::min(p.y, HighestY(*hero));
+    const float highest = HighestY(*hero);
+    p.y = std::min(p.y, highest);
     transform().SetPosition(p);
+    // Where keeping clear of the hero would sink it into the ground, it is out of sight instead until it
+    // fits again (the camera far below him after a high jump).
+    const bool sinks = highest < GroundY() - 0.05f;
+    if (sinks && MeshShown()) {
+        tucked_ = true;
+        HideMesh();
+    } else if (!sinks && tucked_) {
+        tucked_ = false;
+        if (Modules.distanceEnemy < 2 && !mesMoveNearFar) ShowMesh();
+    }
     if (mesRunAniNow != mesRunAniOld && status == StatusGame::play) {
         PlayAnimation();
         mesRunAniOld = mesRunAniNow;

@@ -1,10 +1,13 @@
 #pragma once
 // The chaser who runs behind the hero: it repeats the hero's sideways and vertical moves and his run,
 // jump and fall timeDelayFollow - 1 fixed steps later, closes in or drops back out of sight when
-// Modules.distanceEnemy changes, and plays a catch or stun clip once when the run ends in a crash. It
-// runs between the camera and the hero, so it never stands higher than the hero does now, nor so high
-// that its hands would reach over the hero's feet in the camera's picture: a copied jump, a drop from a
-// roof or a camera that lags behind a climb keep it below him instead of rising over him.
+// Modules.distanceEnemy changes (out of sight while it is nearer the camera than just behind its near
+// place), and plays a catch or stun clip once when the run ends in a crash. It
+// runs between the camera and the hero, a little to his side (pointX), so the camera sees it beside him.
+// It never stands higher than the hero does now, nor, while it is in front of his column in the picture,
+// so high that its hands would reach over his feet: a copied jump, a drop from a roof or a camera that
+// lags behind a climb keep it below him instead of rising over him, and where that would sink it into
+// the ground it is out of sight until it fits again.
 #include <string>
 
 #include <glm/glm.hpp>
@@ -37,7 +40,7 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     int speedMoveNearFar = 15;                        ///< closing / dropping speed per unit of game speed
     float pointZNear = -4.0f;                         ///< z when near
     float pointZFar = -16.0f;                         ///< z when far
-    float pointX = 0.0f;                              ///< x at a (re)start
+    float pointX = 0.0f;                              ///< x beside the hero at a (re)start
     int oldDistanceEnemy = 1;                         ///< distance value last acted upon
     bool mesMoveNearFar = false;                      ///< closing in or dropping back under way
     bool overGame = false;                            ///< the crash reaction has been played
@@ -48,6 +51,9 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     int sightCheckMove = 1;                           ///< 1 toward near, -1 toward far
     zv::Ref<zv::GameObject> viewCamera;  ///< the camera it keeps out of the way of (found at a restart)
     float heightBody = 3.0f;             ///< height of the visible chaser with raised hands, units
+    float halfWidth = 0.6f;              ///< half width of the visible chaser, units
+    float heroHalfWidth = 0.5f;          ///< half width of the hero it keeps clear of, units
+    float sightBehind = 0.6f;            ///< how far behind its near place it is still in sight, units
 
     void Start() override;
     void FixedUpdate() override;
@@ -77,4 +83,7 @@ struct EnemyController : zv::ComponentT<EnemyController> {
     void RunMoveNearFarFollow(float dt);
     void PlayCue(bool nearCue) const;
     float HighestY(const HeroController& hero) const;
+    float GroundY() const;
+    bool InSight() const;
+    bool tucked_ = false;  // hidden because it could not stand clear of the hero above the ground
 };

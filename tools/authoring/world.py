@@ -1,7 +1,8 @@
 # Writes the district dressing models of content/models: platforms, grounds, side tracks, fences,
 # quays, water, ships and far buildings that every segment of a district carries (scenes.json
-# "dressing"). Pieces face +x towards the track (the right-hand side turns them by 180 degrees) and
-# stand on y = 0; long pieces are 40 units along z, centred, and are stretched to the segment's length.
+# "dressing"), and the bonus road's kerb, lanterns, sea of clouds and candy towers. Pieces face +x
+# towards the track (the right-hand side turns them by 180 degrees) and stand on y = 0 (the bonus road's
+# clouds lie below it); long pieces are 40 units along z, centred, and are stretched to the segment's length.
 import json, os, re, sys
 
 OUT = sys.argv[1]
@@ -129,6 +130,41 @@ def plaza():
             box("Line", 17.0, 17.3, 0.0, 0.02, -H, H, "#e8e4d8")]
 
 
+def bonus_kerb():
+    # The bonus road's edge: a golden kerb with a pink band, the lanterns stand on it.
+    return [box("Kerb", -1.2, 1.2, -0.6, 0.25, -H, H, "#f2b134", pattern="planks"),
+            box("Band", 1.2, 1.24, -0.45, 0.05, -H, H, "#ff6fb5")]
+
+
+def bonus_lantern():
+    # A slim column on the kerb with a glowing lantern on top.
+    return [part("Column", "cylinder", (0, 2.0, 0), (0.45, 4.0, 0.45), "#fff1c9"),
+            box("Cap", -0.4, 0.4, 4.0, 4.25, -0.4, 0.4, "#f2b134"),
+            part("Lantern", "sphere", (0, 4.7, 0), (0.9, 0.9, 0.9), "#ffe8a3", emissive="#b0772a")]
+
+
+def bonus_clouds():
+    # A sea of clouds below the road out to the horizon, puffs heaped along the road's edge.
+    parts = [box("Floor", -52.0, 0.0, -3.4, -2.4, -H, H, "#f3d9f0")]
+    for i, (x, z, w, h) in enumerate([(-5.0, -13.0, 9.0, 3.2), (-7.5, 3.0, 11.0, 3.8), (-4.5, 14.0, 8.0, 2.8),
+                                      (-16.0, -4.0, 12.0, 4.4)]):
+        parts.append(part("Puff%d" % i, "sphere", (x, -2.6, z), (w, h, w * 1.3), "#fbeefa"))
+    return parts
+
+
+def bonus_towers():
+    # Far candy towers rising out of the clouds, with golden domes (one copy per segment).
+    parts = []
+    for i, (z, w, h, c) in enumerate([(-12.0, 6.0, 22.0, "#ff9ccf"), (2.0, 7.5, 32.0, "#9be3d0"),
+                                      (15.0, 5.0, 17.0, "#c7a6ff")]):
+        x = -4.0 * (i % 2)
+        parts.append(part("Tower%d" % i, "cylinder", (x, -2.4 + h / 2, z), (w, h, w), c))
+        parts.append(box("Ring%d" % i, x - w / 2 - 0.3, x + w / 2 + 0.3, h - 5.4, h - 4.6, z - w / 2 - 0.3,
+                         z + w / 2 + 0.3, "#fff1c9"))
+        parts.append(part("Dome%d" % i, "sphere", (x, h - 2.4, z), (w * 1.05, w * 0.9, w * 1.05), "#ffd23f"))
+    return parts
+
+
 MODELS = {
     "world_platform": platform(),
     "world_sidewalk": sidewalk(),
@@ -142,6 +178,10 @@ MODELS = {
     "world_skyline_near": skyline([(-19, -9, 9, 22), (-7, 3, 8, 34), (5, 17, 10, 27)]),
     "world_skyline_far": skyline([(-18, -4, 12, 40), (-1, 9, 9, 52), (11, 19, 8, 31)]),
     "world_plaza": plaza(),
+    "world_bonus_kerb": bonus_kerb(),
+    "world_bonus_lantern": bonus_lantern(),
+    "world_bonus_clouds": bonus_clouds(),
+    "world_bonus_towers": bonus_towers(),
 }
 
 for name, parts in MODELS.items():

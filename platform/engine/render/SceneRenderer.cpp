@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -69,18 +70,15 @@ uniform vec3 uAmbient;
 uniform vec3 uFog;  // start, end, on (0/1)
 uniform vec3 uEye;  // camera position, world
 flat out vec4 vColor;
-flat out float vPattern;
 flat out vec3 vAxisU;  // which local axes span the face: the pattern's u and v
 flat out vec3 vAxisV;
 out vec3 vSurface;     // the point on the part in world-sized local units
 out float vFog;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
-    // Emissive w: 1 when unlit, plus twice the surface pattern, plus 16 when highlighted.
+    // Emissive w: 1 when unlit, plus 16 when highlighted (the pattern is the program's).
     float highlight = step(15.5, iEmissive.w);
-    float flags = iEmissive.w - 16.0 * highlight;
-    float unlit = mod(flags, 2.0);
-    vPattern = floor(flags * 0.5 + 0.25);
+    float unlit = mod(iEmissive.w - 16.0 * highlight, 2.0);
     vec3 size = vec3(length(m[0].xyz), length(m[1].xyz), length(m[2].xyz));
     vSurface = aPos * size;
     vec3 an = abs(aNormal);
@@ -106,12 +104,12 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 300 es
-precision highp float;
+// The mesh fragment shader, built once per surface pattern (PATTERN 0 is plain colour): a software
+// rasteriser runs every branch of a shader for every pixel, so each batch's program holds only its own.
+const char* kMeshFs = R"(
 uniform vec3 uFogColor;
 uniform float uNight;  // 0 by day, 1 under a dark sky: windows light up
 flat in vec4 vColor;
-flat in float vPattern;
 flat in vec3 vAxisU;
 flat in vec3 vAxisV;
 in vec3 vSurface;
@@ -126,32 +124,31 @@ float Line(float x, float width) {  // 1 on a seam of that width at whole number
 }
 void main() {
     vec3 c = vColor.rgb;
-    if (vPattern > 0.5 && vFog < 0.97) {
-        vec2 uv = vec2(dot(vSurface, vAxisU), dot(vSurface, vAxisV));
-        if (vPattern < 1.5) {  // brick: 0.9 x 0.3 courses, every other one shifted by half
-            vec2 b = vec2(uv.x / 0.9, uv.y / 0.3);
-            b.x += 0.5 * mod(floor(b.y), 2.0);
-            float mortar = max(Line(b.x, 0.08), Line(b.y, 0.16));
-            c *= mix(0.92 + 0.16 * Hash(floor(b)), 0.72, mortar);
-        } else if (vPattern < 2.5) {  // windows: 1.6 x 1.8 cells, glass in the middle
-            vec2 cell = vec2(uv.x / 1.6, uv.y / 1.8);
-            vec2 f = abs(fract(cell) - 0.5);
-            float glass = step(f.x, 0.3) * step(f.y, 0.32);
-            float lit = step(0.55, Hash(floor(cell))) * uNight;
-            vec3 pane = mix(vec3(0.20, 0.26, 0.36), vec3(1.0, 0.86, 0.52), lit);
-            c = mix(c, pane, glass * 0.9);
-        } else if (vPattern < 3.5) {  // gravel: stones of a fifth of a unit, light and dark
-            float h = Hash(floor(uv * 5.0));
-            c *= 0.88 + 0.2 * h;
-        } else if (vPattern < 4.5) {  // sleepers: ballast with a 2.4 x 0.5 sleeper every 3 along z
-            c *= 0.9 + 0.14 * Hash(floor(uv * 4.0));
-            float along = abs(fract((vSurface.z - 1.5) / 3.0 + 0.5) - 0.5) * 3.0;
-            float sleeper = step(along, 0.25) * step(abs(uv.x), 1.2);
-            c = mix(c, vColor.rgb * vec3(1.19, 1.07, 0.94), sleeper);
-        } else {  // planks: boards 0.5 wide along the length, seams between
-            c *= mix(0.93 + 0.12 * Hash(vec2(floor(uv.x / 0.5), 0.0)), 0.7, Line(uv.x / 0.5, 0.06));
-        }
-    }
+#if PATTERN > 0
+    vec2 uv = vec2(dot(vSurface, vAxisU), dot(vSurface, vAxisV));
+#endif
+#if PATTERN == 1  // brick: 0.9 x 0.3 courses, every other one shifted by half
+    vec2 b = vec2(uv.x / 0.9, uv.y / 0.3);
+    b.x += 0.5 * mod(floor(b.y), 2.0);
+    float mortar = max(Line(b.x, 0.08), Line(b.y, 0.16));
+    c *= mix(0.92 + 0.16 * Hash(floor(b)), 0.72, mortar);
+#elif PATTERN == 2  // windows: 1.6 x 1.8 cells, glass in the middle
+    vec2 cell = vec2(uv.x / 1.6, uv.y / 1.8);
+    vec2 f = abs(fract(cell) - 0.5);
+    float glass = step(f.x, 0.3) * step(f.y, 0.32);
+    float lit = step(0.55, Hash(floor(cell))) * uNight;
+    vec3 pane = mix(vec3(0.20, 0.26, 0.36), vec3(1.0, 0.86, 0.52), lit);
+    c = mix(c, pane, glass * 0.9);
+#elif PATTERN == 3  // gravel: stones of a fifth of a unit, light and dark
+    c *= 0.88 + 0.2 * Hash(floor(uv * 5.0));
+#elif PATTERN == 4  // sleepers: ballast with a 2.4 x 0.5 sleeper every 3 along z
+    c *= 0.9 + 0.14 * Hash(floor(uv * 4.0));
+    float along = abs(fract((vSurface.z - 1.5) / 3.0 + 0.5) - 0.5) * 3.0;
+    float sleeper = step(along, 0.25) * step(abs(uv.x), 1.2);
+    c = mix(c, vColor.rgb * vec3(1.19, 1.07, 0.94), sleeper);
+#elif PATTERN == 5  // planks: boards 0.5 wide along the length, seams between
+    c *= mix(0.93 + 0.12 * Hash(vec2(floor(uv.x / 0.5), 0.0)), 0.7, Line(uv.x / 0.5, 0.06));
+#endif
     oColor = vec4(mix(c, uFogColor, vFog), vColor.a);
 }
 )";
@@ -313,6 +310,16 @@ void FrustumPlanes(const glm::mat4& proj, glm::vec4 planes[6]) {
     for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
 }
 
+// Flat-faced shapes have one mesh at every detail, so they never need a batch of their own for it.
+bool FlatShape(MeshShape shape) {
+    return shape == MeshShape::Box || shape == MeshShape::Wedge || shape == MeshShape::Quad;
+}
+
+// Size of the finest feature of each surface pattern, world units: below a couple of pixels on screen
+// it only flickers, and the part is drawn in its plain colour instead.
+constexpr float kPatternFeature[] = {0.0f, 0.3f, 1.6f, 0.2f, 0.5f, 0.5f};
+constexpr float kPatternLeastPixels = 2.0f;
+
 bool SphereVisible(const glm::vec4 planes[6], const glm::vec3& c, float r) {
     for (int i = 0; i < 6; ++i)
         if (glm::dot(glm::vec3(planes[i]), c) + planes[i].w < -r) return false;
@@ -375,8 +382,13 @@ void SceneRenderer::UploadShape(MeshShape shape, int detail) {
 }
 
 bool SceneRenderer::Init() {
-    if (!meshProgram_.Build("mesh", Vs(kMeshVs).c_str(), kMeshFs) ||
-        !skyProgram_.Build("sky", Vs(kSkyVs).c_str(), Fs(kSkyFs).c_str()) ||
+    for (int p = 0; p < kPatterns; ++p) {
+        const std::string fs =
+            "#version 300 es\nprecision highp float;\n#define PATTERN " + std::to_string(p) + "\n" + kMeshFs;
+        if (!meshPrograms_[p].Build(p == 0 ? "mesh" : "patterned mesh", Vs(kMeshVs).c_str(), fs.c_str()))
+            return false;
+    }
+    if (!skyProgram_.Build("sky", Vs(kSkyVs).c_str(), Fs(kSkyFs).c_str()) ||
         !domeProgram_.Build("sky dome", Vs(kDomeVs).c_str(), Fs(kDomeFs).c_str()) ||
         !blobProgram_.Build("blob", Vs(kBlobVs).c_str(), Fs(kBlobFs).c_str()) ||
         !spriteProgram_.Build("sprite", Vs(kSpriteVs).c_str(), Fs(kSpriteFs).c_str()))
@@ -577,6 +589,9 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     glm::vec4 planes[6];
     FrustumPlanes(proj, planes);
     const float pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(vh);  // at unit depth
+    // Beyond this distance the fog hides a pattern altogether.
+    const bool fogOn = rs.fog && cam.useFog;
+    const float patternFog = fogOn ? rs.fogStart + 0.97f * (rs.fogEnd - rs.fogStart) : 1e30f;
 
     // Group visible items into batches. The colour travels with each instance, so every opaque item of a
     // shape and detail shares one draw; transparent ones are kept by material to be sorted far to near.
@@ -593,12 +608,26 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         }
         // Round shapes that cover only a few pixels take the coarse mesh: the facets do not show there.
         const float pixelRadius = it.radius * pixelsPerUnit / std::max(-vc.z, 1e-3f);
-        const int detail = pixelRadius < kCoarseBelowPixels ? 1 : 0;
+        const int detail = pixelRadius < kCoarseBelowPixels && !FlatShape(it.shape) ? 1 : 0;
+        // The pattern is drawn where it shows: not on a part wholly in thick fog, nor where its finest
+        // feature would be under a couple of pixels even at the part's nearest point.
+        int pattern = std::clamp(static_cast<int>(it.material->pattern), 0, kPatterns - 1);
+        if (pattern > 0) {
+            const float nearest = std::max(-vc.z - it.radius, 1e-3f);
+            if (nearest > patternFog ||
+                kPatternFeature[pattern] * pixelsPerUnit / nearest < kPatternLeastPixels)
+                pattern = 0;
+        }
         const bool transparent = it.material->transparent;
         const uint64_t key =
-            (it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail);
+            ((it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail)) *
+                8u +
+            static_cast<uint64_t>(pattern);
         int index = -1;
-        int* opaque = transparent ? nullptr : &opaqueSlot_[static_cast<int>(it.shape) * kDetails + detail];
+        int* opaque =
+            transparent
+                ? nullptr
+                : &opaqueSlot_[(static_cast<int>(it.shape) * kDetails + detail) * kPatterns + pattern];
         if (opaque) {
             index = *opaque;
         } else {
@@ -611,6 +640,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             Batch& b = batches_[static_cast<size_t>(index)];
             b.shape = it.shape;
             b.detail = detail;
+            b.pattern = pattern;
             b.material = it.material;
             b.transparent = transparent;
             b.key = key;
@@ -620,8 +650,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
         }
         Batch& b = batches_[static_cast<size_t>(index)];
         const Material& m = *it.material;
-        const float flags =
-            (m.unlit ? 1.0f : 0.0f) + 2.0f * static_cast<float>(m.pattern) + (m.highlight ? 16.0f : 0.0f);
+        const float flags = (m.unlit ? 1.0f : 0.0f) + (m.highlight ? 16.0f : 0.0f);
         b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, flags)});
         b.sortDepth = std::max(b.sortDepth, -vc.z);
     }
@@ -662,12 +691,16 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
                  staging_.data(), GL_STREAM_DRAW);
     size_t off = 0;
 
-    SetCommon(meshProgram_, cam, view, proj, rs, bend);
-    meshProgram_.Set("uLightDir", lightDir_);
-    meshProgram_.Set("uEye", cam.transform().Position());
-    meshProgram_.Set("uNight", glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f)) < 0.5f ? 1.0f : 0.0f);
-    meshProgram_.Set("uLightColor", lightColor_);
-    meshProgram_.Set("uAmbient", ambient_);
+    const float night = glm::dot(rs.skyBottom, glm::vec3(0.3f, 0.6f, 0.1f)) < 0.5f ? 1.0f : 0.0f;
+    for (GlProgram& program : meshPrograms_) {
+        SetCommon(program, cam, view, proj, rs, bend);
+        program.Set("uLightDir", lightDir_);
+        program.Set("uEye", cam.transform().Position());
+        program.Set("uNight", night);
+        program.Set("uLightColor", lightColor_);
+        program.Set("uAmbient", ambient_);
+    }
+    int programInUse = -1;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
@@ -680,13 +713,17 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     for (Batch* b : order_) {
         if (b->transparent && !blending) {
             if (cam.clear == CameraClear::Sky) DrawSky(rs, view, proj, engine.time.time, stats);
-            meshProgram_.Use();
+            programInUse = -1;
             glEnable(GL_DEPTH_TEST);
             glEnable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             blending = true;
+        }
+        if (b->pattern != programInUse) {
+            meshPrograms_[b->pattern].Use();
+            programInUse = b->pattern;
         }
         const ShapeMesh& m = meshes_[static_cast<int>(b->shape)][b->detail];
         glBindVertexArray(m.vao);

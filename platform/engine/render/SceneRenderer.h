@@ -1,11 +1,13 @@
 #pragma once
 // Draws the 3D scene for every camera: sky, flat-shaded instanced primitives, blob shadows and billboards,
 // with one directional light, distance fog and the world bend. Meshes are built once per shape and detail
-// (round shapes drawn small take a coarser mesh); opaque objects are grouped by (shape, detail) with the
-// colour per instance, so draw calls grow with shapes, not objects or colours (transparent ones by
-// material too, to be sorted). Lighting is per face, worked out per vertex, and the queue is flushed every
-// few thousand triangles so a software rasteriser draws while the rest of the frame is still being set up.
-// Once warm a frame allocates nothing: every list keeps its storage.
+// (round shapes drawn small take a coarser mesh); opaque objects are grouped by (shape, detail, surface
+// pattern) with the colour per instance, so draw calls grow with shapes and patterns, not objects or
+// colours (transparent ones by material too, to be sorted). Each pattern has its own fragment program,
+// and a part whose pattern would not show (far, or in thick fog) is drawn plain. Lighting is per face, worked
+// out per vertex, and the queue is flushed every few thousand triangles so a software rasteriser draws while
+// the rest of the frame is still being set up. Once warm a frame allocates nothing: every list keeps its
+// storage.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -83,11 +85,12 @@ class SceneRenderer {
     struct Instance {
         glm::mat4 world;
         glm::vec4 color;
-        glm::vec4 emissive;  // w = 1 when unlit, plus twice the surface pattern, plus 16 when highlighted
+        glm::vec4 emissive;  // w = 1 when unlit, plus 16 when highlighted
     };
     struct Batch {
         MeshShape shape;
-        int detail;  // 0 full, 1 coarse
+        int detail;   // 0 full, 1 coarse
+        int pattern;  // surface pattern drawn, 0 = plain
         const Material* material;
         bool transparent;
         float sortDepth;
@@ -119,7 +122,9 @@ class SceneRenderer {
     glm::vec3 lightDir_{0.0f, -1.0f, 0.0f};
     glm::vec3 lightColor_{1.0f};
     glm::vec3 ambient_{0.4f};
-    int opaqueSlot_[static_cast<int>(MeshShape::Count) * 2];  // batch of each opaque (shape, detail), or -1
+    static constexpr int kPatterns = 6;  // plain and the five surface patterns
+    // Batch of each opaque (shape, detail, pattern), or -1.
+    int opaqueSlot_[static_cast<int>(MeshShape::Count) * 2 * kPatterns];
     std::vector<Batch> batches_;
     size_t batchesUsed_ = 0;
     std::vector<Batch*> order_;
@@ -134,7 +139,8 @@ class SceneRenderer {
     ShapeMesh meshes_[static_cast<int>(MeshShape::Count)][kDetails];
     GLuint instanceVbo_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0, spriteVbo_ = 0;
-    GlProgram meshProgram_, skyProgram_, domeProgram_, blobProgram_, spriteProgram_;
+    GlProgram meshPrograms_[kPatterns];  // by surface pattern
+    GlProgram skyProgram_, domeProgram_, blobProgram_, spriteProgram_;
     GLuint emptyVao_ = 0;
     bool ok_ = false;
 };

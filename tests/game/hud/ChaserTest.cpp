@@ -8,7 +8,9 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
 #include "hero/HeroController.h"
+#include "hero/HeroLayers.h"
 #include "world/EnemyController.h"
 
 namespace {
@@ -126,6 +128,46 @@ TEST_F(Chaser, CopiesAJumpButNeverRisesOverTheHeroInThePicture) {
     EXPECT_NEAR(Pos().y, 0.0f, 1e-3f);
 }
 
+TEST_F(Chaser, BesideTheHeroItRunsUprightButNeverSinksIntoTheGround) {
+    if (engine.layers.NameToLayer(HeroLayers::kGround) < 0)
+        engine.layers.Define(HeroLayers::kGroundIndex, HeroLayers::kGround);
+    zv::GameObject* road = engine.CreateObject("Road");
+    road->layer = engine.layers.NameToLayer(HeroLayers::kGround);
+    road->transform.SetPosition({0.0f, -0.5f, 0.0f});
+    road->transform.SetLocalScale({16.0f, 1.0f, 40.0f});
+    road->AddComponent<zv::BoxCollider>();
+    zv::GameObject* cam = engine.CreateObject("Main Camera");
+    cam->transform.SetPosition({0.0f, 6.8f, -9.0f});
+    chaser->pointX = 1.4f;
+    chaser->pointZNear = -3.0f;
+    Modules.distanceEnemy = 1;
+    chaser->ReStart(false);
+    // Beside his column in the picture it copies his jump upright, up to his height and no higher.
+    float peak = 0.0f;
+    for (int k = 0; k <= 50; ++k) {
+        const float t = std::min(1.0f, k / 40.0f);
+        heroObject->transform.SetPosition({0.0f, 3.0f * 4.0f * t * (1.0f - t), 0.0f});
+        Step();
+        peak = std::max(peak, Pos().y);
+        EXPECT_LE(Pos().y, heroObject->transform.Position().y + 1e-4f) << k;
+    }
+    EXPECT_GT(peak, 1.5f);
+    EXPECT_NEAR(Pos().x, 1.4f, 1e-3f);
+    EXPECT_TRUE(chaser->MeshShown());
+    // Right behind him, with the camera lagging far below a high hero, keeping under the sight line to
+    // his feet would put it under the road: it is out of sight instead, and back once it fits.
+    chaser->pointX = 0.0f;
+    chaser->ReStart(false);
+    heroObject->transform.SetPosition({0.0f, 1.0f, 0.0f});
+    cam->transform.SetPosition({0.0f, 1.5f, -9.0f});
+    Step(20);
+    EXPECT_FALSE(chaser->MeshShown());
+    cam->transform.SetPosition({0.0f, 10.8f, -9.0f});
+    Step(20);
+    EXPECT_TRUE(chaser->MeshShown());
+    EXPECT_NEAR(Pos().y, 1.0f, 1e-2f);
+}
+
 TEST_F(Chaser, ClosesInWithTheNearCueAndDropsBackOutOfSight) {
     Modules.distanceEnemy = 2;
     chaser->ReStart(false);
@@ -136,18 +178,19 @@ TEST_F(Chaser, ClosesInWithTheNearCueAndDropsBackOutOfSight) {
     cue->Stop();
     Modules.distanceEnemy = 1;
     Step();
-    EXPECT_TRUE(chaser->MeshShown());
+    EXPECT_FALSE(chaser->MeshShown());  // still behind the picture
     EXPECT_EQ(cue->clip, Modules.audioPoNear);
     const float speed = 15.0f * Modules.speedGame;
     EXPECT_NEAR(Pos().z, -16.0f + speed * 0.02f, 1e-3f);
     Step(60);
     EXPECT_FLOAT_EQ(Pos().z, -4.0f);
+    EXPECT_TRUE(chaser->MeshShown());
     EXPECT_FALSE(chaser->mesMoveNearFar);
     cue->Stop();
     Modules.distanceEnemy = 2;
     Step();
     EXPECT_EQ(cue->clip, Modules.audioPoFar);
-    EXPECT_TRUE(chaser->MeshShown());  // hidden only on arrival
+    EXPECT_TRUE(chaser->MeshShown());  // in sight until it falls back behind the picture
     Step(80);
     EXPECT_FLOAT_EQ(Pos().z, -16.0f);
     EXPECT_FALSE(chaser->MeshShown());

@@ -1,6 +1,7 @@
-// The camera on the whole game: over ten minutes of autopilot play the hero stays whole in the picture,
-// the chaser never covers him, and no model reaches through the near plane (from the camera's own
-// matrices, at a 9:16 window).
+// The camera on the whole game: over ten minutes of autopilot play the hero stays whole in the picture
+// and in its lower part (in flights too), the chaser never covers him, never shows as a sliver at the
+// picture's bottom edge and never sinks into the ground, and no model reaches through the near plane
+// (from the camera's own matrices, at a 9:16 window).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,8 +18,10 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/MeshShape.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameScenes.h"
+#include "world/EnemyController.h"
 
 namespace {
 
@@ -99,6 +102,8 @@ TEST(Framing, TenMinutesOfPlayKeepTheHeroWholeInThePicture) {
     AutopilotRun::Attach(engine);
     StartGame(engine, ZV_CONTENT_DIR);
     long frames = 0, heroOut = 0, covered = 0, nearCut = 0, lowThird = 0;
+    long flights = 0, flightHigh = 0, chaserShown = 0, sliver = 0, sunk = 0;
+    const int groundMask = 1 << engine.layers.NameToLayer("Ground");
     std::string firstCut;
     while (engine.time.time < 600.0) {
         engine.Step(1.0f / 60.0f);
@@ -129,10 +134,48 @@ TEST(Framing, TenMinutesOfPlayKeepTheHeroWholeInThePicture) {
             }
         }
         if (h.lo.y < -1.0f / 3.0f) ++lowThird;  // he stands in the lower third
+        // Flying (jetpack, springs, cable) he stays in the lower part of the picture, under its middle.
+        if (Modules.useRocket || Modules.useJumper || Modules.useCable) {
+            ++flights;
+            if (0.5f * (h.lo.y + h.hi.y) > -0.2f) {
+                ++flightHigh;
+                if (std::getenv("ZV_FRAMING"))
+                    std::printf("flight high t=%.2f rocket=%d jumper=%d cable=%d ndc_y=%.2f..%.2f\n",
+                                engine.time.time, Modules.useRocket, Modules.useJumper, Modules.useCable,
+                                h.lo.y, h.hi.y);
+            }
+        }
         auto* page = camObject->GetComponent<PageMainGame>();
         if (zv::GameObject* chaser = page ? page->createEnemyLeft.Get() : nullptr) {
             Bounds c;
             Project(*chaser, proj * view, c);
+            if (c.any && !c.behind && c.hi.y > -1.0f && c.lo.x < 1.0f && c.hi.x > -1.0f) {
+                ++chaserShown;
+                // Seen, it shows a good part of itself, not a cap poking up at the bottom edge.
+                const float seen = std::min(c.hi.y, 1.0f) - std::max(c.lo.y, -1.0f);
+                if (seen < 0.3f * (c.hi.y - c.lo.y)) {
+                    ++sliver;
+                    if (std::getenv("ZV_FRAMING"))
+                        std::printf("sliver t=%.2f chaser_y=%.2f..%.2f\n", engine.time.time, c.lo.y, c.hi.y);
+                }
+            }
+            // Shown, its feet are never below the ground under it.
+            auto* ec = chaser->GetComponent<EnemyController>();
+            if (ec && ec->MeshShown()) {
+                const glm::vec3 at = chaser->transform.Position();
+                zv::RaycastHit ground;
+                const auto* physics = engine.FindSystem<zv::PhysicsWorld>();
+                if (physics &&
+                    physics->Raycast(at + glm::vec3(0, 3, 0), {0, -1, 0}, ground, 6.0f,
+                                     static_cast<uint32_t>(groundMask), false) &&
+                    at.y < ground.point.y - 0.1f) {
+                    ++sunk;
+                    if (std::getenv("ZV_FRAMING"))
+                        std::printf("sunk t=%.2f chaser_y=%.2f ground=%.2f cam_y=%.2f hero_y=%.2f\n",
+                                    engine.time.time, at.y, ground.point.y, camObject->transform.Position().y,
+                                    hero->transform.Position().y);
+                }
+            }
             const float heroDepth = glm::length(hero->transform.Position() - camObject->transform.Position());
             const float chaserDepth =
                 glm::length(chaser->transform.Position() - camObject->transform.Position());
@@ -175,14 +218,22 @@ TEST(Framing, TenMinutesOfPlayKeepTheHeroWholeInThePicture) {
                 break;
             }
     }
-    std::printf("framing: frames=%ld hero_out=%ld lower_third=%ld chaser_over_hero=%ld near_cut=%ld (%s)\n",
-                frames, heroOut, lowThird, covered, nearCut, firstCut.c_str());
+    std::printf(
+        "framing: frames=%ld hero_out=%ld lower_third=%ld chaser_over_hero=%ld near_cut=%ld (%s) flights=%ld "
+        "flight_high=%ld chaser_shown=%ld sliver=%ld sunk=%ld\n",
+        frames, heroOut, lowThird, covered, nearCut, firstCut.c_str(), flights, flightHigh, chaserShown,
+        sliver, sunk);
     ASSERT_GT(frames, 20000);
     EXPECT_LE(heroOut, frames / 1000) << "hero out of the picture in more than 0.1 % of frames";
     // The chaser copies jumps and drops from roofs with its delay, but stays under the hero in the picture.
     EXPECT_LE(covered, frames / 200) << "the chaser covers the hero in more than 0.5 % of frames";
     EXPECT_EQ(nearCut, 0) << "first model cut by the near plane: " << firstCut;
     EXPECT_GE(lowThird, frames * 85 / 100) << "the hero stands in the lower third but at the top of jumps";
+    ASSERT_GT(flights, 600) << "the pilot flew too little to judge the flights";
+    EXPECT_LE(flightHigh, flights / 20) << "flying, the hero stands above the lower part of the picture";
+    ASSERT_GT(chaserShown, 600) << "the chaser was seen too little to judge it";
+    EXPECT_LE(sliver, chaserShown / 100) << "the chaser shows only a sliver at the picture's bottom edge";
+    EXPECT_EQ(sunk, 0) << "the chaser sank into the ground";
     SaveLoadData::SetStore(nullptr);
     Modules = {};
 }

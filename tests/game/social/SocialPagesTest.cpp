@@ -14,6 +14,7 @@
 #include "core/UiHooks.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextInput.h"
 #include "fakes/FakeHttp.h"
 #include "fakes/FakeSocial.h"
@@ -173,6 +174,15 @@ TEST_F(SocialGame, TheLoginDialogChecksTheNameAndMakesTheAccount) {
     SocialLoginDialog* login = SocialPanels::Login();
     ASSERT_NE(login, nullptr);
     ASSERT_TRUE(UiHooks::Shown(&login->gameObject()));
+    // Every social dialog's window is solid: the page behind never shows through its body.
+    for (zv::Component* d :
+         std::initializer_list<zv::Component*>{login, SocialPanels::Invite(), SocialPanels::Share()}) {
+        ASSERT_NE(d, nullptr);
+        zv::GameObject* window = d->gameObject().FindChild("Window");
+        auto* img = window ? window->GetComponent<zv::Image>() : nullptr;
+        ASSERT_NE(img, nullptr) << d->gameObject().name;
+        EXPECT_EQ(img->color.w, 1.0f) << d->gameObject().name;
+    }
     auto* name = login->inputName->GetComponent<zv::TextInput>();
     auto accounts = [&http, &base]() -> const zv::FakeHttp::Sent* {
         for (const auto& s : http.sent)
