@@ -115,8 +115,10 @@ flat in vec3 vAxisV;
 in vec3 vSurface;
 in float vFog;
 out vec4 oColor;
-float Hash(vec2 p) {
-    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+float Hash(vec2 p) {  // a value in [0, 1) per cell, from products alone (no sine: cheap per pixel)
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
 }
 float Line(float x, float width) {  // 1 on a seam of that width at whole numbers
     float f = abs(fract(x) - 0.5);
@@ -185,23 +187,15 @@ void main() {
 }
 )";
 
-// The sky as a dome: one triangle over the viewport, each corner carrying its world direction; the
-// fragment shader works out height above the horizon, clouds and the sun per pixel. It is drawn after the
-// opaque meshes, so only the pixels nothing covers pay for it.
+// The sky as a dome: a grid of cells over the viewport, each corner carrying its world direction. The
+// gradient, the clouds and the sun's glow change slowly across the sky, so they are worked out per corner
+// and blended; only the sun's disc, whose edge is sharp, is found per pixel. It is drawn after the opaque
+// meshes, so only the pixels nothing covers are shaded.
+const int kDomeColumns = 12, kDomeRows = 20;
 const char* kDomeVs = R"(
 uniform vec3 uRight;    // camera right, scaled by the tangent of half the horizontal view
 uniform vec3 uUp;       // camera up, scaled by the tangent of half the vertical view
 uniform vec3 uForward;  // where the camera looks
-out vec3 vDir;
-void main() {
-    vec2 ndc = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vDir = uForward + ndc.x * uRight + ndc.y * uUp;
-    gl_Position = vec4(ndc, 1.0, 1.0);
-}
-)";
-
-const char* kDomeFs = R"(
-precision highp float;  // the disc's edge lies within a thousandth of a cosine
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec3 uGround;
@@ -209,9 +203,15 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec4 uSky;  // cos of the disc radius, cloud cover, time (s), glow strength
 uniform vec2 uTurn;  // cos and sin of the clouds' turn about the vertical axis
-in vec3 vDir;
-out vec4 oColor;
+const int kColumns = 12, kRows = 20;  // kDomeColumns, kDomeRows
+out vec3 vDir;
+out vec3 vColor;
 void main() {
+    int cell = gl_VertexID / 6, corner = gl_VertexID % 6;
+    int cx = cell % kColumns + ((corner == 1 || corner == 2 || corner == 4) ? 1 : 0);
+    int cy = cell / kColumns + ((corner == 2 || corner == 4 || corner == 5) ? 1 : 0);
+    vec2 ndc = vec2(float(cx) / float(kColumns), float(cy) / float(kRows)) * 2.0 - 1.0;
+    vDir = uForward + ndc.x * uRight + ndc.y * uUp;
     vec3 d = normalize(vDir);
     float e = d.y;
     vec3 sky = mix(uBottom, uTop, smoothstep(0.02, 0.9, e));
@@ -222,13 +222,25 @@ void main() {
     float puff = smoothstep(1.0 - uSky.y * 1.2, 1.05 - uSky.y * 0.9, n * 0.5 + 0.5);
     vec3 cloud = mix(uBottom, vec3(1.0), 0.65);
     sky = mix(sky, cloud, puff * smoothstep(0.0, 0.12, e) * 0.85);
-    // The sun or moon, with a glow around it.
-    float s = dot(d, uSunDir);
-    float disc = smoothstep(uSky.x - 0.0006, uSky.x + 0.0004, s);
-    sky += uSunColor * pow(max(s, 0.0), 40.0) * uSky.w;
-    sky = mix(sky, uSunColor, disc);
-    vec3 col = e >= 0.0 ? sky : mix(uBottom, uGround, smoothstep(0.0, -0.08, e));
-    oColor = vec4(col, 1.0);
+    // The glow around the sun or moon.
+    sky += uSunColor * pow(max(dot(d, uSunDir), 0.0), 40.0) * uSky.w;
+    vColor = e >= 0.0 ? sky : mix(uBottom, uGround, smoothstep(0.0, -0.08, e));
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* kDomeFs = R"(
+precision highp float;  // the disc's edge lies within a thousandth of a cosine
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec4 uSky;  // cos of the disc radius, cloud cover, time (s), glow strength
+in vec3 vDir;
+in vec3 vColor;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float disc = smoothstep(uSky.x - 0.0006, uSky.x + 0.0004, dot(d, uSunDir)) * step(0.0, d.y);
+    oColor = vec4(mix(vColor, uSunColor, disc), 1.0);
 }
 )";
 
@@ -549,7 +561,7 @@ void SceneRenderer::DrawSky(const RenderSettings& rs, const glm::mat4& view, con
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, rs.skyDome ? 3 : (kSkyBands + 2) * 6);
+    glDrawArrays(GL_TRIANGLES, 0, rs.skyDome ? kDomeColumns * kDomeRows * 6 : (kSkyBands + 2) * 6);
     ++stats.drawCalls;
 }
 
