@@ -104,7 +104,8 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         Counter(e, layer, "ParentKey", {12, -72}, "key", On(page, &Page::ButtonKeyMenuClick), &textKey);
     page.textSkis = page.textTotalSkis = textSkis;
     page.textKey = page.textTotalKeys = textKey;
-    page.textNoteGetFree = &UiKit::Text(e, layer, "TextNoteGetFree", kTL, {14, -128}, {250, 40}, "", 16,
+    // The note ends before the advert strip's column (the strip's right 258 units of a 480-wide screen).
+    page.textNoteGetFree = &UiKit::Text(e, layer, "TextNoteGetFree", kTL, {14, -128}, {200, 40}, "", 16,
                                         TextAlign::UpperLeft, Palette::textSoft, false)
                                 ->gameObject();
     UiKit::Button(e, layer, "ButtonSetting", kTR, {-12, -12}, {64, 64}, Palette::panel, "", "",
