@@ -564,7 +564,7 @@ GameObject* BuildPage(zv::Engine& e, Page& page, const std::string& name, const 
     bg->AddComponent<zv::Image>()->color = Palette::page;
     UiKit::Panel(e, bg, "Header", kT, {0, 0}, {480, 120}, Palette::panel, 0)
         ->GetComponent<zv::RectTransform>()
-        ->SetStretch(0, 680, 0, 0);
+        ->SetTopBand(0, 120);  // as tall on every screen: a taller window gives the page's body the room
     UiKit::Text(e, bg, "TextTitle", kT, {0, -30}, {340, 60}, Tx(title), 40, TextAlign::MiddleCenter,
                 Palette::gold);
     UiKit::Button(e, bg, "ButtonMenu", kTL, {12, -30}, {64, 64}, Palette::danger, "", "",
