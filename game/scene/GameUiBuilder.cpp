@@ -104,9 +104,13 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         Counter(e, layer, "ParentKey", {12, -72}, "key", On(page, &Page::ButtonKeyMenuClick), &textKey);
     page.textSkis = page.textTotalSkis = textSkis;
     page.textKey = page.textTotalKeys = textKey;
-    // The note ends before the advert strip's column (the strip's right 258 units of a 480-wide screen).
-    page.textNoteGetFree = &UiKit::Text(e, layer, "TextNoteGetFree", kTL, {14, -128}, {200, 40}, "", 16,
-                                        TextAlign::UpperLeft, Palette::textSoft, false)
+    // The note ends before the advert strip's column (the strip's right 258 units of a 480-wide screen), on
+    // a dim plate of its own so it reads over a bright sky.
+    GameObject* notePlate = UiKit::Panel(e, layer, "NoteGetFreePlate", kTL, {12, -126}, {204, 44},
+                                         glm::vec4(glm::vec3(Palette::panel), 0.55f), 10);
+    notePlate->GetComponent<zv::Image>()->raycastTarget = false;
+    page.textNoteGetFree = &UiKit::Text(e, notePlate, "TextNoteGetFree", glm::vec2(0.0f, 0.5f), {8, 0},
+                                        {190, 40}, "", 16, TextAlign::MiddleLeft, Palette::textSoft, false)
                                 ->gameObject();
     UiKit::Button(e, layer, "ButtonSetting", kTR, {-12, -12}, {64, 64}, Palette::panel, "", "",
                   On(page, &Page::ButtonSettingClick), "settings");
