@@ -67,13 +67,15 @@ void AdsManager::Update() {
     if (zv::Ads* ads = Modules.ads)
         ads->Poll(
             [this](zv::AdKind k, zv::AdEvent e, const std::string& m, double a) { OnAdEvent(k, e, m, a); });
-    // The strip sits under the menu's counters; the full pages keep their own rows there, and on a tall
-    // screen the tutorial's guide reaches under it, so it waits while one of them is open.
+    // The strip sits under the menu's counters; the full pages keep their own rows there, a run shows the
+    // score to beat in that place, and on a tall screen the tutorial's guide reaches under it: it waits
+    // while one of them is open.
     if (zv::GameObject* b = banner.Get(); b && bannerUp_) {
         bool page = false;
         for (const zv::Ref<zv::GameObject>* p :
              {&Modules.containHeroConstruct, &Modules.containAchievement, &Modules.containShopItem,
-              &Modules.containHighScore, &Modules.containOpenBox, &Modules.panelGameGuide})
+              &Modules.containHighScore, &Modules.containOpenBox, &Modules.panelGameGuide,
+              &Modules.panelHighScoreNow})
             if (zv::GameObject* o = p->Get(); o && o->activeInHierarchy()) page = true;
         if (b->activeSelf() == page) b->SetActive(!page);
     }

@@ -1,6 +1,6 @@
 // The advert strip beside the main page's own controls: in every window shape it keeps clear of the menu's
-// note under the counters, and it waits while the tutorial's guide is up (on a tall phone the guide reaches
-// under it).
+// note under the counters, and it waits while the run's score to beat is shown in its place and while the
+// tutorial's guide is up (on a tall phone the guide reaches under it).
 #include <string>
 
 #include "ads/AdsManager.h"
@@ -39,6 +39,17 @@ TEST_F(AdsLayout, StripKeepsClearOfTheMenuNoteInEveryWindowShape) {
         if (ratio == 0.0f) ratio = r;
         EXPECT_NEAR(r, ratio, 0.01f);
     }
+}
+
+TEST_F(AdsLayout, StripWaitsWhileTheScoreToBeatIsShown) {
+    Modules.fbHighScore = {5000};  // a friend's best, known before the run: shown a second into it
+    Modules.fbNameEnemy = {"Ann"};
+    StartRun();
+    Step();
+    ASSERT_TRUE(UiHooks::Shown(ads->banner.Get()));
+    ASSERT_TRUE(StepUntil([&] { return UiHooks::Shown(page->panelHighScoreNow.Get()); }, 100));
+    Step();
+    EXPECT_FALSE(UiHooks::Shown(ads->banner.Get()));
 }
 
 TEST_F(AdsLayout, StripWaitsWhileTheTutorialGuideIsUp) {
