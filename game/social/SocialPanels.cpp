@@ -77,13 +77,6 @@ GameObject* CloseButton(zv::Engine& e, GameObject* window, std::function<void()>
                          std::move(onClick), "close");
 }
 
-// The dialog's window drawn solid: the page behind must not show through the empty part of its body.
-GameObject* SolidWindow(GameObject* dialog) {
-    GameObject* w = dialog->FindChild("Window");
-    if (auto* img = w ? w->GetComponent<zv::Image>() : nullptr) img->color.w = 1.0f;
-    return w;
-}
-
 GameObject* Message(zv::Engine& e, GameObject* window, glm::vec2 pos) {
     return &UiKit::Text(e, window, "TextMessage", kT, pos, {380, 56}, "", 20, TextAlign::MiddleCenter,
                         Palette::gold, false)
@@ -337,7 +330,7 @@ void SocialPanels::Build(zv::Engine& e) {
     GameObject* login = UiKit::Dialog(e, root, "SocialLoginBox", {440, 640}, " ");
     login->AddComponent<zv::Button>();  // modal: a tap beside it reaches nothing below
     auto* ld = login->AddComponent<SocialLoginDialog>();
-    GameObject* lw = SolidWindow(login);
+    GameObject* lw = login->FindChild("Window");
     ld->title = lw->FindChild("TextTitle");
     ld->inputName = Field(e, lw, "InputName", {0, -80}, {380, 56}, 24);
     for (int i = 0; i < AvatarArt::kCount; ++i) {
@@ -365,7 +358,7 @@ void SocialPanels::Build(zv::Engine& e) {
     GameObject* invite = UiKit::Dialog(e, root, "SocialInviteBox", {440, 560}, " ");
     invite->AddComponent<zv::Button>();
     auto* id = invite->AddComponent<SocialInviteDialog>();
-    GameObject* iw = SolidWindow(invite);
+    GameObject* iw = invite->FindChild("Window");
     UiKit::Text(e, iw, "TextYourCode", kT, {0, -80}, {380, 36}, "", 22, TextAlign::MiddleCenter,
                 Palette::textSoft);
     GameObject* codeBox = UiKit::Panel(e, iw, "CodeBox", kT, {0, -122}, {320, 84}, Palette::panelLight, 16);
@@ -389,7 +382,7 @@ void SocialPanels::Build(zv::Engine& e) {
     GameObject* share = UiKit::Dialog(e, root, "SocialShareBox", {440, 600}, "");
     share->AddComponent<zv::Button>();
     auto* sp = share->AddComponent<SocialSharePanel>();
-    GameObject* sw = SolidWindow(share);
+    GameObject* sw = share->FindChild("Window");
     sp->textTitle = &UiKit::Text(e, sw, "TextTitle", kT, {0, -14}, {304, 50}, "", 32, TextAlign::MiddleCenter,
                                  Palette::gold)
                          ->gameObject();
