@@ -191,7 +191,7 @@ void main() {
 // gradient, the clouds and the sun's glow change slowly across the sky, so they are worked out per corner
 // and blended; only the sun's disc, whose edge is sharp, is found per pixel. It is drawn after the opaque
 // meshes, so only the pixels nothing covers are shaded.
-const int kDomeColumns = 12, kDomeRows = 20;
+const int kDomeColumns = 16, kDomeRows = 28;
 const char* kDomeVs = R"(
 uniform vec3 uRight;    // camera right, scaled by the tangent of half the horizontal view
 uniform vec3 uUp;       // camera up, scaled by the tangent of half the vertical view
@@ -203,7 +203,7 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec4 uSky;  // cos of the disc radius, cloud cover, time (s), glow strength
 uniform vec2 uTurn;  // cos and sin of the clouds' turn about the vertical axis
-const int kColumns = 12, kRows = 20;  // kDomeColumns, kDomeRows
+const int kColumns = 16, kRows = 28;  // kDomeColumns, kDomeRows
 out vec3 vDir;
 out vec3 vColor;
 void main() {
