@@ -104,7 +104,8 @@ TEST(FrameCapture, ScalesOnTheGpuMakesBuffersAtTheFirstTakeAndFreesThem) {
     std::vector<Lent> lent;
     std::vector<uint8_t> last;  // the last pixel of the first frame lent (top right corner)
     auto use = [&](const uint8_t* rgba, int width, int height, double readAt, zv::FrameCapture::Release r) {
-        if (lent.empty()) last.assign(rgba + (size_t(width) * height - 1) * 4, rgba + size_t(width) * height * 4);
+        if (lent.empty())
+            last.assign(rgba + (size_t(width) * height - 1) * 4, rgba + size_t(width) * height * 4);
         lent.push_back({rgba[0], width, height, readAt, 0, nullptr});
         r();
     };

@@ -130,7 +130,8 @@ void FrameCapture::Copy() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     const bool scaled = outW_ != width_ || outH_ != height_;
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, outW_, outH_, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(boundRead));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(boundDraw));
     if (scissor) glEnable(GL_SCISSOR_TEST);
@@ -158,7 +159,8 @@ void FrameCapture::Prepare(int width, int height) {
     Copy();
     ReadInto(0, fbo_, 0.0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, pbo_[0]);
-    if (glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(smallW) * smallH * 4, GL_MAP_READ_BIT))
+    if (glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(smallW) * smallH * 4,
+                         GL_MAP_READ_BIT))
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     Delete();

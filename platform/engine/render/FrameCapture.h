@@ -1,14 +1,14 @@
 #pragma once
 // Reading drawn frames back for the run video without stalling the frame. A frame asked for is copied
 // on the GPU side into a texture of our own, scaled there to the size the frames are wanted at (the video's,
-// so the buffers below hold no more than the encoder uses); on the next frame that copy is read into one of a ring of
-// pixel-pack buffers (reading our texture is far cheaper than reading the window, and the two halves of
-// the work fall on different frames); a buffer filled kLag frames ago is mapped and lent, in place, to
-// the caller (the video recorder's worker scales it from there), which gives it back from any thread once
-// it has been read. Nothing on the main thread copies the picture. When every buffer is still filled or
-// lent the frame is skipped (counted in Dropped) rather than waited for. Without the texture (a driver
-// that refuses it) the window is read into the buffers directly. Main thread (GL context) only, except the
-// release calls. The buffers are only made when the first frame is taken, and given up again by Free.
+// so the buffers below hold no more than the encoder uses); on the next frame that copy is read into one of a
+// ring of pixel-pack buffers (reading our texture is far cheaper than reading the window, and the two halves
+// of the work fall on different frames); a buffer filled kLag frames ago is mapped and lent, in place, to the
+// caller (the video recorder's worker scales it from there), which gives it back from any thread once it has
+// been read. Nothing on the main thread copies the picture. When every buffer is still filled or lent the
+// frame is skipped (counted in Dropped) rather than waited for. Without the texture (a driver that refuses
+// it) the window is read into the buffers directly. Main thread (GL context) only, except the release calls.
+// The buffers are only made when the first frame is taken, and given up again by Free.
 #include <atomic>
 #include <cstdint>
 #include <functional>
