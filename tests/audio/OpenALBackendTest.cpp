@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
@@ -200,6 +201,21 @@ TEST_F(Streamed, PausedMovedAndResumedPlaysFromTheNewPlaceAndEndsWithoutLoop) {
     for (size_t i = heard.size() - 44100; i < heard.size(); ++i)
         after = std::max(after, double(std::fabs(heard[i])));
     EXPECT_LT(after, 1e-4);
+}
+
+TEST_F(Streamed, GameMusicIsHeardWholeAndLoopsSeamlessly) {
+    SoundLibrary sounds;
+    ASSERT_GT(sounds.LoadDirectory(std::string(ZV_CONTENT_DIR) + "/sounds"), 0);
+    clip = sounds.Find("music_menu");
+    ASSERT_NE(clip, nullptr);
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+    EXPECT_TRUE(al->Streams(source->voice_));
+    Play(clip->Length() + 1.0f);  // over the loop point
+    const double gain = Gain();
+    EXPECT_GT(gain, 0.3);
+    EXPECT_LT(Worst(4096, 4096, heard.size() - 4096, gain), 2e-3);
 }
 
 TEST(OpenALDefault, OpensADeviceOrFallsBackToSilent) {
