@@ -14,7 +14,7 @@
 namespace zv {
 
 Renderer::Renderer(const std::string& contentDir)
-    : contentDir_(contentDir), atlas_(2048, 512), shaper_(fonts_), ui_(shaper_, atlas_, icons_) {}
+    : contentDir_(contentDir), atlas_(2048), shaper_(fonts_), ui_(shaper_, atlas_, icons_) {}
 
 Renderer::~Renderer() {
     if (frameFence_) glDeleteSync(frameFence_);

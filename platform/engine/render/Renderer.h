@@ -60,7 +60,7 @@ class Renderer {
 
     std::string contentDir_;
     FontLibrary fonts_;
-    GlyphAtlas atlas_;  // starts at 512 pixels (a game in English fits), grows for larger scripts
+    GlyphAtlas atlas_;
     TextShaper shaper_;
     IconLibrary icons_;
     SceneRenderer scene_;
