@@ -112,7 +112,9 @@ TEST(FrameCapture, ScalesOnTheGpuMakesBuffersAtTheFirstTakeAndFreesThem) {
     for (int step = 1; step <= 6; ++step) {
         Clear(120);
         capture.Step(w, h, step == 1, step / 10.0, use);
-        if (step == 1) EXPECT_TRUE(capture.Allocated());
+        if (step == 1) {
+            EXPECT_TRUE(capture.Allocated());
+        }
     }
     ASSERT_EQ(lent.size(), 1u);
     EXPECT_EQ(lent[0].width, w / 2 & ~1);
