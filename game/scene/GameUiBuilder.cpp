@@ -561,9 +561,15 @@ GameObject* BuildPage(zv::Engine& e, Page& page, const std::string& name, const 
     GameObject* root = CanvasRoot(e, nullptr, name, 5);
     GameObject* bg = UiKit::Fill(e, root, "Background");
     bg->AddComponent<zv::Image>()->color = Palette::page;
-    UiKit::Panel(e, bg, "Header", kT, {0, 0}, {480, 120}, Palette::panel, 0)
-        ->GetComponent<zv::RectTransform>()
-        ->SetStretch(0, 680, 0, 0);
+    // The title band: the window's full width and a fixed 120 high at the top, whatever room a tall
+    // window adds below it.
+    auto* header = UiKit::Panel(e, bg, "Header", kT, {0, 0}, {480, 120}, Palette::panel, 0)
+                       ->GetComponent<zv::RectTransform>();
+    header->anchorMin = {0.0f, 1.0f};
+    header->anchorMax = {1.0f, 1.0f};
+    header->pivot = {0.5f, 1.0f};
+    header->anchoredPosition = {0.0f, 0.0f};
+    header->sizeDelta = {0.0f, 120.0f};
     UiKit::Text(e, bg, "TextTitle", kT, {0, -30}, {340, 60}, Tx(title), 40, TextAlign::MiddleCenter,
                 Palette::gold);
     UiKit::Button(e, bg, "ButtonMenu", kTL, {12, -30}, {64, 64}, Palette::danger, "", "",
