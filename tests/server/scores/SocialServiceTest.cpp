@@ -484,6 +484,58 @@ TEST(SocialStoreDown, AnswersServiceUnavailableAndRecovers) {
     EXPECT_EQ(r->status, 200);
 }
 
+// A page of another origin calls the social paths with its bearer token: the preflight names the
+// Authorization header, every answer (a refusal too) carries the allowed origin, which is the service's
+// setting, and no answer ever allows credentials (the token is no cookie the browser would add by itself).
+TEST(SocialCors, PreflightAndAnswersFollowTheAllowedOriginSetting) {
+    struct Case {
+        std::vector<std::string> flags;
+        std::string origin;  // what Access-Control-Allow-Origin says ("" = no CORS at all)
+    };
+    const Case cases[] = {{{}, "*"},
+                          {{"--allow-origin", "http://127.0.0.1:8080"}, "http://127.0.0.1:8080"},
+                          {{"--allow-origin", ""}, ""}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScoresProcess server((dir.path / "scores.sqlite").string(), (dir.path / "service.log").string(),
+                             c.flags);
+        ASSERT_NE(server.port(), 0);
+        auto client = server.Client();
+        const std::string where = "allowed origin \"" + c.origin + "\"";
+        auto pre =
+            client->Options("/social/me/scores", {{"Origin", "http://127.0.0.1:8080"},
+                                                  {"Access-Control-Request-Method", "POST"},
+                                                  {"Access-Control-Request-Headers", "authorization"}});
+        ASSERT_TRUE(pre) << where;
+        EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), c.origin) << where;
+        EXPECT_FALSE(pre->has_header("Access-Control-Allow-Credentials")) << where;
+        if (c.origin.empty()) {
+            EXPECT_FALSE(pre->has_header("Access-Control-Allow-Headers")) << where;
+        } else {
+            EXPECT_EQ(pre->status, 204) << where;
+            EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Authorization"),
+                      std::string::npos)
+                << where;
+            EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos)
+                << where;
+        }
+        // The answers themselves: an account made, a refused token, the player's own name.
+        auto made = client->Post("/social/accounts", {{"Origin", "http://127.0.0.1:8080"}}, "name=Ann",
+                                 "application/x-www-form-urlencoded");
+        ASSERT_TRUE(made && made->status == 200) << where;
+        const std::string token = json::parse(made->body)["token"];
+        auto refused = client->Get("/social/me", {{"Authorization", "Bearer " + std::string(43, 'A')}});
+        ASSERT_TRUE(refused) << where;
+        EXPECT_EQ(refused->status, 401) << where;
+        auto me = client->Get("/social/me", {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(me && me->status == 200) << where;
+        for (const auto* r : {&made.value(), &refused.value(), &me.value()}) {
+            EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.origin) << where;
+            EXPECT_FALSE(r->has_header("Access-Control-Allow-Credentials")) << where;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SocialServiceTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
