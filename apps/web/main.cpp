@@ -264,7 +264,7 @@ struct Game {
     bool reported = false;
     bool profileShown = false;
     bool poseShown = false;
-    bool nameShown = false;
+    std::string nameShown;  // the player's name last reported while logged in
     long frames = 0;
     std::vector<float> frameMs;  // main-thread time of each frame after start-up (ms)
 };
@@ -372,8 +372,8 @@ void Tick(void* arg) {
         std::fflush(stdout);
         zv_store_save();
     }
-    if (!g.nameShown && g.social->IsLoggedIn() && !Modules.fbName.empty()) {
-        g.nameShown = true;
+    if (g.social->IsLoggedIn() && Modules.fbName != g.nameShown) {
+        g.nameShown = Modules.fbName;
         std::printf("social: signed in as %s\n", Modules.fbName.c_str());
         std::fflush(stdout);
     }

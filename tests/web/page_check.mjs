@@ -177,8 +177,8 @@ async function social(context, pageUrl) {
       try { return { text: FS.readFile(file, { encoding: "utf8" }), mode: FS.stat(file).mode & 0o777 }; }
       catch (e) { return { text: "", mode: 0, error: String(e) }; }
     }, dir);
-    let token = "";
-    try { token = JSON.parse(account.text).token || ""; } catch {}
+    let token = "", id = "";
+    try { ({ token = "", id = "" } = JSON.parse(account.text)); } catch {}
     check(token.length === 43 && account.mode === 0o600,
           `the account is kept in the profile folder, readable by its user only (mode ${account.mode.toString(8)})`);
     check(token && !first.lines.some((l) => l.includes(token)), "the token never shows on the page's console");
@@ -190,11 +190,16 @@ async function social(context, pageUrl) {
     page = second.page;
     const back = numbers(second.started);
     const again = await waitForLine(second.lines, /^pose: invite ready/, 60000);
-    const name = await waitForLine(second.lines, /^social: signed in as /, 15000);
+    const name = await waitForLine(second.lines, /^social: signed in as Mira$/, 15000);
     const end = numbers(again);
-    check(after && back && end && back.social === "in" && end.coins === after.coins && back.coins === after.coins,
-          `the account survived a reload and the reward was not paid again (${second.started}; ${again}; ${name})`);
-    check(name === "social: signed in as Mira", `the service knows the player after the reload (${name})`);
+    const kept = await page.evaluate((d) => {
+      try { return JSON.parse(Module.FS.readFile(`${d}/account.json`, { encoding: "utf8" })).id; } catch (e) { return ""; }
+    }, dir);
+    check(after && back && end && end.social === "in" && kept === id && end.coins === after.coins &&
+          back.coins === after.coins,
+          `the account survived a reload and the reward was not paid again (${second.started}; ${again}; ` +
+          `same account: ${kept === id})`);
+    check(name !== null, `the service knows the player after the reload (${name || second.lines.filter((l) => /^social:/.test(l)).join(" | ")})`);
   } finally {
     if (page) await page.close();
     rmSync(settings, { force: true });
