@@ -200,6 +200,35 @@ async function social(context, pageUrl) {
           `the account survived a reload and the reward was not paid again (${second.started}; ${again}; ` +
           `same account: ${kept === id})`);
     check(name !== null, `the service knows the player after the reload (${name || second.lines.filter((l) => /^social:/.test(l)).join(" | ")})`);
+    await page.close();
+    page = null;
+
+    // The share panel's two ways out, tapped as a player taps them: the link goes to the browser's
+    // clipboard, the mail draft opens as a mailto: link (caught here, before it would leave the page).
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+    await context.addInitScript(() => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (this.href.startsWith("mailto:")) return void (window.zvMail = this.href);
+        return click.call(this);
+      };
+    });
+    const third = await visit(context, `${pageUrl}index.html?pose=share`, "share");
+    page = third.page;
+    const shareReady = await waitForLine(third.lines, /^pose: share ready/, 60000);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(shotDir, "share-phone.png") });
+    // The panel's buttons at the phone shape (390 x 844): COPY LINK, then SEND BY MAIL below it.
+    await page.touchscreen.tap(195, 510);
+    await page.waitForTimeout(600);
+    const copied = await page.evaluate(() => navigator.clipboard.readText().catch((e) => `refused: ${e}`));
+    check(shareReady && copied === `${service}/Others/ChangeLink.php?index=0`,
+          `"copy link" put the link on the browser's clipboard (${copied})`);
+    await page.touchscreen.tap(195, 572);
+    await page.waitForTimeout(600);
+    const mail = await page.evaluate(() => window.zvMail || "");
+    check(/^mailto:\?subject=[^&\s]+&body=[^&\s]+ChangeLink\.php%3Findex%3D0$/.test(mail),
+          `"send by mail" opened a mail draft (${mail.slice(0, 100)})`);
   } finally {
     if (page) await page.close();
     rmSync(settings, { force: true });
