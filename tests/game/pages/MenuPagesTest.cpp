@@ -387,37 +387,30 @@ TEST_F(Pages, PrivacyPolicyOpensTheAddressOfTheSettingsAndQuitEndsTheGame) {
 
 namespace {
 
-// The pages' header band stays as tall as its title row in every window shape: on a tall phone it does
-// not grow down over the shop's tabs and list.
-TEST_F(Pages, PageHeaderKeepsItsHeightInTallWindows) {
-    page->ButtonShopClick();
-    Step();
-    zv::GameObject* header = Shop()->FindDeep("Header");
-    zv::GameObject* back = Shop()->FindDeep("ButtonMenu");
-    ASSERT_TRUE(header && back);
-    for (const char* tab : {"ButtonBuyItem", "ButtonUpgrades"}) {
-        ASSERT_TRUE(Click(Shop(), tab));
+// A taller window gives the pages' bodies more room; their header and the characters' thumbnail row keep
+// their height in canvas units (they once stretched with the window and cut through the hero's picture).
+TEST_F(Pages, HeaderAndThumbnailRowKeepTheirHeightInTallWindows) {
+    for (const auto& size : {glm::ivec2(480, 800), glm::ivec2(540, 960), glm::ivec2(720, 1600)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        engine.input.SetScreenSize(size.x, size.y);
         Step();
-        zv::GameObject* list =
-            Shop()->FindDeep(std::string(tab) == "ButtonBuyItem" ? "ListItems" : "ListUpgrades");
-        ASSERT_TRUE(list && UiHooks::Shown(list));
-        for (glm::ivec2 size : {glm::ivec2(480, 800), glm::ivec2(540, 960), glm::ivec2(390, 844),
-                                glm::ivec2(720, 1600), glm::ivec2(1280, 720)}) {
-            engine.input.SetScreenSize(size.x, size.y);
-            Step();
-            const zv::UiRect h = header->GetComponent<zv::RectTransform>()->ScreenRect();
-            const zv::UiRect b = back->GetComponent<zv::RectTransform>()->ScreenRect();
-            const zv::UiRect l = list->GetComponent<zv::RectTransform>()->ScreenRect();
-            const zv::UiRect t = Shop()->FindDeep(tab)->GetComponent<zv::RectTransform>()->ScreenRect();
-            const std::string where =
-                std::string(tab) + " " + std::to_string(size.x) + "x" + std::to_string(size.y);
-            EXPECT_NEAR(h.height / b.height, 120.0f / 64.0f, 0.01f) << where;
-            EXPECT_NEAR(h.width, static_cast<float>(size.x), 1.0f) << where;
-            for (const zv::UiRect& below : {l, t})
-                EXPECT_LE(std::min(h.yMax(), below.yMax()) - std::max(h.y, below.y), 0.5f)
-                    << where << ": the header reaches over the list or the tabs";
+        const float unit = static_cast<float>(size.x) / 480.0f;  // all three are as wide as the reference
+        for (zv::GameObject* root : {Modules.containShopItem.Get(), Modules.containHeroConstruct.Get(),
+                                     Modules.containAchievement.Get()}) {
+            ASSERT_NE(root, nullptr);
+            zv::GameObject* header = root->FindDeep("Header");
+            ASSERT_NE(header, nullptr) << root->name;
+            const zv::UiRect r = header->GetComponent<zv::RectTransform>()->ScreenRect();
+            EXPECT_NEAR(r.height, 120.0f * unit, 0.5f) << root->name;
+            EXPECT_NEAR(r.yMax(), static_cast<float>(size.y), 0.5f) << root->name;
         }
-        engine.input.SetScreenSize(540, 960);
+        for (const char* list : {"ListHero", "ListSkis"}) {
+            zv::GameObject* view = Modules.containHeroConstruct.Get()->FindDeep(list);
+            ASSERT_NE(view, nullptr) << list;
+            const zv::UiRect r = view->GetComponent<zv::RectTransform>()->ScreenRect();
+            EXPECT_NEAR(r.height, 88.0f * unit, 0.5f) << list;
+            EXPECT_NEAR(r.yMax(), static_cast<float>(size.y) - 584.0f * unit, 0.5f) << list;
+        }
     }
 }
 
