@@ -242,7 +242,7 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* inter = UiKit::Fill(e, root, "Interstitial");
     inter->AddComponent<zv::Image>()->color = Palette::dim;
     inter->AddComponent<zv::Button>();
-    zv::GameObject* card = UiKit::Panel(e, inter, "Card", kC, {0, 0}, {420, 620}, Palette::panel, 28);
+    zv::GameObject* card = UiKit::Panel(e, inter, "Card", kC, {0, 0}, {420, 620}, Palette::window, 28);
     if (auto* rt = card->GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     UiKit::Text(e, card, "AdLabel", kT, {0, -18}, {380, 30}, "", 20, TextAlign::MiddleCenter, Palette::gold);
     UiKit::Icon(e, card, "AdIcon", kC, {0, 90}, {200, 200}, "magnet");
@@ -268,7 +268,7 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* rew = UiKit::Fill(e, root, "Rewarded");
     rew->AddComponent<zv::Image>()->color = Palette::dim;
     rew->AddComponent<zv::Button>();
-    zv::GameObject* rc = UiKit::Panel(e, rew, "Card", kC, {0, 0}, {420, 620}, Palette::panel, 28);
+    zv::GameObject* rc = UiKit::Panel(e, rew, "Card", kC, {0, 0}, {420, 620}, Palette::window, 28);
     if (auto* rt = rc->GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     UiKit::Text(e, rc, "AdLabel", kT, {0, -18}, {380, 30}, "", 20, TextAlign::MiddleCenter, Palette::gold);
     UiKit::Icon(e, rc, "AdIcon", kC, {0, 110}, {180, 180}, "magnet");
