@@ -303,6 +303,9 @@ bool Start(Game& g) {
         g.pilot = AutopilotRun::Attach(*g.engine);
         g.pilot->language = g.opt.language;
         g.pilot->pose = g.opt.pose;
+        if (g.opt.pose.rfind("run=", 0) == 0) g.pilot->pose = "run", g.pilot->district = g.opt.pose.substr(4);
+        g.pilot->skill = g.opt.pilotSkill;
+        g.pilot->spend = g.opt.pilotSpends;  // pilot-no-spend keeps its coins, as on the desktop
     }
     g.engine->System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
     // No threads in the page: every sound is synthesised here, before the first frame.
