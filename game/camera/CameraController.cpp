@@ -147,12 +147,12 @@ void CameraController::LateUpdate() {
     glm::vec3 angle = Signed(transform().EulerAngles());
     for (int i = 0; i < 3; ++i)
         angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
-    if (cam) angle.x = FramePitch(pos, heroPos, angle.x, fov);
+    if (cam) angle.x = FramePitch(pos, heroPos, angle.x, fov, flying);
     transform().SetEulerAngles(angle);
 }
 
-float CameraController::FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch,
-                                   float fov) const {
+float CameraController::FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch, float fov,
+                                   bool flying) const {
     const float ahead = std::max(0.5f, std::hypot(feet.x - camera.x, feet.z - camera.z));
     // Angles below the horizon of the feet and the top of the head, and how far below or above the
     // middle of the view each may lie.
@@ -160,8 +160,14 @@ float CameraController::FramePitch(const glm::vec3& camera, const glm::vec3& fee
     const float headDown = glm::degrees(std::atan2(camera.y - feet.y - frameHeight, ahead));
     const float reach = glm::degrees(
         std::atan((1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) * std::tan(glm::radians(fov) * 0.5f)));
-    const float lowest = feetDown - reach;                   // a smaller pitch puts the feet below the band
-    const float highest = headDown + reach;                  // a larger one puts the head above it
+    const float lowest = feetDown - reach;  // a smaller pitch puts the feet below the band
+    float highest = headDown + reach;       // a larger one puts the head above it
+    // Flying, a larger one also puts his middle above the lower third, as far as the feet allow.
+    if (flying && lowest <= highest) {
+        const float midDown = glm::degrees(std::atan2(camera.y - feet.y - 0.5f * frameHeight, ahead));
+        const float third = glm::degrees(std::atan(std::tan(glm::radians(fov) * 0.5f) / 3.0f));
+        highest = std::max(lowest, std::min(highest, midDown - third));
+    }
     if (lowest > highest) return 0.5f * (lowest + highest);  // too close to fit: keep his middle
     return std::clamp(pitch, lowest, highest);
 }

@@ -3,8 +3,8 @@
 // state ("CameraMenuRun") it follows the hero with a smoothed offset and angle offset. Inside tunnels it
 // rises less than the hero climbs; placed shots hold it still for a while. Whatever the offsets do, the
 // followed hero is kept in the picture: when his feet would drop below the bottom band or his head rise
-// above the top band, the camera tilts just enough to keep him in, and a pitch lowered for a flight
-// comes back once the hero is down again.
+// above the top band, the camera tilts just enough to keep him in (in a flight, enough to keep him in the
+// lower third), and a pitch lowered for a flight comes back once the hero is down again.
 #include <glm/glm.hpp>
 
 #include "engine/scene/Component.h"
@@ -64,8 +64,10 @@ struct CameraController : zv::ComponentT<CameraController> {
     /// The same on an angle in degrees, taking the short way round.
     static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
     /// The pitch (degrees, down positive) nearest to pitch that keeps a column from feet to feet +
-    /// frameHeight inside the view seen from camera, with a vertical field of view fov (degrees).
-    float FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch, float fov) const;
+    /// frameHeight inside the view seen from camera, with a vertical field of view fov (degrees); flying,
+    /// it also keeps the column's middle in the lower third of the view where the feet allow it.
+    float FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch, float fov,
+                     bool flying = false) const;
 
   private:
     void CheckAnimation();

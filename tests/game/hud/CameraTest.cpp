@@ -1,4 +1,7 @@
-// The camera: follow start, tunnel adjustment, placed shots, and the world bend switch.
+// The camera: follow start, tunnel adjustment, placed shots, the world bend switch, and the framing of a
+// flying hero.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "camera/CameraController.h"
@@ -100,6 +103,27 @@ TEST_F(Camera, WorldBendsOnlyWithTheBentViewOn) {
             EXPECT_GE(b.yBias, bend->minYBias);
             EXPECT_LE(b.yBias, bend->maxYBias);
         }
+    }
+}
+
+TEST_F(Camera, FlyingTheHeroKeepsHisMiddleInTheLowerThird) {
+    // Where a picture point lies, -1 at the bottom edge to 1 at the top, for a pitch and a vertical view.
+    auto ndcY = [](const glm::vec3& eye, const glm::vec3& p, float pitch, float fov) {
+        const float down = glm::degrees(std::atan2(eye.y - p.y, p.z - eye.z));
+        return -std::tan(glm::radians(down - pitch)) / std::tan(glm::radians(fov) * 0.5f);
+    };
+    const float fov = 62.0f;
+    struct Case {
+        float rise;  // hero above the camera's usual place (a camera lagging behind a climb)
+    } cases[] = {{0.0f}, {4.0f}, {7.0f}};
+    for (const Case& c : cases) {
+        const glm::vec3 eye{0.0f, 6.8f, -9.0f}, feet{0.0f, c.rise, 0.0f};
+        const glm::vec3 mid = feet + glm::vec3(0.0f, 0.5f * cam->frameHeight, 0.0f);
+        const float running = cam->FramePitch(eye, feet, 13.0f, fov, false);
+        const float flying = cam->FramePitch(eye, feet, 13.0f, fov, true);
+        EXPECT_LE(ndcY(eye, mid, flying, fov), -1.0f / 3.0f + 1e-3f) << c.rise;
+        EXPECT_GE(ndcY(eye, feet, flying, fov), -1.0f + cam->frameMargin - 1e-3f) << c.rise;  // feet still in
+        EXPECT_LE(flying, running + 1e-4f) << c.rise;  // only ever looks further up
     }
 }
 

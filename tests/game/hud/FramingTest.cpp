@@ -230,7 +230,7 @@ TEST(Framing, TenMinutesOfPlayKeepTheHeroWholeInThePicture) {
     EXPECT_EQ(nearCut, 0) << "first model cut by the near plane: " << firstCut;
     EXPECT_GE(lowThird, frames * 85 / 100) << "the hero stands in the lower third but at the top of jumps";
     ASSERT_GT(flights, 600) << "the pilot flew too little to judge the flights";
-    EXPECT_LE(flightHigh, flights / 20) << "flying, the hero stands above the lower part of the picture";
+    EXPECT_LE(flightHigh, flights / 200) << "flying, the hero stands above the lower third of the picture";
     ASSERT_GT(chaserShown, 600) << "the chaser was seen too little to judge it";
     EXPECT_LE(sliver, chaserShown / 100) << "the chaser shows only a sliver at the picture's bottom edge";
     EXPECT_EQ(sunk, 0) << "the chaser sank into the ground";
