@@ -119,8 +119,12 @@ zv::GameObject* HeroItems::Attach(const zv::Ref<zv::GameObject>& model, const st
     if (!hero || !source) return nullptr;
     zv::GameObject* made =
         HeroAttach::SetModelUseItem(gameObject(), hero->codeBody, *source, name, autoScale);
-    // The narrow fields of sneakers and boards and the wide field of the magnet travel with their models.
-    if (made && withField && !made->GetComponentInChildren<MagnetController>(true))
+    // The narrow fields of sneakers and boards and the wide field of the magnet travel with their models;
+    // a model put on again scans at once, as a fresh one does.
+    if (!made || !withField) return made;
+    if (auto* kept = made->GetComponentInChildren<MagnetController>(true))
+        kept->Rearm();
+    else
         made->AddComponent<MagnetController>()->typeMagnet = field;
     return made;
 }

@@ -1,6 +1,7 @@
 #include "hud/HudRoutines.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "core/Modules.h"
@@ -52,18 +53,36 @@ void PowerUpPanelSlot::Update() {
     PlaceAt(gameObject(), p);
 }
 
+void FloatingPoint::Update() {
+    if (engine().time.time >= hideAt) gameObject().SetActive(false);
+}
+
 zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
                                                      zv::GameObject* parent, float timeDestroy) {
     const zv::GameObject* source = Modules.panelEffectAddPoint.Get();
     if (!source || !Modules.engine) return nullptr;
-    zv::GameObject* text = Modules.engine->Instantiate(*source, parent);
+    zv::Engine& engine = *Modules.engine;
+    // A hidden text of an earlier "+N" under the same parent is shown again rather than copied anew.
+    zv::GameObject* text = nullptr;
+    for (size_t i = 0; parent && i < parent->ChildCount() && !text; ++i) {
+        zv::GameObject* child = parent->Child(i);
+        if (!child->IsDestroyed() && !child->activeSelf() && child->GetComponent<FloatingPoint>())
+            text = child;
+    }
+    if (!text) {
+        text = engine.Instantiate(*source, parent);
+        if (parent) text->AddComponent<FloatingPoint>();
+    }
     text->SetActive(true);
     PlaceAt(*text, {location.x, location.y});
     // A loss shows its own sign ("-1"), a gain a plus ("+3").
-    std::string shown = std::to_string(pointAdd);
-    if (pointAdd >= 0) shown.insert(shown.begin(), '+');
+    char shown[16];
+    std::snprintf(shown, sizeof shown, pointAdd >= 0 ? "+%d" : "%d", pointAdd);
     UiHooks::SetText(text->FindChild("TextXPoint"), shown);
-    Modules.engine->Destroy(text, timeDestroy);
+    if (auto* floating = text->GetComponent<FloatingPoint>())
+        floating->hideAt = engine.time.time + std::max(0.0f, timeDestroy);
+    else
+        engine.Destroy(text, timeDestroy);
     return text;
 }
 
