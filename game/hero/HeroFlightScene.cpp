@@ -23,6 +23,9 @@
 
 namespace {
 
+// The name of the bonus road's end check, made once (asked ten times a second while it waits).
+const std::string kCheckDone = "CheckEffectBonusDone";
+
 constexpr const char* kShown = "BGEffectBonusRoadShow";
 
 bool BackgroundShown() {
@@ -417,14 +420,14 @@ void HeroFlightScene::SetDownBonusRoad(int typeAni) {
 
 void HeroFlightScene::ExitSteps() {
     OpenBackground(true);
-    Invoke("CheckEffectBonusDone", 0.1f, [this] { CheckEffectBonusDone(); });
+    Invoke(kCheckDone, 0.1f, [this] { CheckEffectBonusDone(); });
 }
 
 void HeroFlightScene::CheckEffectBonusDone() {
     HeroController* hero = Hero();
     if (!hero) return;
     if (!BackgroundShown()) {
-        Invoke("CheckEffectBonusDone", 0.1f, [this] { CheckEffectBonusDone(); });
+        Invoke(kCheckDone, 0.1f, [this] { CheckEffectBonusDone(); });
         return;
     }
     hero->RemoveSpeedSlow();

@@ -273,6 +273,25 @@ void HeroItems::UpdateXPoint() const {
     SetLabel(Modules.textXPointPlay.Get(), "x" + std::to_string(Modules.xPointPlayer));
 }
 
+void HeroItems::PrepareModels() {
+    struct Kept {
+        const zv::Ref<zv::GameObject>& model;
+        const char* name;
+        TypeMagnet field;
+        bool withField;
+    };
+    // The same models, names and fields as the pick-ups put on.
+    const Kept all[] = {{Modules.itemShoeLeft, "ShoeLeft", TypeMagnet::sneaker, true},
+                        {Modules.itemShoeRight, "ShoeRight", TypeMagnet::sneaker, false},
+                        {Modules.itemMagnet, "Magnet", TypeMagnet::magnet, true},
+                        {Modules.itemRocket, "Rocket", TypeMagnet::magnet, false},
+                        {Modules.itemCable, "Cable", TypeMagnet::magnet, false}};
+    for (const Kept& k : all) {
+        if (HeroAttach::GetChildGameObject(gameObject(), k.name)) continue;  // worn now: kept when taken off
+        if (Attach(k.model, k.name, k.field, k.withField, true)) Remove(k.name);
+    }
+}
+
 void HeroItems::RemovePowerItem() {
     Modules.usePower = false;
     Remove("ShoeLeft");
