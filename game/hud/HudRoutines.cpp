@@ -1,8 +1,8 @@
 #include "hud/HudRoutines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <set>
 
 #include "core/Modules.h"
 #include "core/UiHooks.h"
@@ -96,19 +96,22 @@ zv::GameObject* HudRoutines::FindPanel(TypeItems codeItem) {
 }
 
 int HudRoutines::ChooseSlot() {
-    std::set<int> used;
+    // Taken slots as bits: there are far fewer power-ups than 64 slots.
+    constexpr int kSlots = 64;
+    uint64_t used = 0;
     int highest = -1;
     if (zv::GameObject* list = Modules.containMesItems.Get()) {
         for (size_t i = 0; i < list->ChildCount(); ++i)
             if (auto* slot = list->Child(i)->GetComponent<PowerUpPanelSlot>()) {
-                used.insert(slot->numberSlot);
+                if (slot->numberSlot >= 0 && slot->numberSlot < kSlots)
+                    used |= uint64_t{1} << slot->numberSlot;
                 highest = std::max(highest, slot->numberSlot);
             }
     }
     const bool ownsRunStart = Modules.totalHeadStart > 0 || Modules.totalScoreBooster > 0;
-    for (int s = 0; s <= highest + 2; ++s) {
+    for (int s = 0; s <= highest + 2 && s < kSlots; ++s) {
         if (ownsRunStart && s % 2 == 0) continue;
-        if (!used.count(s)) return s;
+        if (!(used >> s & 1)) return s;
     }
     return ownsRunStart ? 1 : 0;
 }
