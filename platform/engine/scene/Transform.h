@@ -98,6 +98,10 @@ class Transform {
     glm::vec3 localScale_{1.0f};
     void MarkWorldStale();
     static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
+    // The local matrix outlives world rebuilds: a moved segment's parts rebuild their world matrices from
+    // it every frame while their own placement stays put.
+    mutable glm::mat4 local_{1.0f};
+    mutable bool localFresh_ = false;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverse_{1.0f};  // of world_, when inverseFresh_
     mutable bool inverseFresh_ = false;
