@@ -15,6 +15,7 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
     clip = &c;
     targets.clear();
     targets.reserve(c.tracks.size());
+    entryHint.assign(c.tracks.size(), 0);
     for (const PartTrack& t : c.tracks) {
         GameObject* part = nullptr;
         if (t.path.empty() || t.path == ".") {
@@ -29,10 +30,17 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
     }
 }
 
-PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target) {
+PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, uint32_t& hint) {
+    // A steady animation adds the same parts in the same order every update: last time's entry is
+    // usually the one (each target has one entry at most, so a hit is the entry the search would find).
+    if (hint < used_ && entries_[hint].target == target) return entries_[hint];
     for (size_t i = 0; i < used_; ++i)
-        if (entries_[i].target == target) return entries_[i];
+        if (entries_[i].target == target) {
+            hint = static_cast<uint32_t>(i);
+            return entries_[i];
+        }
     if (used_ == entries_.size()) entries_.emplace_back();
+    hint = static_cast<uint32_t>(used_);
     Entry& e = entries_[used_++];
     e = Entry{};
     e.target = target;
@@ -41,11 +49,12 @@ PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target) {
 
 void PoseMixer::Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight) {
     if (!(weight > 0.0f) || binding.clip != &clip) return;
-    for (size_t i = 0; i < clip.tracks.size() && i < binding.targets.size(); ++i) {
+    for (size_t i = 0; i < clip.tracks.size() && i < binding.targets.size() && i < binding.entryHint.size();
+         ++i) {
         GameObject* target = binding.targets[i].Get();
         if (!target) continue;
         const PartTrack& t = clip.tracks[i];
-        Entry& e = EntryFor(target);
+        Entry& e = EntryFor(target, binding.entryHint[i]);
         if (!t.position.empty()) {
             e.position += AnimationClip::Sample(t.position, time) * weight;
             e.wPosition += weight;

@@ -3,6 +3,7 @@
 // quaternions), then writes the result: Transform parts get local position, rotation and scale; UI parts
 // (with a RectTransform) get anchored position, z rotation and scale, and alpha. Channels that no clip
 // keys are left alone. Storage is reused, so a steady animation allocates nothing.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -19,6 +20,8 @@ class GameObject;
 struct ClipBinding {
     const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
     std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
+    /// The mixer's entry each track used last time (a hint: checked before use).
+    mutable std::vector<uint32_t> entryHint;
 
     ClipBinding() = default;
     /// Copies start unresolved (a copied object has its own parts).
@@ -26,6 +29,7 @@ struct ClipBinding {
     ClipBinding& operator=(const ClipBinding&) {
         clip = nullptr;
         targets.clear();
+        entryHint.clear();
         return *this;
     }
     /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
@@ -51,7 +55,7 @@ class PoseMixer {
         float alpha = 0.0f;
         float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
     };
-    Entry& EntryFor(GameObject* target);
+    Entry& EntryFor(GameObject* target, uint32_t& hint);
     std::vector<Entry> entries_;
     size_t used_ = 0;
 };
