@@ -67,13 +67,15 @@ void AdsManager::Update() {
     if (zv::Ads* ads = Modules.ads)
         ads->Poll(
             [this](zv::AdKind k, zv::AdEvent e, const std::string& m, double a) { OnAdEvent(k, e, m, a); });
-    // The strip sits under the menu's counters; the full pages keep their own rows there, so it waits
+    // The strip sits under the menu's counters; the full pages keep their own rows there, a run shows the
+    // score to beat in that place, and on a tall screen the tutorial's guide reaches under it: it waits
     // while one of them is open.
     if (zv::GameObject* b = banner.Get(); b && bannerUp_) {
         bool page = false;
         for (const zv::Ref<zv::GameObject>* p :
              {&Modules.containHeroConstruct, &Modules.containAchievement, &Modules.containShopItem,
-              &Modules.containHighScore, &Modules.containOpenBox})
+              &Modules.containHighScore, &Modules.containOpenBox, &Modules.panelGameGuide,
+              &Modules.panelHighScoreNow})
             if (zv::GameObject* o = p->Get(); o && o->activeInHierarchy()) page = true;
         if (b->activeSelf() == page) b->SetActive(!page);
     }
@@ -209,7 +211,7 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* root = e.CreateObject("AdsManager");
     auto* canvas = root->AddComponent<zv::Canvas>();
     canvas->sortOrder = 20;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->fitReference = true;  // scaled as the game's own layers, so the strip keeps its place beside them
     auto* ads = root->AddComponent<AdsManager>();
     if (const zv::Settings* s = Modules.settings) {
         ads->adMobAppID = s->GetString("ads.app_id", ads->adMobAppID);
@@ -225,7 +227,7 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* strip = e.CreateObject("AdsBanner");
     auto* stripCanvas = strip->AddComponent<zv::Canvas>();
     stripCanvas->sortOrder = 8;
-    stripCanvas->matchWidthOrHeight = 0.5f;
+    stripCanvas->fitReference = true;
     zv::GameObject* banner =
         UiKit::Panel(e, strip, "Banner", kTR, {-8, -124}, {250, 48}, Palette::panelLight, 12);
     UiKit::Icon(e, banner, "AdIcon", kL, {28, 0}, {40, 40}, "magnet");
@@ -240,7 +242,7 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* inter = UiKit::Fill(e, root, "Interstitial");
     inter->AddComponent<zv::Image>()->color = Palette::dim;
     inter->AddComponent<zv::Button>();
-    zv::GameObject* card = UiKit::Panel(e, inter, "Card", kC, {0, 0}, {420, 620}, Palette::panel, 28);
+    zv::GameObject* card = UiKit::Panel(e, inter, "Card", kC, {0, 0}, {420, 620}, Palette::window, 28);
     if (auto* rt = card->GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     UiKit::Text(e, card, "AdLabel", kT, {0, -18}, {380, 30}, "", 20, TextAlign::MiddleCenter, Palette::gold);
     UiKit::Icon(e, card, "AdIcon", kC, {0, 90}, {200, 200}, "magnet");
@@ -266,7 +268,7 @@ AdsManager* AdsManager::Build(zv::Engine& e) {
     zv::GameObject* rew = UiKit::Fill(e, root, "Rewarded");
     rew->AddComponent<zv::Image>()->color = Palette::dim;
     rew->AddComponent<zv::Button>();
-    zv::GameObject* rc = UiKit::Panel(e, rew, "Card", kC, {0, 0}, {420, 620}, Palette::panel, 28);
+    zv::GameObject* rc = UiKit::Panel(e, rew, "Card", kC, {0, 0}, {420, 620}, Palette::window, 28);
     if (auto* rt = rc->GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     UiKit::Text(e, rc, "AdLabel", kT, {0, -18}, {380, 30}, "", 20, TextAlign::MiddleCenter, Palette::gold);
     UiKit::Icon(e, rc, "AdIcon", kC, {0, 110}, {180, 180}, "magnet");

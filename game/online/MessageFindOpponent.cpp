@@ -19,9 +19,14 @@ void MessageFindOpponent::OnEnable() {
 
 void MessageFindOpponent::UpdateNames() {
     UiHooks::SetText(gameObject().FindDeep("NameMine"), Modules.namePlayOnline);
+    // The room lists the master first: the opponent is the other place, whatever the names (two players
+    // may well have chosen the same one).
     std::string other;
-    for (const std::string& n : Modules.listNamePlayer)
-        if (n != Modules.namePlayOnline) other = n;
+    const std::vector<std::string>& names = Modules.listNamePlayer;
+    if (names.size() >= 2) {
+        NetworkMagnager* m = Manager();
+        other = m && m->Rooms().InRoom() && !m->Rooms().IsMasterClient() ? names[0] : names[1];
+    }
     UiHooks::SetText(gameObject().FindDeep("NameEnemy"), other);
 }
 

@@ -104,8 +104,13 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
         Counter(e, layer, "ParentKey", {12, -72}, "key", On(page, &Page::ButtonKeyMenuClick), &textKey);
     page.textSkis = page.textTotalSkis = textSkis;
     page.textKey = page.textTotalKeys = textKey;
-    page.textNoteGetFree = &UiKit::Text(e, layer, "TextNoteGetFree", kTL, {14, -128}, {250, 40}, "", 16,
-                                        TextAlign::UpperLeft, Palette::textSoft, false)
+    // The note ends before the advert strip's column (the strip's right 258 units of a 480-wide screen), on
+    // a dim plate of its own so it reads over a bright sky.
+    GameObject* notePlate = UiKit::Panel(e, layer, "NoteGetFreePlate", kTL, {12, -126}, {204, 44},
+                                         glm::vec4(glm::vec3(Palette::panel), 0.55f), 10);
+    notePlate->GetComponent<zv::Image>()->raycastTarget = false;
+    page.textNoteGetFree = &UiKit::Text(e, notePlate, "TextNoteGetFree", glm::vec2(0.0f, 0.5f), {8, 0},
+                                        {190, 40}, "", 16, TextAlign::MiddleLeft, Palette::textSoft, false)
                                 ->gameObject();
     UiKit::Button(e, layer, "ButtonSetting", kTR, {-12, -12}, {64, 64}, Palette::panel, "", "",
                   On(page, &Page::ButtonSettingClick), "settings");
@@ -563,7 +568,7 @@ GameObject* BuildPage(zv::Engine& e, Page& page, const std::string& name, const 
     bg->AddComponent<zv::Image>()->color = Palette::page;
     UiKit::Panel(e, bg, "Header", kT, {0, 0}, {480, 120}, Palette::panel, 0)
         ->GetComponent<zv::RectTransform>()
-        ->SetStretch(0, 680, 0, 0);
+        ->SetTopBand(0, 120);  // as tall on every screen: a taller window gives the page's body the room
     UiKit::Text(e, bg, "TextTitle", kT, {0, -30}, {340, 60}, Tx(title), 40, TextAlign::MiddleCenter,
                 Palette::gold);
     UiKit::Button(e, bg, "ButtonMenu", kTL, {12, -30}, {64, 64}, Palette::danger, "", "",

@@ -411,7 +411,8 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
             if (auto* h = ref.Get()) board ? h->ButtonCoinSkisClick() : h->ButtonCoinHeroClick();
         });
         GameObject* view = UiKit::Fill(e, p, board ? "ListSkis" : "ListHero");
-        view->GetComponent<zv::RectTransform>()->SetStretch(12, 136, 12, 800 - 136 - 80);
+        // One row of thumbnails under the buy button, as tall on every screen (clear of PLAY at 480x800).
+        view->GetComponent<zv::RectTransform>()->SetTopBand(584, 88, 12, 12);
         view->AddComponent<zv::Image>()->color = {0.0f, 0.0f, 0.0f, 0.15f};
         GameObject* content = e.CreateObject("Content", view);
         auto* crt = content->AddComponent<zv::RectTransform>();

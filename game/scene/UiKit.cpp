@@ -98,7 +98,7 @@ zv::GameObject* UiKit::Dialog(zv::Engine& e, zv::GameObject* parent, const std::
     auto* dim = root->AddComponent<zv::Image>();
     dim->color = Palette::dim;
     if (onOutside) root->AddComponent<zv::Button>()->AddListener(std::move(onOutside));
-    zv::GameObject* window = Panel(e, root, "Window", {0.5f, 0.5f}, {0, 0}, size, Palette::panel, 24);
+    zv::GameObject* window = Panel(e, root, "Window", {0.5f, 0.5f}, {0, 0}, size, Palette::window, 24);
     if (auto* rt = window->GetComponent<zv::RectTransform>()) rt->pivot = {0.5f, 0.5f};
     // The window swallows taps so that only the dimmed area around it counts as "outside".
     window->AddComponent<zv::Button>();

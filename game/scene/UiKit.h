@@ -18,7 +18,9 @@ enum class TextAlign;
 
 /// The game's colours.
 struct Palette {
-    static constexpr glm::vec4 panel{0.09f, 0.11f, 0.24f, 0.90f};       ///< dialog and HUD panels (deep navy)
+    static constexpr glm::vec4 panel{0.09f, 0.11f, 0.24f, 0.90f};  ///< dialog and HUD panels (deep navy)
+    static constexpr glm::vec4 window{0.09f, 0.11f, 0.24f,
+                                      1.0f};  ///< dialog windows and advert cards (opaque)
     static constexpr glm::vec4 panelLight{0.17f, 0.21f, 0.42f, 0.95f};  ///< inner boxes
     static constexpr glm::vec4 dim{0.02f, 0.03f, 0.08f, 0.62f};         ///< behind dialogs
     static constexpr glm::vec4 accent{1.0f, 0.62f, 0.11f, 1.0f};        ///< main buttons (orange)

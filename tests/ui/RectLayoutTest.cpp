@@ -136,6 +136,18 @@ TEST_F(RectLayout, StretchAnchorsFollowTheParentWithInsets) {
     // SetSize on a stretched element gives it that size whatever the parent.
     inner->SetSize({50, 60});
     EXPECT_TRUE(Near(inner->Size(), {50, 60}));
+    // A top band keeps its height and its distance from the top when the parent grows taller.
+    RectTransform* top = Element(&panel->gameObject(), "top", {0, 0}, {0, 0}, {0, 0});
+    top->SetTopBand(15, 40, 10, 30);
+    for (float h : {200.0f, 500.0f}) {
+        panel->sizeDelta = {400, h};
+        const UiRect p = panel->ScreenRect();
+        r = top->ScreenRect();
+        EXPECT_NEAR(r.x, p.x + 10, 1e-3f) << h;
+        EXPECT_NEAR(r.width, 360, 1e-3f) << h;
+        EXPECT_NEAR(r.yMax(), p.yMax() - 15, 1e-3f) << h;
+        EXPECT_NEAR(r.height, 40, 1e-3f) << h;
+    }
 }
 
 TEST_F(RectLayout, ScaleAndRotationActAboutThePivotAndReachChildren) {

@@ -97,6 +97,14 @@ void RectTransform::SetStretch(float left, float bottom, float right, float top)
     anchoredPosition = {left * (1.0f - pivot.x) - right * pivot.x, bottom * (1.0f - pivot.y) - top * pivot.y};
 }
 
+void RectTransform::SetTopBand(float top, float height, float left, float right) {
+    anchorMin = {0.0f, 1.0f};
+    anchorMax = {1.0f, 1.0f};
+    pivot = {0.5f, 1.0f};
+    sizeDelta = {-(left + right), height};
+    anchoredPosition = {(left - right) * 0.5f, -top};
+}
+
 void RectTransform::SetSize(const glm::vec2& size) {
     UiRect parent = ParentRectOf(*this);
     sizeDelta = size - parent.Size() * (anchorMax - anchorMin);

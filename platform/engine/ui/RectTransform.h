@@ -36,6 +36,9 @@ class RectTransform : public ComponentT<RectTransform> {
     void SetPointAnchor(const glm::vec2& anchor) { anchorMin = anchorMax = anchor; }
     /// Anchors at the parent's corners with the given insets (left, bottom, right, top), canvas units.
     void SetStretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
+    /// A band across the parent's width, `top` below its upper edge and `height` tall whatever the parent's
+    /// height (insets left and right), canvas units.
+    void SetTopBand(float top, float height, float left = 0, float right = 0);
     /// Sets sizeDelta so the element has this size inside its current parent.
     void SetSize(const glm::vec2& size);
 

@@ -101,6 +101,32 @@ TEST_F(Matchmaking, TheGameJoiningAWaitingRoomIntroducesItselfAndWaitsForTheMast
     ASSERT_TRUE(Until([&] { return runsStarted == 1; }, 2.0f));
 }
 
+// The dialog names the opponent by its place in the room (the master first), so two players who chose
+// the same name still see each other's.
+TEST_F(Matchmaking, TheOpponentIsNamedEvenWhenBothPlayersShareAName) {
+    auto enemyName = [&] { return UiHooks::Text(parts.findOpponent->FindDeep("NameEnemy")); };
+    GameWaitsInItsRoom();
+    EXPECT_EQ(enemyName(), "");
+    ASSERT_TRUE(theirs.JoinRandomRoom());
+    ASSERT_TRUE(Until([&] { return theirs.InRoom(); }, 2.0f));
+    bob->Send("AskJoinRoom", Target::MasterClient, {Arg::Text("Ann")});
+    ASSERT_TRUE(Until([&] { return bob->Count("SendJoinRoom") == 1; }, 2.0f));
+    EXPECT_EQ(Modules.listNamePlayer, (std::vector<std::string>{"Ann", "Ann"}));
+    Run(1.2f);
+    EXPECT_EQ(UiHooks::Text(parts.findOpponent->FindDeep("NameMine")), "Ann");
+    EXPECT_EQ(enemyName(), "Ann");
+}
+
+TEST_F(Matchmaking, TheJoinerNamesTheMasterAsItsOpponent) {
+    theirs.CreateRoom("", 2);
+    ASSERT_TRUE(Until([&] { return theirs.InRoom(); }, 2.0f));
+    UiHooks::Open(parts.findOpponent);
+    ASSERT_TRUE(Until([&] { return bob->Count("AskJoinRoom") == 1; }, 5.0f));
+    bob->Send("SendJoinRoom", Target::Others, {Arg::Text("Ann;Ann")});
+    Run(1.2f);
+    EXPECT_EQ(UiHooks::Text(parts.findOpponent->FindDeep("NameEnemy")), "Ann");
+}
+
 TEST_F(Matchmaking, ACreateCompletingAfterTheDialogClosedIsLeftAtOnce) {
     hub.HoldAnswers(true);
     UiHooks::Open(parts.findOpponent);

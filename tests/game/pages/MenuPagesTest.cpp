@@ -384,3 +384,34 @@ TEST_F(Pages, PrivacyPolicyOpensTheAddressOfTheSettingsAndQuitEndsTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A taller window gives the pages' bodies more room; their header and the characters' thumbnail row keep
+// their height in canvas units (they once stretched with the window and cut through the hero's picture).
+TEST_F(Pages, HeaderAndThumbnailRowKeepTheirHeightInTallWindows) {
+    for (const auto& size : {glm::ivec2(480, 800), glm::ivec2(540, 960), glm::ivec2(720, 1600)}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        engine.input.SetScreenSize(size.x, size.y);
+        Step();
+        const float unit = static_cast<float>(size.x) / 480.0f;  // all three are as wide as the reference
+        for (zv::GameObject* root : {Modules.containShopItem.Get(), Modules.containHeroConstruct.Get(),
+                                     Modules.containAchievement.Get()}) {
+            ASSERT_NE(root, nullptr);
+            zv::GameObject* header = root->FindDeep("Header");
+            ASSERT_NE(header, nullptr) << root->name;
+            const zv::UiRect r = header->GetComponent<zv::RectTransform>()->ScreenRect();
+            EXPECT_NEAR(r.height, 120.0f * unit, 0.5f) << root->name;
+            EXPECT_NEAR(r.yMax(), static_cast<float>(size.y), 0.5f) << root->name;
+        }
+        for (const char* list : {"ListHero", "ListSkis"}) {
+            zv::GameObject* view = Modules.containHeroConstruct.Get()->FindDeep(list);
+            ASSERT_NE(view, nullptr) << list;
+            const zv::UiRect r = view->GetComponent<zv::RectTransform>()->ScreenRect();
+            EXPECT_NEAR(r.height, 88.0f * unit, 0.5f) << list;
+            EXPECT_NEAR(r.yMax(), static_cast<float>(size.y) - 584.0f * unit, 0.5f) << list;
+        }
+    }
+}
+
+}  // namespace
