@@ -17,7 +17,18 @@ Transform* Transform::Parent() const {
 void Transform::MarkDirty() {
     localStamp_ = ++stampCounter_;
     localFresh_ = false;
+    StampAbove(localStamp_);
     MarkWorldStale();
+}
+
+void Transform::StampAbove(uint64_t stamp) {
+    for (Transform* t = Parent(); t; t = t->Parent()) t->subtreeStamp_ = stamp;
+}
+
+void Transform::NoteLeftBelow() {
+    const uint64_t stamp = ++stampCounter_;
+    subtreeStamp_ = stamp;
+    StampAbove(stamp);
 }
 
 void Transform::MarkWorldStale() {
