@@ -15,7 +15,6 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
     clip = &c;
     targets.clear();
     targets.reserve(c.tracks.size());
-    entryHint.assign(c.tracks.size(), 0);
     for (const PartTrack& t : c.tracks) {
         GameObject* part = nullptr;
         if (t.path.empty() || t.path == ".") {
@@ -26,7 +25,7 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
                 ZV_WARN("anim", "clip \"%s\": '%s' has no part \"%s\"; that track is skipped", c.name.c_str(),
                         root.name.c_str(), t.path.c_str());
         }
-        targets.emplace_back(part);
+        targets.push_back({Ref<GameObject>(part), 0});
     }
 }
 
@@ -49,12 +48,12 @@ PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, uint32_t& hint) {
 
 void PoseMixer::Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight) {
     if (!(weight > 0.0f) || binding.clip != &clip) return;
-    for (size_t i = 0; i < clip.tracks.size() && i < binding.targets.size() && i < binding.entryHint.size();
-         ++i) {
-        GameObject* target = binding.targets[i].Get();
+    for (size_t i = 0; i < clip.tracks.size() && i < binding.targets.size(); ++i) {
+        const ClipBinding::Target& bound = binding.targets[i];
+        GameObject* target = bound.object.Get();
         if (!target) continue;
         const PartTrack& t = clip.tracks[i];
-        Entry& e = EntryFor(target, binding.entryHint[i]);
+        Entry& e = EntryFor(target, bound.entryHint);
         if (!t.position.empty()) {
             e.position += AnimationClip::Sample(t.position, time) * weight;
             e.wPosition += weight;

@@ -18,10 +18,13 @@ class GameObject;
 
 /// The resolved parts of one clip on one object.
 struct ClipBinding {
-    const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
-    std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
-    /// The mixer's entry each track used last time (a hint: checked before use).
-    mutable std::vector<uint32_t> entryHint;
+    const AnimationClip* clip = nullptr;  ///< the clip the targets were resolved for
+    /// A resolved part and the mixer entry it used last time (a hint, checked before use).
+    struct Target {
+        Ref<GameObject> object;  ///< empty where the part is missing
+        mutable uint32_t entryHint = 0;
+    };
+    std::vector<Target> targets;  ///< one per track
 
     ClipBinding() = default;
     /// Copies start unresolved (a copied object has its own parts).
@@ -29,7 +32,6 @@ struct ClipBinding {
     ClipBinding& operator=(const ClipBinding&) {
         clip = nullptr;
         targets.clear();
-        entryHint.clear();
         return *this;
     }
     /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
