@@ -3,7 +3,10 @@
 // names the room service's WebSocket endpoint, and online=ws://HOST:PORT with autoplay lets the pilot race
 // there as --online does on the desktop); the profile
 // folder lives in the browser's IndexedDB (loaded before the game starts, written back a moment after
-// each change and when the page is hidden); the browser paces the frames.
+// each change and when the page is hidden); the browser paces the frames. The service settings come
+// from zorvane.toml beside the page (the site's own file, never from the address: a link could otherwise
+// send the player's account token to a service of its choosing); the social account is kept in the
+// stored profile folder as on the desktop.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -34,6 +37,7 @@
 #include "rooms.h"
 #include "scene/GameContent.h"
 #include "scene/GameScenes.h"
+#include "social.h"
 
 namespace {
 
@@ -132,7 +136,86 @@ EM_JS(void, zv_mount_store, (const char* dir), {
 });
 // clang-format on
 
-EM_JS(int, zv_store_ready, (), { return Module.zvStoreReady | 0; });
+// Fetches the settings file served beside the page into the file system's root, where Settings::Load
+// reads it; Module.zvSettingsReady turns 1 when done (also when there is none: the defaults hold).
+// clang-format off
+EM_JS(void, zv_fetch_settings, (const char* file), {
+    var name = UTF8ToString(file);
+    Module.zvSettingsReady = 0;
+    var done = function() { Module.zvSettingsReady = 1; };
+    if (typeof fetch != "function") return done();
+    fetch(name, { cache: "no-cache", credentials: "same-origin" }).then(function(r) {
+        return r.ok ? r.arrayBuffer() : null;
+    }).then(function(buf) {
+        if (buf) FS.writeFile("/" + name, new Uint8Array(buf));
+        done();
+    }).catch(function(e) {
+        console.warn("[settings] " + name + " could not be read: " + e);
+        done();
+    });
+});
+// clang-format on
+
+// Puts a text on the browser's clipboard: the copy command first (it answers at once); where the page may
+// not use it, the asynchronous clipboard, and if that is refused too the text is shown for copying by
+// hand. 1 when the text was handed to the clipboard or shown.
+// clang-format off
+EM_JS(int, zv_copy_text, (const char* text), {
+    var s = UTF8ToString(text);
+    if (typeof document == "undefined") return 0;
+    var byHand = function() {
+        try { window.prompt("Copy the link:", s); } catch (e) {}
+    };
+    var area = document.createElement("textarea");
+    area.value = s;
+    area.setAttribute("readonly", "");
+    area.style.position = "fixed";
+    area.style.opacity = "0";
+    document.body.appendChild(area);
+    area.select();
+    var copied = false;
+    try { copied = document.execCommand("copy"); } catch (e) {}
+    document.body.removeChild(area);
+    if (Module.canvas) Module.canvas.focus();
+    if (copied) return 1;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(s).catch(function(e) {
+            console.warn("[clipboard] the browser refused the copy: " + e);
+            byHand();
+        });
+        return 1;
+    }
+    byHand();
+    return 1;
+});
+// clang-format on
+
+// Opens a mailto: address with the player's mail program, through a link the page clicks (the page
+// itself stays where it is).
+// clang-format off
+EM_JS(int, zv_open_mail, (const char* address), {
+    var url = UTF8ToString(address);
+    if (url.indexOf("mailto:") != 0 || typeof document == "undefined") return 0;
+    var a = document.createElement("a");
+    a.href = url;
+    a.rel = "noopener";
+    a.style.display = "none";
+    document.body.appendChild(a);
+    a.click();
+    document.body.removeChild(a);
+    return 1;
+});
+// clang-format on
+
+// The mail draft through the page: the address is percent-encoded, so neither subject nor body can add
+// a header or end it.
+bool OpenMailDraftInPage(const std::string& subject, const std::string& body) {
+    const std::string address = zv::MailtoAddress(subject, body);
+    if (address.find_first_of("\r\n") != std::string::npos) return false;
+    return zv_open_mail(address.c_str()) != 0;
+}
+
+EM_JS(int, zv_store_ready, (), { return (Module.zvStoreReady | 0) && (Module.zvSettingsReady | 0); });
 EM_JS(void, zv_store_save, (), {
     if (Module.zvSave) Module.zvSave();
 });
@@ -167,7 +250,8 @@ struct Game {
     std::unique_ptr<zv::Settings> settings;
     std::unique_ptr<zv::WebDevice> device;
     std::unique_ptr<zv::FetchHttp> http;
-    std::string roomsUrl;  // the room service's WebSocket endpoint ("" = offline)
+    std::unique_ptr<zv::DesktopSocial> social;  // our social network, its account in the profile folder
+    std::string roomsUrl;                       // the room service's WebSocket endpoint ("" = offline)
     std::unique_ptr<zv::Rooms> rooms;
     std::unique_ptr<zv::Engine> engine;
     std::unique_ptr<zv::App> app;
@@ -179,6 +263,8 @@ struct Game {
     bool started = false;
     bool reported = false;
     bool profileShown = false;
+    bool poseShown = false;
+    std::string nameShown;  // the player's name last reported while logged in
     long frames = 0;
     std::vector<float> frameMs;  // main-thread time of each frame after start-up (ms)
 };
@@ -188,6 +274,9 @@ bool Start(Game& g) {
     g.settings = std::make_unique<zv::Settings>(zv::Settings::Load());
     g.device = std::make_unique<zv::WebDevice>(*g.settings, kDataDir);
     g.http = std::make_unique<zv::FetchHttp>();
+    g.social = std::make_unique<zv::DesktopSocial>(
+        *g.http, g.settings->GetString("social.base_url", "http://127.0.0.1:8470/social"),
+        std::string(kDataDir) + "/account.json");
     const std::string url = g.opt.online.empty() ? g.roomsUrl : g.opt.online;
     if (zv::WebSocketRooms::IsUrl(url)) {
         g.rooms = std::make_unique<zv::WebSocketRooms>(url, OnlineService::kAppId);
@@ -198,17 +287,25 @@ bool Start(Game& g) {
     }
     g.engine = std::make_unique<zv::Engine>();
     g.engine->SeedRandom(g.opt.seed);
-    GameServices::Use(*g.engine, GameServices{g.settings.get(), g.device.get(), g.http.get(), g.rooms.get()});
+    GameServices services{g.settings.get(), g.device.get(), g.http.get(), g.rooms.get()};
+    services.social = g.social.get();
+    // SDL keeps a clipboard of its own in the browser that no other program sees: the page's is used.
+    services.copyText = [](const std::string& text) { return zv_copy_text(text.c_str()) != 0; };
+    services.openMail = OpenMailDraftInPage;
+    GameServices::Use(*g.engine, services);
     if (g.opt.autoplay && !g.opt.online.empty()) {
         // The browser paces the frames to the wall clock already.
         g.online = AutopilotOnline::Attach(*g.engine);
         g.online->realTime = false;
     }
     StartGame(*g.engine, g.opt.content);
-    if (g.opt.autoplay || g.opt.language >= 0) {
+    if (g.opt.autoplay || g.opt.language >= 0 || !g.opt.pose.empty()) {
         g.pilot = AutopilotRun::Attach(*g.engine);
         g.pilot->language = g.opt.language;
         g.pilot->pose = g.opt.pose;
+        if (g.opt.pose.rfind("run=", 0) == 0) g.pilot->pose = "run", g.pilot->district = g.opt.pose.substr(4);
+        g.pilot->skill = g.opt.pilotSkill;
+        g.pilot->spend = g.opt.pilotSpends;  // pilot-no-spend keeps its coins, as on the desktop
     }
     g.engine->System<zv::AudioSystem>().SetBackend(zv::OpenALBackend::Create());
     // No threads in the page: every sound is synthesised here, before the first frame.
@@ -265,7 +362,22 @@ void Tick(void* arg) {
     // What the stored profile held when the game started (the page's own check reads it after a reload).
     if (!g.profileShown && g.engine->time.time >= 3.0) {
         g.profileShown = true;
-        std::printf("profile: coins=%d launches=%d\n", Modules.totalCoin, Modules.totalUseGame);
+        std::printf("profile: coins=%d launches=%d social=%s reward=%s\n", Modules.totalCoin,
+                    Modules.totalUseGame, g.social->IsLoggedIn() ? "in" : "out",
+                    Modules.bonusFacebook.c_str());
+        std::fflush(stdout);
+    }
+    // A staged screen is on show (pose=NAME), and the player's name once the social service gave it.
+    if (g.pilot && !g.poseShown && !g.opt.pose.empty() && g.pilot->PoseReady()) {
+        g.poseShown = true;
+        std::printf("pose: %s ready; coins=%d social=%s reward=%s\n", g.opt.pose.c_str(), Modules.totalCoin,
+                    g.social->IsLoggedIn() ? "in" : "out", Modules.bonusFacebook.c_str());
+        std::fflush(stdout);
+        zv_store_save();
+    }
+    if (g.social->IsLoggedIn() && Modules.fbName != g.nameShown) {
+        g.nameShown = Modules.fbName;
+        std::printf("social: signed in as %s\n", Modules.fbName.c_str());
         std::fflush(stdout);
     }
     if (g.pilot && g.opt.seconds > 0 && !g.reported && g.engine->time.time >= g.opt.seconds) {
@@ -307,6 +419,7 @@ int main() {
         std::fprintf(stderr, "zorvane: %s (from the page address)\n", error.c_str());
         game.opt = Options{};
     }
+    zv_fetch_settings("zorvane.toml");
     zv_mount_store(kDataDir);
     emscripten_set_main_loop_arg(Tick, &game, 0, 1);
     return 0;

@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     // read into a pixel buffer on the next frame, lent to the recorder's worker two frames after that.
     // Its cost per frame is kept for the figures printed at the end of a recorded run.
     zv::FrameCapture capture;
+    capture.ScaleWith(zv::VideoSizeFor);  // frames come back at the video's size, scaled on the GPU
     auto captureMs = std::make_shared<std::vector<double>>();  // frames that take a picture
     auto lendMs = std::make_shared<std::vector<double>>();     // frames that read the copy or lend one
     zv::VideoRecorder* rec = recorder.get();
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
             // Once, on the first frame (the loading screen), and only when there is a recorder (its
             // video module is installed): the read-back's first-use cost (about 50-60 ms on llvmpipe) is
             // paid there rather than on top of loading the module when the player first presses record.
+            // Only a small picture is used for it: the buffers are made at the first recorded frame.
             *prepared = true;
             const auto at = std::chrono::steady_clock::now();
             capture.Prepare(width, height);
@@ -204,7 +206,11 @@ int main(int argc, char** argv) {
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - at).count());
         }
         const bool read = rec->State() == zv::RecordState::recording && rec->BookFrame(now);
-        if (!read && !capture.Busy()) return;
+        if (!read && !capture.Busy()) {
+            // Not recording and nothing in flight: the buffers go until the next recording.
+            if (rec->State() == zv::RecordState::idle && capture.Allocated()) capture.Free();
+            return;
+        }
         // For the figures of a recorded run the drawing is finished first (on a software renderer the
         // swap would wait for it anyway), so they show what recording adds to a frame: the copy, its read
         // into a pixel buffer and lending an earlier one to the encoder. In play nothing waits for the

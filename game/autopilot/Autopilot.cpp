@@ -262,6 +262,17 @@ void Autopilot::StagePose() {
         }
         if (UiHooks::Shown(Modules.bonusFirstBox.Get()))
             UiHooks::Click(Modules.bonusFirstBox->FindDeep("ButtonCloseBox"));
+        // The advert at the end of the run covers the pages: closed as a player does once it can be.
+        if (AdsManager* ads = AdsManager::Instance(); ads && UiHooks::Shown(ads->interstitial.Get())) {
+            // A tap takes a few frames, and the card goes a frame after it: one tap, then a short wait, so
+            // a second one never lands on the page beneath.
+            if (gestureAt_ >= gesture_.size() && cooldown_ == 0 && UiHooks::Shown(ads->interClose.Get())) {
+                TapObject(ads->interClose.Get());
+                cooldown_ = 10;
+            }
+            poseTime_ = now;
+            return;
+        }
         if (pose == "newrecord") {
             if (!UiHooks::Shown(Modules.containHighScore.Get())) poseTime_ = now;
             poseReady_ = now - poseTime_ > 2.5;  // the trophy has walked in

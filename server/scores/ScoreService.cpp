@@ -92,10 +92,13 @@ ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
     server_->set_read_timeout(10, 0);
     server_->set_write_timeout(10, 0);
     // The browser build calls the service from its own page: the lists are public and the forms carry no
-    // credentials, so any origin may (a setting narrows it). Form posts need no preflight; the social
-    // paths' bearer token does (answered below).
-    if (!options_.allowOrigin.empty())
-        server_->set_default_headers({{"Access-Control-Allow-Origin", options_.allowOrigin}});
+    // credentials, so any origin may (a setting narrows it). The social paths carry the player's bearer
+    // token: only a page of an origin the setting names may call them, never any page ("*"). Form posts
+    // need no preflight; the token's header does (answered below). Credentials are never allowed: the
+    // token is no cookie a browser would add by itself.
+    server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (AnswersCors(req.path)) res.set_header("Access-Control-Allow-Origin", options_.allowOrigin);
+    });
     const std::string accountPath = std::string(kSocialPrefix) + "/accounts";
     server_->set_pre_routing_handler(
         [this, accountPath](const httplib::Request& req, httplib::Response& res) {
@@ -123,6 +126,11 @@ ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions options)
     else
         server_->set_logger([this](const httplib::Request&, const httplib::Response&) { ++served_; });
     Routes();
+}
+
+bool ScoreService::AnswersCors(const std::string& path) const {
+    if (options_.allowOrigin.empty()) return false;
+    return !IsSocial(path) || options_.allowOrigin != "*";
 }
 
 ScoreService::~ScoreService() {
@@ -199,7 +207,7 @@ void ScoreService::Routes() {
     });
 
     social_.Add(s, kSocialPrefix);
-    if (!options_.allowOrigin.empty())
+    if (!options_.allowOrigin.empty() && options_.allowOrigin != "*")
         s.Options(std::string(kSocialPrefix) + "/.*", [](const httplib::Request&, httplib::Response& res) {
             res.status = 204;
             res.set_header("Access-Control-Allow-Methods", "GET, POST");

@@ -28,7 +28,9 @@ struct ScoreServiceOptions {
     size_t accountBodyLimit = 128 * 1024;  ///< largest account creation (it carries a picture), bytes
     std::string projectPage = "https://zorvane.example.org/";  ///< where the store link leads
     bool logRequests = true;                                   ///< one stderr line per request
-    std::string allowOrigin = "*";  ///< pages of these origins may call the service ("" = none)
+    /// Pages of this origin may call the service ("" = none); "*" lets any page read the public lists
+    /// but no page call the social paths, which carry the player's token.
+    std::string allowOrigin = "*";
 };
 
 /// The HTTP side of the service.
@@ -56,6 +58,8 @@ class ScoreService {
 
   private:
     void Routes();
+    /// True when an answer on path carries the allowed origin.
+    bool AnswersCors(const std::string& path) const;
     ScoreStore& store_;
     ScoreServiceOptions options_;
     std::unique_ptr<httplib::Server> server_;

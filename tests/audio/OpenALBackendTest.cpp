@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundLibrary.h"
 #include "engine/audio/al/OpenALBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/util/Log.h"
@@ -115,6 +116,106 @@ TEST_F(Loopback, SharedClipUsesOneBufferFreedWhenUnused) {
     clip.reset();
     for (int i = 0; i < 130; ++i) engine.Step(0.01f);
     EXPECT_EQ(al->BufferCount(), 0u);
+}
+
+// A clip long enough to be streamed: a tone whose loudness rises along the clip, so that a part played
+// at the wrong place or twice shows in the samples.
+AudioClipPtr Swell(float seconds) {
+    const size_t n = static_cast<size_t>(seconds * AudioClip::kSampleRate);
+    std::vector<float> wave(n);
+    for (size_t i = 0; i < n; ++i)
+        wave[i] = (0.1f + 0.8f * i / n) *
+                  std::sin(2.0f * std::numbers::pi_v<float> * 331.0f * i / AudioClip::kSampleRate);
+    return AudioClip::FromFloat("swell", wave);
+}
+
+struct Streamed : Loopback {
+    AudioClipPtr clip;
+    std::vector<float> heard;  // left channel from the Play
+    // Renders seconds of sound a frame (1/60 s) at a time, with the engine's update between, as the game
+    // does.
+    void Play(float seconds) {
+        const int frame = AudioClip::kSampleRate / 60;
+        for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+            std::vector<float> part = Render(frame, 0);
+            heard.insert(heard.end(), part.begin(), part.end());
+            engine.Step(1.0f / 60.0f);
+        }
+    }
+    // How loud the clip is heard (the output's pan gain), from a stretch well after the start.
+    double Gain() const {
+        double num = 0, den = 0;
+        for (size_t i = 4096; i < 44100; ++i)
+            num += heard[i] * clip->At(i), den += double(clip->At(i)) * clip->At(i);
+        return num / den;
+    }
+    // The largest difference between what was heard from `from` on and the clip from sample `at` on.
+    double Worst(size_t from, size_t at, size_t count, double gain) const {
+        double worst = 0;
+        for (size_t i = 0; i < count; ++i)
+            worst = std::max(worst, std::fabs(heard[from + i] - gain * clip->At((at + i) % clip->frames)));
+        return worst;
+    }
+};
+
+TEST_F(Streamed, LongClipPlaysSampleForSampleAndLoopsWithoutAGap) {
+    clip = Swell(OpenALBackend::kStreamSeconds + 0.5f);
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+    EXPECT_TRUE(al->Streams(source->voice_));
+    EXPECT_EQ(al->BufferCount(), 0u);  // nothing of it is copied into OpenAL whole
+    Play(2.0f * clip->Length() + 0.5f);
+    const double gain = Gain();
+    EXPECT_GT(gain, 0.3);
+    // Every sample in place, through every refill and both loop points.
+    EXPECT_LT(Worst(4096, 4096, heard.size() - 4096, gain), 2e-3);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_NEAR(source->time(), 0.5f, 0.05f);  // two whole loops and half a second
+}
+
+TEST_F(Streamed, PausedMovedAndResumedPlaysFromTheNewPlaceAndEndsWithoutLoop) {
+    clip = Swell(OpenALBackend::kStreamSeconds + 1.0f);
+    source->clip = clip;
+    source->Play();
+    Play(1.0f);
+    const double gain = Gain();
+    source->Pause();
+    Play(1.0f);
+    EXPECT_TRUE(al->IsPaused(source->voice_));
+    EXPECT_FALSE(source->isPlaying());
+    double paused = 0;
+    for (size_t i = 44100 + 2048; i < heard.size(); ++i)
+        paused = std::max(paused, double(std::fabs(heard[i])));
+    EXPECT_LT(paused, 1e-4);
+    source->SetTime(3.0f);
+    source->UnPause();
+    const size_t resumed = heard.size();
+    Play(0.5f);
+    EXPECT_LT(Worst(resumed + 2048, 3 * 44100 + 2048, 44100 / 2 - 4096, gain), 2e-3);
+    EXPECT_NEAR(source->time(), 3.5f, 0.05f);
+    // Not looping: it plays to its end, then falls silent and says so.
+    Play(clip->Length() - 3.5f + 4.0f);
+    EXPECT_FALSE(source->isPlaying());
+    double after = 0;
+    for (size_t i = heard.size() - 44100; i < heard.size(); ++i)
+        after = std::max(after, double(std::fabs(heard[i])));
+    EXPECT_LT(after, 1e-4);
+}
+
+TEST_F(Streamed, GameMusicIsHeardWholeAndLoopsSeamlessly) {
+    SoundLibrary sounds;
+    ASSERT_GT(sounds.LoadDirectory(std::string(ZV_CONTENT_DIR) + "/sounds"), 0);
+    clip = sounds.Find("music_menu");
+    ASSERT_NE(clip, nullptr);
+    source->clip = clip;
+    source->loop = true;
+    source->Play();
+    EXPECT_TRUE(al->Streams(source->voice_));
+    Play(clip->Length() + 1.0f);  // over the loop point
+    const double gain = Gain();
+    EXPECT_GT(gain, 0.3);
+    EXPECT_LT(Worst(4096, 4096, heard.size() - 4096, gain), 2e-3);
 }
 
 TEST(OpenALDefault, OpensADeviceOrFallsBackToSilent) {

@@ -85,3 +85,50 @@ TEST(FrameCapture, FramesComeBackWholeAFewFramesLaterAndAFullRingSkips) {
     }
     EXPECT_FALSE(capture.Busy());
 }
+
+static void HalfSize(int width, int height, int& outWidth, int& outHeight) {
+    outWidth = width / 2 & ~1;
+    outHeight = height / 2 & ~1;
+}
+
+TEST(FrameCapture, ScalesOnTheGpuMakesBuffersAtTheFirstTakeAndFreesThem) {
+    zv::Window& window = zvtest::SharedWindow();
+    ASSERT_TRUE(window.IsOpen());
+    const int w = window.Width(), h = window.Height();
+    zv::FrameCapture capture;
+    capture.ScaleWith(HalfSize);
+    Clear(90);
+    capture.Prepare(w, h);  // the driver's first use only: no buffers are kept
+    EXPECT_FALSE(capture.Allocated());
+    EXPECT_FALSE(capture.Busy());
+    std::vector<Lent> lent;
+    std::vector<uint8_t> last;  // the last pixel of the first frame lent (top right corner)
+    auto use = [&](const uint8_t* rgba, int width, int height, double readAt, zv::FrameCapture::Release r) {
+        if (lent.empty())
+            last.assign(rgba + (size_t(width) * height - 1) * 4, rgba + size_t(width) * height * 4);
+        lent.push_back({rgba[0], width, height, readAt, 0, nullptr});
+        r();
+    };
+    for (int step = 1; step <= 6; ++step) {
+        Clear(120);
+        capture.Step(w, h, step == 1, step / 10.0, use);
+        if (step == 1) {
+            EXPECT_TRUE(capture.Allocated());
+        }
+    }
+    ASSERT_EQ(lent.size(), 1u);
+    EXPECT_EQ(lent[0].width, w / 2 & ~1);
+    EXPECT_EQ(lent[0].height, h / 2 & ~1);
+    EXPECT_NEAR(lent[0].red, 120, 1);
+    ASSERT_EQ(last.size(), 4u);
+    EXPECT_NEAR(last[0], 120, 1);  // the whole picture is in the scaled frame, up to its far corner
+    EXPECT_NEAR(last[1], 128, 1);
+    EXPECT_FALSE(capture.Busy());
+    EXPECT_TRUE(capture.Free());
+    EXPECT_FALSE(capture.Allocated());
+    // Taken again after being freed: made anew.
+    Clear(60);
+    for (int step = 7; step <= 11; ++step) capture.Step(w, h, step == 7, step / 10.0, use);
+    ASSERT_EQ(lent.size(), 2u);
+    EXPECT_NEAR(lent[1].red, 60, 1);
+}

@@ -1,12 +1,15 @@
 // Plays the browser build in headless Chromium: loads the page from a loopback server at a phone shape,
 // taps to start the sound, lets the pilot play 60 s of game time, reads the summary from the console,
 // saves a screenshot that must not be the loading screen, then reloads and checks the profile was kept.
+// Then the social client: a zorvane-scores on loopback that allows the page's origin, named by a settings
+// file beside the page; the pilot logs in through the page's own dialogs, the account survives a reload
+// and the login reward is paid once (ZV_SCORES_BIN names the service, build/debug's by default).
 // Then the online race: zorvane-rooms with its WebSocket endpoint and a headless desktop pilot on ENet;
 // the page's pilot races it over WebSocket (ZV_WEB_RACE=0 skips this part; ZV_ROOMS_BIN and ZV_GAME_BIN
 // name the programs, build/debug's by default).
 // Usage: node page_check.mjs BUILD_DIR [SHOT_DIR]        (scripts/web --test runs it)
 import { spawn, execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, mkdirSync, existsSync } from "node:fs";
+import { mkdtempSync, rmSync, mkdirSync, existsSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -125,6 +128,115 @@ async function race(context, pageUrl) {
   }
 }
 
+// The page logs in against a real score service through its login dialog (the pilot's "invite" staging:
+// INVITE, INVITE NOW, the login dialog, a name and a picture, OK, then the invite dialog with the code).
+async function social(context, pageUrl) {
+  const root = path.join(here, "..", "..");
+  const scoresBin = process.env.ZV_SCORES_BIN || path.join(root, "build", "debug", "server", "zorvane-scores");
+  if (!existsSync(scoresBin)) {
+    check(false, `the social step needs ${scoresBin} (build the debug preset)`);
+    return;
+  }
+  const origin = new URL(pageUrl).origin;
+  const home = mkdtempSync(path.join(tmpdir(), "zv-scores-"));
+  const scores = await startProgram(scoresBin, ["--listen", "127.0.0.1:0", "--db", path.join(home, "scores.sqlite"),
+    "--allow-origin", origin, "--quiet"], {}, /http:\/\/127\.0\.0\.1:\d+/, 5000);
+  const port = /http:\/\/127\.0\.0\.1:(\d+)/.exec(scores.out.join("\n"));
+  check(scores.proc && port, `zorvane-scores serves the page's origin (${scores.out.join(" | ")})`);
+  if (!scores.proc || !port) return;
+  const service = `http://127.0.0.1:${port[1]}`;
+  const settings = path.join(buildDir, "zorvane.toml");
+  writeFileSync(settings, `[scores]\naddress = "${service}/"\n[social]\nbase_url = "${service}/social"\n`);
+  const dir = "/home/web_user/.local/share/zorvane";
+  // Waits for a write-back of the profile folder that starts now, so a reload finds what is there.
+  const storeNow = (page) => page.evaluate(async () => {
+    const until = (f) => new Promise((r) => { const t = () => (f() ? r() : setTimeout(t, 10)); t(); });
+    await until(() => !Module.zvStoreBusy);
+    const n = Module.zvStoreSaves;
+    while (!Module.zvSave()) await new Promise((r) => setTimeout(r, 20));
+    await until(() => Module.zvStoreSaves > n);
+  });
+  const numbers = (line) => {
+    const m = /coins=(\d+).* social=(\w+) reward=(\w+)/.exec(line || "");
+    return m ? { coins: Number(m[1]), social: m[2], reward: m[3] } : null;
+  };
+  let page = null;
+  try {
+    const first = await visit(context, `${pageUrl}index.html?pose=invite`, "login");
+    page = first.page;
+    const start = numbers(first.started);
+    check(start && start.social === "out" && start.reward === "No", `the page starts logged out (${first.started})`);
+    const ready = await waitForLine(first.lines, /^pose: invite ready/, 60000);
+    const after = numbers(ready);
+    check(start && after && after.social === "in" && after.reward === "Yes" && after.coins === start.coins + 10000,
+          `the page logged in through its login dialog and was paid the reward (${ready || first.lines.slice(-15).join(" | ")})`);
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: path.join(shotDir, "invite-phone.png") });
+    const account = await page.evaluate((d) => {
+      const FS = Module.FS, file = `${d}/account.json`;
+      try { return { text: FS.readFile(file, { encoding: "utf8" }), mode: FS.stat(file).mode & 0o777 }; }
+      catch (e) { return { text: "", mode: 0, error: String(e) }; }
+    }, dir);
+    let token = "", id = "";
+    try { ({ token = "", id = "" } = JSON.parse(account.text)); } catch {}
+    check(token.length === 43 && account.mode === 0o600,
+          `the account is kept in the profile folder, readable by its user only (mode ${account.mode.toString(8)})`);
+    check(token && !first.lines.some((l) => l.includes(token)), "the token never shows on the page's console");
+    await storeNow(page);
+    await page.close();
+    page = null;
+
+    const second = await visit(context, `${pageUrl}index.html?pose=invite`, "relogin");
+    page = second.page;
+    const back = numbers(second.started);
+    const again = await waitForLine(second.lines, /^pose: invite ready/, 60000);
+    const name = await waitForLine(second.lines, /^social: signed in as Mira$/, 15000);
+    const end = numbers(again);
+    const kept = await page.evaluate((d) => {
+      try { return JSON.parse(Module.FS.readFile(`${d}/account.json`, { encoding: "utf8" })).id; } catch (e) { return ""; }
+    }, dir);
+    check(after && back && end && end.social === "in" && kept === id && end.coins === after.coins &&
+          back.coins === after.coins,
+          `the account survived a reload and the reward was not paid again (${second.started}; ${again}; ` +
+          `same account: ${kept === id})`);
+    check(name !== null, `the service knows the player after the reload (${name || second.lines.filter((l) => /^social:/.test(l)).join(" | ")})`);
+    await page.close();
+    page = null;
+
+    // The share panel's two ways out, tapped as a player taps them: the link goes to the browser's
+    // clipboard, the mail draft opens as a mailto: link (caught here, before it would leave the page).
+    await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin });
+    await context.addInitScript(() => {
+      const click = HTMLAnchorElement.prototype.click;
+      HTMLAnchorElement.prototype.click = function () {
+        if (this.href.startsWith("mailto:")) return void (window.zvMail = this.href);
+        return click.call(this);
+      };
+    });
+    const third = await visit(context, `${pageUrl}index.html?pose=share`, "share");
+    page = third.page;
+    const shareReady = await waitForLine(third.lines, /^pose: share ready/, 60000);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(shotDir, "share-phone.png") });
+    // The panel's buttons at the phone shape (390 x 844): COPY LINK, then SEND BY MAIL below it.
+    await page.touchscreen.tap(195, 510);
+    await page.waitForTimeout(600);
+    const copied = await page.evaluate(() => navigator.clipboard.readText().catch((e) => `refused: ${e}`));
+    check(shareReady && copied === `${service}/Others/ChangeLink.php?index=0`,
+          `"copy link" put the link on the browser's clipboard (${copied})`);
+    await page.touchscreen.tap(195, 572);
+    await page.waitForTimeout(600);
+    const mail = await page.evaluate(() => window.zvMail || "");
+    check(/^mailto:\?subject=[^&\s]+&body=[^&\s]+ChangeLink\.php%3Findex%3D0$/.test(mail),
+          `"send by mail" opened a mail draft (${mail.slice(0, 100)})`);
+  } finally {
+    if (page) await page.close();
+    rmSync(settings, { force: true });
+    scores.proc.kill("SIGTERM");
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
 async function visit(context, url, label) {
   const page = await context.newPage();
   const lines = [];
@@ -226,6 +338,7 @@ try {
   if (firstFrame) console.log(`page's ${firstFrame}`);
   console.log(`profile line (3 s of game time) after ${first.profileMs} ms; shots in ${shotDir}`);
   await second.page.close();
+  await social(context, url);
   if (process.env.ZV_WEB_RACE !== "0") await race(context, url);
 } catch (e) {
   check(false, `the page check ran: ${e.message}`);

@@ -484,6 +484,72 @@ TEST(SocialStoreDown, AnswersServiceUnavailableAndRecovers) {
     EXPECT_EQ(r->status, 200);
 }
 
+// A page of another origin calls the social paths with its bearer token: the preflight names the
+// Authorization header and every answer (a refusal too) carries the allowed origin, which is the
+// service's setting. The social paths answer only an origin the setting names: "*" (the default, which
+// lets any page read the public lists) lets no page use a player's token. No answer ever allows
+// credentials (the token is no cookie the browser would add by itself).
+TEST(SocialCors, PreflightAndAnswersFollowTheAllowedOriginSetting) {
+    struct Case {
+        std::vector<std::string> flags;
+        std::string social;  // Access-Control-Allow-Origin of the social paths ("" = no CORS)
+        std::string lists;   // ... of the public lists
+    };
+    const Case cases[] = {
+        {{}, "", "*"},
+        {{"--allow-origin", "http://127.0.0.1:8080"}, "http://127.0.0.1:8080", "http://127.0.0.1:8080"},
+        {{"--allow-origin", ""}, "", ""}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScoresProcess server((dir.path / "scores.sqlite").string(), (dir.path / "service.log").string(),
+                             c.flags);
+        ASSERT_NE(server.port(), 0);
+        auto client = server.Client();
+        const std::string where = "allowed origin \"" + c.lists + "\"";
+        const httplib::Headers page = {{"Origin", "http://127.0.0.1:8080"}};
+        auto pre =
+            client->Options("/social/me/scores", {{"Origin", "http://127.0.0.1:8080"},
+                                                  {"Access-Control-Request-Method", "POST"},
+                                                  {"Access-Control-Request-Headers", "authorization"}});
+        ASSERT_TRUE(pre) << where;
+        EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), c.social) << where;
+        EXPECT_FALSE(pre->has_header("Access-Control-Allow-Credentials")) << where;
+        if (c.social.empty()) {
+            EXPECT_FALSE(pre->has_header("Access-Control-Allow-Headers")) << where;
+        } else {
+            EXPECT_EQ(pre->status, 204) << where;
+            EXPECT_NE(pre->get_header_value("Access-Control-Allow-Headers").find("Authorization"),
+                      std::string::npos)
+                << where;
+            EXPECT_NE(pre->get_header_value("Access-Control-Allow-Methods").find("POST"), std::string::npos)
+                << where;
+        }
+        // The answers themselves: an account made, a refused token, the player's own name, a body too
+        // large; and a public list.
+        auto made = client->Post("/social/accounts", page, "name=Ann", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(made && made->status == 200) << where;
+        const std::string token = json::parse(made->body)["token"];
+        auto refused = client->Get("/social/me", {{"Authorization", "Bearer " + std::string(43, 'A')}});
+        ASSERT_TRUE(refused) << where;
+        EXPECT_EQ(refused->status, 401) << where;
+        auto me = client->Get("/social/me", {{"Authorization", "Bearer " + token}});
+        ASSERT_TRUE(me && me->status == 200) << where;
+        auto big =
+            server.Client()->Post("/social/me/scores", {{"Authorization", "Bearer " + token}},
+                                  "score=" + std::string(20000, '1'), "application/x-www-form-urlencoded");
+        ASSERT_TRUE(big) << where;
+        EXPECT_EQ(big->status, 413) << where;
+        for (const auto* r : {&made.value(), &refused.value(), &me.value(), &big.value()}) {
+            EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.social) << where;
+            EXPECT_FALSE(r->has_header("Access-Control-Allow-Credentials")) << where;
+        }
+        auto list =
+            client->Post("/GetScoreZV.php", page, "table=useZorvaneRun", "application/x-www-form-urlencoded");
+        ASSERT_TRUE(list && list->status == 200) << where;
+        EXPECT_EQ(list->get_header_value("Access-Control-Allow-Origin"), c.lists) << where;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SocialServiceTest, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 

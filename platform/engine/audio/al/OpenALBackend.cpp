@@ -21,6 +21,11 @@ constexpr int kSweepEvery = 120;  // updates between looks for buffers nobody us
 // (256 by default, with two effect sends each: 8.5 MB), and the game plays a few dozen sounds at most.
 constexpr ALCint kMonoVoices = 64;
 
+// Clips from this many samples up are streamed.
+size_t StreamFrames() {
+    return static_cast<size_t>(OpenALBackend::kStreamSeconds * AudioClip::kSampleRate);
+}
+
 bool MakeCurrent(ALCdevice* device, ALCcontext*& context, const ALCint* attrs) {
     context = alcCreateContext(device, attrs);
     if (!context) return false;
@@ -100,6 +105,7 @@ OpenALBackend::~OpenALBackend() {
     for (auto& [id, v] : voices_) {
         alSourceStop(v.source);
         alSourcei(v.source, AL_BUFFER, 0);
+        DropStream(v);
         alDeleteSources(1, &v.source);
     }
     voices_.clear();
@@ -128,7 +134,7 @@ VoiceId OpenALBackend::CreateVoice() {
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
     alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
-    voices_[source] = Voice{source, nullptr};
+    voices_[source].source = source;
     return source;
 }
 
@@ -137,6 +143,7 @@ void OpenALBackend::DestroyVoice(VoiceId voice) {
     if (!v) return;
     alSourceStop(v->source);
     alSourcei(v->source, AL_BUFFER, 0);
+    DropStream(*v);
     alDeleteSources(1, &v->source);
     voices_.erase(voice);
 }
@@ -177,12 +184,92 @@ void OpenALBackend::SweepBuffers() {
     }
 }
 
+bool OpenALBackend::Streams(VoiceId voice) const {
+    const Voice* v = Find(voice);
+    return v && v->stream;
+}
+
+void OpenALBackend::ClearQueue(Voice& v) {
+    // Rewound (not only stopped), so that buffers queued next count as waiting, not as played.
+    alSourceRewind(v.source);
+    alSourcei(v.source, AL_BUFFER, 0);
+    if (!v.stream) return;
+    v.stream->free.assign(std::begin(v.stream->buffers), std::end(v.stream->buffers));
+    v.stream->starts.clear();
+}
+
+void OpenALBackend::DropStream(Voice& v) {
+    if (!v.stream) return;
+    ClearQueue(v);
+    alDeleteBuffers(kStreamBuffers, v.stream->buffers);
+    v.stream.reset();
+}
+
+void OpenALBackend::Refill(Voice& v) {
+    Stream& s = *v.stream;
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(v.source, 1, &b);
+        s.free.push_back(b);
+        if (!s.starts.empty()) s.starts.pop_front();
+    }
+    const std::vector<int16_t>& pcm = v.clip->Samples();
+    const size_t frames = pcm.size();
+    alGetError();
+    while (!s.free.empty() && !s.exhausted && frames > 0) {
+        if (s.next >= frames) s.next = 0;  // looping: the start follows the end with no gap
+        const size_t n = std::min<size_t>(kStreamChunk, frames - s.next);
+        ALuint b = s.free.front();
+        alBufferData(b, AL_FORMAT_MONO16, pcm.data() + s.next, static_cast<ALsizei>(n * 2),
+                     AudioClip::kSampleRate);
+        alSourceQueueBuffers(v.source, 1, &b);
+        if (ALenum err = alGetError(); err != AL_NO_ERROR) {
+            ZV_ERROR("audio", "cannot stream clip '%s' (OpenAL error 0x%x)", v.clip->name.c_str(), err);
+            s.exhausted = true;
+            break;
+        }
+        s.free.pop_front();
+        s.starts.push_back(s.next);
+        s.next += n;
+        if (s.next >= frames && !v.loop) s.exhausted = true;
+    }
+}
+
+void OpenALBackend::StartStream(Voice& v, size_t from) {
+    ClearQueue(v);
+    v.stream->next = from;
+    v.stream->exhausted = false;
+    Refill(v);
+}
+
 void OpenALBackend::SetClip(VoiceId voice, AudioClipPtr clip) {
     Voice* v = Find(voice);
     if (!v) return;
     alSourceStop(v->source);
+    if (clip && clip->frames >= StreamFrames()) {
+        ClearQueue(*v);
+        if (!v->stream) {
+            alGetError();
+            auto stream = std::make_unique<Stream>();
+            alGenBuffers(kStreamBuffers, stream->buffers);
+            if (alGetError() == AL_NO_ERROR) v->stream = std::move(stream);
+        }
+        if (v->stream) {
+            ClearQueue(*v);
+            v->stream->next = 0;
+            v->stream->exhausted = false;
+            v->stream->want = Stream::Want::stopped;
+            alSourcei(v->source, AL_LOOPING, AL_FALSE);  // the stream loops by queueing the start again
+            v->clip = std::move(clip);
+            return;
+        }
+    }
+    DropStream(*v);
     unsigned buffer = clip && clip->frames > 0 ? BufferFor(clip) : 0;
     alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(v->source, AL_LOOPING, v->loop ? AL_TRUE : AL_FALSE);
     v->clip = buffer ? std::move(clip) : nullptr;
 }
 
@@ -197,26 +284,60 @@ void OpenALBackend::SetGain(VoiceId voice, float gain) {
 }
 
 void OpenALBackend::SetLoop(VoiceId voice, bool loop) {
-    if (Voice* v = Find(voice)) alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    Voice* v = Find(voice);
+    if (!v) return;
+    v->loop = loop;
+    if (!v->stream)
+        alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    else if (loop)
+        v->stream->exhausted = false;  // the start is queued again after the end
 }
 
 void OpenALBackend::Play(VoiceId voice) {
     Voice* v = Find(voice);
     if (!v || !v->clip) return;
+    if (v->stream) {
+        StartStream(*v, 0);
+        v->stream->want = Stream::Want::playing;
+        alSourcePlay(v->source);
+        return;
+    }
     alSourceRewind(v->source);
     alSourcePlay(v->source);
 }
 
 void OpenALBackend::Pause(VoiceId voice) {
+    if (Voice* v = Find(voice); v && v->stream) {
+        if (v->stream->want != Stream::Want::playing) return;
+        alSourcePause(v->source);
+        v->stream->want = Stream::Want::paused;
+        return;
+    }
     if (State(voice) == AL_PLAYING) alSourcePause(Find(voice)->source);
 }
 
 void OpenALBackend::Resume(VoiceId voice) {
+    if (Voice* v = Find(voice); v && v->stream) {
+        if (v->stream->want != Stream::Want::paused) return;
+        Refill(*v);
+        v->stream->want = Stream::Want::playing;
+        alSourcePlay(v->source);
+        return;
+    }
     if (State(voice) == AL_PAUSED) alSourcePlay(Find(voice)->source);
 }
 
 void OpenALBackend::Stop(VoiceId voice) {
-    if (Voice* v = Find(voice)) alSourceRewind(v->source);
+    Voice* v = Find(voice);
+    if (!v) return;
+    if (v->stream) {
+        ClearQueue(*v);
+        v->stream->next = 0;
+        v->stream->exhausted = false;
+        v->stream->want = Stream::Want::stopped;
+        return;
+    }
+    alSourceRewind(v->source);
 }
 
 int OpenALBackend::State(VoiceId voice) const {
@@ -228,16 +349,29 @@ int OpenALBackend::State(VoiceId voice) const {
 }
 
 bool OpenALBackend::IsPlaying(VoiceId voice) const {
+    if (const Voice* v = Find(voice); v && v->stream)  // a queue run dry before the end is refilled
+        return v->stream->want == Stream::Want::playing &&
+               !(v->stream->exhausted && State(voice) == AL_STOPPED);
     return State(voice) == AL_PLAYING;
 }
 
 bool OpenALBackend::IsPaused(VoiceId voice) const {
+    if (const Voice* v = Find(voice); v && v->stream) return v->stream->want == Stream::Want::paused;
     return State(voice) == AL_PAUSED;
 }
 
 float OpenALBackend::Time(VoiceId voice) const {
     const Voice* v = Find(voice);
     if (!v) return 0.0f;
+    if (v->stream) {
+        const Stream& s = *v->stream;
+        if (s.want == Stream::Want::stopped || !v->clip || v->clip->frames == 0) return 0.0f;
+        ALint offset = 0;  // samples into the oldest buffer still queued
+        alGetSourcei(v->source, AL_SAMPLE_OFFSET, &offset);
+        const size_t start = s.starts.empty() ? s.next : s.starts.front();
+        const size_t at = (start + static_cast<size_t>(std::max(offset, 0))) % v->clip->frames;
+        return static_cast<float>(at) / static_cast<float>(AudioClip::kSampleRate);
+    }
     ALfloat seconds = 0.0f;
     alGetSourcef(v->source, AL_SEC_OFFSET, &seconds);
     return seconds;
@@ -246,10 +380,31 @@ float OpenALBackend::Time(VoiceId voice) const {
 void OpenALBackend::SetTime(VoiceId voice, float seconds) {
     Voice* v = Find(voice);
     if (!v || !v->clip || !std::isfinite(seconds)) return;
+    if (v->stream) {
+        if (v->stream->want == Stream::Want::stopped) return;  // Play starts from the beginning anyway
+        const auto at =
+            static_cast<size_t>(std::clamp(seconds, 0.0f, v->clip->Length()) * AudioClip::kSampleRate);
+        StartStream(*v, std::min(at, v->clip->frames));
+        if (v->stream->want == Stream::Want::playing) alSourcePlay(v->source);
+        return;
+    }
     alSourcef(v->source, AL_SEC_OFFSET, std::clamp(seconds, 0.0f, v->clip->Length()));
 }
 
 void OpenALBackend::Update(float) {
+    for (auto& [id, v] : voices_) {
+        if (!v.stream || v.stream->want != Stream::Want::playing) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+        if (state != AL_STOPPED) {
+            Refill(v);
+        } else if (v.stream->exhausted) {
+            v.stream->want = Stream::Want::stopped;  // played to its end
+        } else {
+            Refill(v);  // ran dry (a very long frame): go on from where the queue ended
+            alSourcePlay(v.source);
+        }
+    }
     if (++updatesSinceSweep_ >= kSweepEvery) {
         updatesSinceSweep_ = 0;
         SweepBuffers();

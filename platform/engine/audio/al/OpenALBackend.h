@@ -1,7 +1,10 @@
 #pragma once
 // Sound output on OpenAL Soft: one AL source per voice, one AL buffer per clip (shared by the voices
-// that play it, freed once no one holds the clip). Sources are head-relative and not attenuated, so
-// every sound is heard as recorded.
+// that play it, freed once no one holds the clip). Long clips (the music loops) are not copied into
+// OpenAL whole: their voice streams them through a few short buffers queued ahead and refilled from the
+// clip on every Update, so the samples are held once, by the clip. Sources are head-relative and not
+// attenuated, so every sound is heard as recorded.
+#include <deque>
 #include <memory>
 #include <unordered_map>
 
@@ -15,6 +18,13 @@ namespace zv {
 /// The OpenAL Soft backend.
 class OpenALBackend : public AudioBackend {
   public:
+    /// Clips at least this long (seconds) are streamed instead of uploaded whole.
+    static constexpr float kStreamSeconds = 4.0f;
+    /// Samples in one streamed buffer (a quarter of a second).
+    static constexpr int kStreamChunk = 11025;
+    /// Buffers queued ahead on a streaming voice (three seconds: a slow frame never runs it dry).
+    static constexpr int kStreamBuffers = 12;
+
     /// The default sound device; when none opens, the silent backend (and one log line).
     static std::unique_ptr<AudioBackend> Create();
     /// A loopback device (ALC_SOFT_loopback) mixing stereo floats at 44100 Hz on demand through
@@ -44,14 +54,27 @@ class OpenALBackend : public AudioBackend {
 
     /// Loopback only: mixes frames of interleaved stereo floats into out (2 * frames values).
     void RenderSamples(float* out, int frames);
-    /// Number of AL buffers held for clips.
+    /// Number of AL buffers held for whole clips (streamed clips hold none).
     size_t BufferCount() const { return buffers_.size(); }
+    /// Whether the voice streams its clip.
+    bool Streams(VoiceId voice) const;
 
   private:
     OpenALBackend(ALCdevice_struct* device, ALCcontext_struct* context, bool loopback);
+    // The buffers of a voice that streams its clip.
+    struct Stream {
+        unsigned buffers[kStreamBuffers] = {};
+        std::deque<unsigned> free;  // buffers not queued
+        std::deque<size_t> starts;  // first sample of each queued buffer, oldest first
+        size_t next = 0;            // first sample of the next buffer to queue
+        bool exhausted = false;     // the clip's end is queued and it does not loop
+        enum class Want { stopped, playing, paused } want = Want::stopped;
+    };
     struct Voice {
         unsigned source = 0;
         AudioClipPtr clip;
+        bool loop = false;
+        std::unique_ptr<Stream> stream;  // set while the clip is streamed
     };
     struct Buffer {
         std::weak_ptr<const AudioClip> clip;
@@ -61,6 +84,10 @@ class OpenALBackend : public AudioBackend {
     Voice* Find(VoiceId voice);
     unsigned BufferFor(const AudioClipPtr& clip);
     void SweepBuffers();
+    void StartStream(Voice& v, size_t from);
+    void Refill(Voice& v);
+    void ClearQueue(Voice& v);
+    void DropStream(Voice& v);
     int State(VoiceId voice) const;
 
     ALCdevice_struct* device_ = nullptr;
