@@ -25,21 +25,14 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
                 ZV_WARN("anim", "clip \"%s\": '%s' has no part \"%s\"; that track is skipped", c.name.c_str(),
                         root.name.c_str(), t.path.c_str());
         }
-        targets.push_back({Ref<GameObject>(part), 0});
+        targets.emplace_back(part);
     }
 }
 
-PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, uint32_t& hint) {
-    // A steady animation adds the same parts in the same order every update: last time's entry is
-    // usually the one (each target has one entry at most, so a hit is the entry the search would find).
-    if (hint < used_ && entries_[hint].target == target) return entries_[hint];
+PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target) {
     for (size_t i = 0; i < used_; ++i)
-        if (entries_[i].target == target) {
-            hint = static_cast<uint32_t>(i);
-            return entries_[i];
-        }
+        if (entries_[i].target == target) return entries_[i];
     if (used_ == entries_.size()) entries_.emplace_back();
-    hint = static_cast<uint32_t>(used_);
     Entry& e = entries_[used_++];
     e = Entry{};
     e.target = target;
@@ -49,11 +42,10 @@ PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, uint32_t& hint) {
 void PoseMixer::Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight) {
     if (!(weight > 0.0f) || binding.clip != &clip) return;
     for (size_t i = 0; i < clip.tracks.size() && i < binding.targets.size(); ++i) {
-        const ClipBinding::Target& bound = binding.targets[i];
-        GameObject* target = bound.object.Get();
+        GameObject* target = binding.targets[i].Get();
         if (!target) continue;
         const PartTrack& t = clip.tracks[i];
-        Entry& e = EntryFor(target, bound.entryHint);
+        Entry& e = EntryFor(target);
         if (!t.position.empty()) {
             e.position += AnimationClip::Sample(t.position, time) * weight;
             e.wPosition += weight;

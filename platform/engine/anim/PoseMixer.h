@@ -3,7 +3,6 @@
 // quaternions), then writes the result: Transform parts get local position, rotation and scale; UI parts
 // (with a RectTransform) get anchored position, z rotation and scale, and alpha. Channels that no clip
 // keys are left alone. Storage is reused, so a steady animation allocates nothing.
-#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -18,13 +17,8 @@ class GameObject;
 
 /// The resolved parts of one clip on one object.
 struct ClipBinding {
-    const AnimationClip* clip = nullptr;  ///< the clip the targets were resolved for
-    /// A resolved part and the mixer entry it used last time (a hint, checked before use).
-    struct Target {
-        Ref<GameObject> object;  ///< empty where the part is missing
-        mutable uint32_t entryHint = 0;
-    };
-    std::vector<Target> targets;  ///< one per track
+    const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
+    std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
 
     ClipBinding() = default;
     /// Copies start unresolved (a copied object has its own parts).
@@ -57,7 +51,7 @@ class PoseMixer {
         float alpha = 0.0f;
         float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
     };
-    Entry& EntryFor(GameObject* target, uint32_t& hint);
+    Entry& EntryFor(GameObject* target);
     std::vector<Entry> entries_;
     size_t used_ = 0;
 };
