@@ -4,6 +4,8 @@
 // new is counted here). BM_WindowedGameFrame is the same frame as the windowed game draws it (a hidden
 // offscreen window, LP_NUM_THREADS=2 on llvmpipe): engine step, 3D scene, HUD and swap, with the score and
 // coin labels changing every frame; it reports the allocations of the whole frame and of its drawing alone.
+// Both also count the frames of a run on their own (run_allocs_per_frame: playing, flying, on the bonus
+// road, paused), apart from the pages between two runs where the pilot shops and the next hero is made.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -49,17 +51,52 @@ struct Game {
     }
 };
 
+// True while a run goes on: the frames a player spends running, flying, on the bonus road or paused.
+bool InRun() {
+    switch (Modules.statusGame) {
+        case StatusGame::play:
+        case StatusGame::pause:
+        case StatusGame::flyScene:
+        case StatusGame::bonusEffect:
+        case StatusGame::stop:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Allocations and frames of the run's frames alone.
+struct RunCount {
+    long allocations = 0;
+    long frames = 0;
+    template <class Frame>
+    void Count(Frame&& frame) {
+        const bool run = InRun();
+        const long before = gAllocations.load(std::memory_order_relaxed);
+        frame();
+        if (!run) return;
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    double PerFrame() const {
+        return static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    }
+};
+
 void BM_GameFrame(benchmark::State& state) {
     Game g(60.0, 1.0f, true);
     long before = gAllocations.load();
     long frames = 0, playing = 0;
+    RunCount run;
     for (auto _ : state) {
-        g.engine.Step(kFrame);
+        run.Count([&g] { g.engine.Step(kFrame); });
         ++frames;
         if (Modules.statusGame == StatusGame::play) ++playing;
     }
     const double n = static_cast<double>(frames ? frames : 1);
     state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / n;
+    state.counters["run_allocs_per_frame"] = run.PerFrame();
+    state.counters["run_frames"] = static_cast<double>(run.frames);
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     state.counters["playing"] = static_cast<double>(playing) / n;
@@ -88,14 +125,17 @@ void BM_WindowedGameFrame(benchmark::State& state) {
     };
     const long before = gAllocations.load();
     long frames = 0, playing = 0;
+    RunCount run;
     for (auto _ : state) {
-        app.Frame(kFrame);
+        run.Count([&app] { app.Frame(kFrame); });
         ++frames;
         if (Modules.statusGame == StatusGame::play) ++playing;
     }
     g.engine.renderHook = draw;
     const double n = static_cast<double>(frames ? frames : 1);
     state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / n;
+    state.counters["run_allocs_per_frame"] = run.PerFrame();
+    state.counters["run_frames"] = static_cast<double>(run.frames);
     state.counters["draw_allocs_per_frame"] = static_cast<double>(drawing) / n;
     state.counters["playing"] = static_cast<double>(playing) / n;
 }

@@ -193,6 +193,7 @@ void PageMainGame::CreateCharacters() {
         if (auto* hc = hero->GetComponent<HeroController>()) {
             WireHero(*hc);
             hc->CallAniMenu(hc->aniActionMenu, 1.0f, true);
+            if (auto* items = hero->GetComponent<HeroItems>()) items->PrepareModels();
         }
         // The selected board: the one ridden in the run and the one the hero stands on in the menu.
         zv::GameObject* board = nullptr;

@@ -252,7 +252,8 @@ void PageMainGame::CheckAvatarEnemy() {
     if (Modules.fbHighScore.empty()) {
         Runtime += 1;
         if (Runtime <= maxTime) {
-            Invoke("CheckAvatarEnemy", 1.0f, [this] { CheckAvatarEnemy(); });
+            static const std::string kCheck = "CheckAvatarEnemy";  // asked each second of a run; made once
+            Invoke(kCheck, 1.0f, [this] { CheckAvatarEnemy(); });
             return;
         }
     }

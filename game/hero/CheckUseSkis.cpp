@@ -2,10 +2,12 @@
 
 #include "core/Modules.h"
 #include "engine/scene/GameObject.h"
+#include "hero/HeroAttach.h"
 
 bool CheckUseSkis::BoardAttached() const {
     const zv::GameObject* bone = boneControllSkis.Get();
-    return bone && bone->FindChild("Skis") != nullptr;
+    const zv::GameObject* board = bone ? bone->FindChild("Skis") : nullptr;
+    return board && !HeroAttach::IsParked(*board);  // a parked board waits for the next ride
 }
 
 void CheckUseSkis::FixedUpdate() {

@@ -1,5 +1,6 @@
 // Hero controller: starting clips, the running variants, and the return to the running clip.
 #include "engine/core/Engine.h"
+#include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
 
 void HeroController::CallAniNew(const std::vector<std::string>& clip, TypeAniRun typeAni, bool loopAni,
@@ -76,7 +77,9 @@ void HeroController::SetReturnRunBasic(bool autoReturn) {
         return;
     }
     PlayRunVariant();
-    if ((typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) && skisHide)
+    // A board taken off while hidden is parked for the next ride: it stays down.
+    if ((typeAniRun == TypeAniRun::runSkis || typeAniRun == TypeAniRun::runSkisMagnet) && skisHide &&
+        !HeroAttach::IsParked(*skisHide))
         skisHide->SetActive(true);
     statusHero = StatusHero::run;
     RunMoreMove();

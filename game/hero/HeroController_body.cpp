@@ -98,8 +98,10 @@ void HeroController::GetCollWhenBack() {
     if (!world) return;
     const int barrier = engine().layers.NameToLayer(HeroLayers::kBarrier);
     if (barrier < 0) return;
-    for (zv::Collider* c : world->OverlapSphere(transform().Position(), 15.0f, 1u << barrier, true))
-        listCollCheck.push_back(&c->gameObject());
+    static std::vector<zv::Collider*> found;  // kept between bounces; main thread only
+    world->OverlapSphereNonAlloc(transform().Position(), 15.0f, found, 1u << barrier, true);
+    for (zv::Collider* c : found) listCollCheck.push_back(&c->gameObject());
+    found.clear();
 }
 
 bool HeroController::BoundsContain(const zv::GameObject& object, const glm::vec3& point) const {

@@ -23,7 +23,10 @@
 
 namespace {
 
-constexpr const char* kShown = "BGEffectBonusRoadShow";
+// Names made once: the bonus road's end check asks for them ten times a second while it waits, and a
+// name this long would be copied to the heap at each ask.
+const std::string kCheckDone = "CheckEffectBonusDone";
+const std::string kShown = "BGEffectBonusRoadShow";
 
 bool BackgroundShown() {
     zv::GameObject* panel = Modules.panelBGEffectBonus.Get();
@@ -187,8 +190,12 @@ void HeroFlightScene::BoardBalloon(float pointX) {
         copy->name = "Parasol";
         copy->transform.SetLocalPosition(balloonOffset);
         copy->transform.SetLocalScale(glm::vec3(balloonScale));
-        for (zv::Collider* c : copy->GetComponentsInChildren<zv::Collider>(true)) c->SetEnabled(false);
-        for (ItemInformation* i : copy->GetComponentsInChildren<ItemInformation>(true)) i->SetEnabled(false);
+        static std::vector<zv::Collider*> colliders;  // kept between balloons; main thread only
+        static std::vector<ItemInformation*> records;
+        copy->GetComponentsInChildrenNonAlloc(colliders, true);
+        copy->GetComponentsInChildrenNonAlloc(records, true);
+        for (zv::Collider* c : colliders) c->SetEnabled(false);
+        for (ItemInformation* i : records) i->SetEnabled(false);
         copy->SetActive(true);
         for (size_t i = 0; i < copy->ChildCount(); ++i) copy->Child(i)->SetActive(true);
         myHotAirBalloon = copy;
@@ -417,14 +424,14 @@ void HeroFlightScene::SetDownBonusRoad(int typeAni) {
 
 void HeroFlightScene::ExitSteps() {
     OpenBackground(true);
-    Invoke("CheckEffectBonusDone", 0.1f, [this] { CheckEffectBonusDone(); });
+    Invoke(kCheckDone, 0.1f, [this] { CheckEffectBonusDone(); });
 }
 
 void HeroFlightScene::CheckEffectBonusDone() {
     HeroController* hero = Hero();
     if (!hero) return;
     if (!BackgroundShown()) {
-        Invoke("CheckEffectBonusDone", 0.1f, [this] { CheckEffectBonusDone(); });
+        Invoke(kCheckDone, 0.1f, [this] { CheckEffectBonusDone(); });
         return;
     }
     hero->RemoveSpeedSlow();

@@ -119,8 +119,12 @@ zv::GameObject* HeroItems::Attach(const zv::Ref<zv::GameObject>& model, const st
     if (!hero || !source) return nullptr;
     zv::GameObject* made =
         HeroAttach::SetModelUseItem(gameObject(), hero->codeBody, *source, name, autoScale);
-    // The narrow fields of sneakers and boards and the wide field of the magnet travel with their models.
-    if (made && withField && !made->GetComponentInChildren<MagnetController>(true))
+    // The narrow fields of sneakers and boards and the wide field of the magnet travel with their models;
+    // a model put on again scans at once, as a fresh one does.
+    if (!made || !withField) return made;
+    if (auto* kept = made->GetComponentInChildren<MagnetController>(true))
+        kept->Rearm();
+    else
         made->AddComponent<MagnetController>()->typeMagnet = field;
     return made;
 }
@@ -267,6 +271,25 @@ void HeroItems::ShowAddPoint(int amount) const {
 
 void HeroItems::UpdateXPoint() const {
     SetLabel(Modules.textXPointPlay.Get(), "x" + std::to_string(Modules.xPointPlayer));
+}
+
+void HeroItems::PrepareModels() {
+    struct Kept {
+        const zv::Ref<zv::GameObject>& model;
+        const char* name;
+        TypeMagnet field;
+        bool withField;
+    };
+    // The same models, names and fields as the pick-ups put on.
+    const Kept all[] = {{Modules.itemShoeLeft, "ShoeLeft", TypeMagnet::sneaker, true},
+                        {Modules.itemShoeRight, "ShoeRight", TypeMagnet::sneaker, false},
+                        {Modules.itemMagnet, "Magnet", TypeMagnet::magnet, true},
+                        {Modules.itemRocket, "Rocket", TypeMagnet::magnet, false},
+                        {Modules.itemCable, "Cable", TypeMagnet::magnet, false}};
+    for (const Kept& k : all) {
+        if (HeroAttach::GetChildGameObject(gameObject(), k.name)) continue;  // worn now: kept when taken off
+        if (Attach(k.model, k.name, k.field, k.withField, true)) Remove(k.name);
+    }
 }
 
 void HeroItems::RemovePowerItem() {

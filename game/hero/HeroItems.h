@@ -53,6 +53,9 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     // End routines.
     /// Super sneakers end.
     void RemovePowerItem();
+    /// Makes the power-up models the hero can put on (shoes, magnet, jetpack, hoverbike) and parks them,
+    /// so that a pick-up in the run wakes a kept copy instead of copying a model.
+    void PrepareModels();
     /// Magnet ends (setAni: the running variant loses it).
     void RemoveMagnetItem(bool setAni);
     /// The multiplier's doubling is taken off (once).

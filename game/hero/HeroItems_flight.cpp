@@ -13,7 +13,9 @@ namespace {
 void SpeedLines(bool on) {
     zv::GameObject* effect = Modules.parSpeedFly.Get();
     if (!effect) return;
-    for (zv::ParticleSystem* p : effect->GetComponentsInChildren<zv::ParticleSystem>(true)) {
+    static std::vector<zv::ParticleSystem*> lines;  // kept between flights; main thread only
+    effect->GetComponentsInChildrenNonAlloc(lines, true);
+    for (zv::ParticleSystem* p : lines) {
         if (on)
             p->Play();
         else

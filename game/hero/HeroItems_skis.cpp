@@ -65,7 +65,9 @@ void HeroItems::RemoveSkisItem(bool setAni) {
 void HeroItems::RebornSkis() {
     if (zv::GameObject* burst = Modules.parSkisCollider.Get()) {
         burst->transform.SetPosition(transform().Position());
-        for (zv::ParticleSystem* p : burst->GetComponentsInChildren<zv::ParticleSystem>(true)) p->Play();
+        static std::vector<zv::ParticleSystem*> effects;  // kept between crashes; main thread only
+        burst->GetComponentsInChildrenNonAlloc(effects, true);
+        for (zv::ParticleSystem* p : effects) p->Play();
     }
     Modules.PlayAudioClipFree(Modules.audioParColSkis, false);
     TerrainController::ClearArea(engine(), transform().Position(), Modules.rangeReborn * Modules.speedGame);

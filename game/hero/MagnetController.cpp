@@ -12,6 +12,10 @@ namespace {
 constexpr double kScanPeriod = 0.1;  // seconds of game time between two scans
 }
 
+MagnetController::MagnetController() {
+    found_.reserve(64);
+}
+
 MagnetController::MagnetController(const MagnetController& other)
     : ComponentT(other),
       radiusMagnet(other.radiusMagnet),
@@ -19,7 +23,7 @@ MagnetController::MagnetController(const MagnetController& other)
       radiusEnd(other.radiusEnd),
       typeMagnet(other.typeMagnet),
       oldTime(other.oldTime) {
-    found_.reserve(64);  // room for a full field at once: the scans then never grow it
+    found_.reserve(64);
 }
 
 void MagnetController::FixedUpdate() {

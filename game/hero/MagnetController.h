@@ -20,9 +20,15 @@ struct MagnetController : zv::ComponentT<MagnetController> {
     TypeMagnet typeMagnet = TypeMagnet::magnet;  ///< power-up whose model carries the field
     double oldTime = 0.0;                        ///< game time of the last scan, seconds
 
-    MagnetController() = default;
+    /// Room for a full field at once, so that the scans never grow the scratch list.
+    MagnetController();
     /// Copies the tuning, not the scratch list of the last scan.
     MagnetController(const MagnetController& other);
+    /// Back to the state of a field just put on (a kept model put on again): no scan made yet.
+    void Rearm() {
+        oldTime = 0.0;
+        found_.clear();
+    }
     /// Scans the field (at most every 0.1 s of game time).
     void FixedUpdate() override;
     /// Starts pulling one coin towards objectFollow; false when it is already pulled or has no pick-up.

@@ -120,10 +120,17 @@ void PanelShowUseItem::Release() {
 }
 
 void PanelShowUseItem::RemoveProgress(TypeItems kind) {
-    std::vector<PanelShowUseItem*> panels;  // removing runs end routines, which may look panels up again
+    // Removing runs end routines, which may remove panels again: one kept list per level of that.
+    static std::vector<std::vector<PanelShowUseItem*>> kept(4);  // main thread only
+    static size_t depth = 0;
+    std::vector<PanelShowUseItem*> deeper;
+    std::vector<PanelShowUseItem*>& panels = depth < kept.size() ? kept[depth] : deeper;
+    ++depth;
     AllPanels(panels);
     for (PanelShowUseItem* p : panels)
         if (!p->IsDestroyed() && p->codeItemNow == kind) p->RemovePanel(true);
+    panels.clear();
+    --depth;
 }
 
 PanelShowUseItem* PanelShowUseItem::Find(TypeItems kind) {

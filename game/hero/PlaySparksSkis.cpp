@@ -47,7 +47,9 @@ PlaySparksSkis& PlaySparksSkis::AddTo(zv::GameObject& board, float halfWidth) {
 void PlaySparksSkis::PlayParticle(bool leftSide) {
     zv::GameObject* effect = (leftSide ? parLeft : parRight).Get();
     if (!effect) return;
-    for (zv::ParticleSystem* p : effect->GetComponentsInChildren<zv::ParticleSystem>(true)) {
+    static std::vector<zv::ParticleSystem*> effects;  // kept between wall rides; main thread only
+    effect->GetComponentsInChildrenNonAlloc(effects, true);
+    for (zv::ParticleSystem* p : effects) {
         p->Stop();
         p->Play();
     }

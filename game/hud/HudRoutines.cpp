@@ -1,7 +1,8 @@
 #include "hud/HudRoutines.h"
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <cstdio>
 
 #include "core/Modules.h"
 #include "core/UiHooks.h"
@@ -52,18 +53,36 @@ void PowerUpPanelSlot::Update() {
     PlaceAt(gameObject(), p);
 }
 
+void FloatingPoint::Update() {
+    if (engine().time.time >= hideAt) gameObject().SetActive(false);
+}
+
 zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
                                                      zv::GameObject* parent, float timeDestroy) {
     const zv::GameObject* source = Modules.panelEffectAddPoint.Get();
     if (!source || !Modules.engine) return nullptr;
-    zv::GameObject* text = Modules.engine->Instantiate(*source, parent);
+    zv::Engine& engine = *Modules.engine;
+    // A hidden text of an earlier "+N" under the same parent is shown again rather than copied anew.
+    zv::GameObject* text = nullptr;
+    for (size_t i = 0; parent && i < parent->ChildCount() && !text; ++i) {
+        zv::GameObject* child = parent->Child(i);
+        if (!child->IsDestroyed() && !child->activeSelf() && child->GetComponent<FloatingPoint>())
+            text = child;
+    }
+    if (!text) {
+        text = engine.Instantiate(*source, parent);
+        if (parent) text->AddComponent<FloatingPoint>();
+    }
     text->SetActive(true);
     PlaceAt(*text, {location.x, location.y});
     // A loss shows its own sign ("-1"), a gain a plus ("+3").
-    std::string shown = std::to_string(pointAdd);
-    if (pointAdd >= 0) shown.insert(shown.begin(), '+');
+    char shown[16];
+    std::snprintf(shown, sizeof shown, pointAdd >= 0 ? "+%d" : "%d", pointAdd);
     UiHooks::SetText(text->FindChild("TextXPoint"), shown);
-    Modules.engine->Destroy(text, timeDestroy);
+    if (auto* floating = text->GetComponent<FloatingPoint>())
+        floating->hideAt = engine.time.time + std::max(0.0f, timeDestroy);
+    else
+        engine.Destroy(text, timeDestroy);
     return text;
 }
 
@@ -77,19 +96,22 @@ zv::GameObject* HudRoutines::FindPanel(TypeItems codeItem) {
 }
 
 int HudRoutines::ChooseSlot() {
-    std::set<int> used;
+    // Taken slots as bits: there are far fewer power-ups than 64 slots.
+    constexpr int kSlots = 64;
+    uint64_t used = 0;
     int highest = -1;
     if (zv::GameObject* list = Modules.containMesItems.Get()) {
         for (size_t i = 0; i < list->ChildCount(); ++i)
             if (auto* slot = list->Child(i)->GetComponent<PowerUpPanelSlot>()) {
-                used.insert(slot->numberSlot);
+                if (slot->numberSlot >= 0 && slot->numberSlot < kSlots)
+                    used |= uint64_t{1} << slot->numberSlot;
                 highest = std::max(highest, slot->numberSlot);
             }
     }
     const bool ownsRunStart = Modules.totalHeadStart > 0 || Modules.totalScoreBooster > 0;
-    for (int s = 0; s <= highest + 2; ++s) {
+    for (int s = 0; s <= highest + 2 && s < kSlots; ++s) {
         if (ownsRunStart && s % 2 == 0) continue;
-        if (!used.count(s)) return s;
+        if (!(used >> s & 1)) return s;
     }
     return ownsRunStart ? 1 : 0;
 }

@@ -40,6 +40,14 @@ struct PowerUpPanelPool : zv::ComponentT<PowerUpPanelPool> {
     void VisitRefs(zv::RefVisitor& v) override { v(holder)(left)(right); }
 };
 
+/// A floating "+N" text: it hides itself when its time is up and waits under its parent for the next one.
+struct FloatingPoint : zv::ComponentT<FloatingPoint> {
+    double hideAt = 0.0;  ///< game time at which the text goes, seconds
+
+    /// Hides the text once its time is up.
+    void Update() override;
+};
+
 /// The code of a run-start button ("headStart" or "scoreBooster"); its use belongs to the shop's rules.
 struct RunStartButton : zv::ComponentT<RunStartButton> {
     std::string codeItem;  ///< "headStart" or "scoreBooster"
@@ -47,7 +55,8 @@ struct RunStartButton : zv::ComponentT<RunStartButton> {
 
 /// The play screen's shared routines.
 struct HudRoutines {
-    /// A "+N" text from panelEffectAddPoint under parent at location, destroyed timeDestroy seconds later.
+    /// A "+N" text from panelEffectAddPoint under parent at location, gone timeDestroy seconds later (a
+    /// text under a parent is hidden there and shown again for the next "+N").
     static zv::GameObject* ShowPanelEffectAddPoint(int pointAdd, const glm::vec3& location,
                                                    zv::GameObject* parent, float timeDestroy);
     /// Shows (or refreshes) the timer panel of a power-up kind with its icon; returns the panel.

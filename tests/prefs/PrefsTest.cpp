@@ -123,6 +123,27 @@ TEST_F(PrefsTest, OverwriteHasDeleteAndDeleteAll) {
     EXPECT_FALSE(p.HasKey("b"));
 }
 
+TEST_F(PrefsTest, AKeySavedAgainAfterAFlushIsWrittenAgainAndOthersKeepTheirValues) {
+    {
+        Prefs p(path);
+        p.SetInt("SaveKey", 1);
+        p.SetString("SaveName", "Zorvane");
+        ASSERT_TRUE(p.Flush());
+        p.SetInt("SaveKey", 2);  // saved again, as at each pick-up of a run
+        ASSERT_TRUE(p.Flush());
+        EXPECT_FALSE(p.Dirty());
+        ASSERT_TRUE(p.Flush()) << "nothing left to write";
+        p.DeleteKey("SaveName");
+        p.SetString("SaveName", "again");  // deleted and set again before one flush
+        p.SetInt("SaveKey", 3);
+        ASSERT_TRUE(p.Flush());
+    }
+    Prefs p(path);
+    EXPECT_EQ(p.GetInt("SaveKey"), 3);
+    EXPECT_EQ(p.GetString("SaveName"), "again");
+    EXPECT_EQ(p.Size(), 2u);
+}
+
 TEST_F(PrefsTest, UnflushedChangesAreWrittenWhenTheStoreCloses) {
     {
         Prefs p(path);

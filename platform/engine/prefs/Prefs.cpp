@@ -333,7 +333,7 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     v.isInt = false;
     v.s = value;
     v.i = 0;
-    changed_.insert(key);
+    MarkChanged(key);
     deleted_.erase(key);
     dirty_ = true;
 }
@@ -343,14 +343,25 @@ void Prefs::SetInt(const std::string& key, int value) {
     v.isInt = true;
     v.i = value;
     v.s = std::to_string(value);
-    changed_.insert(key);
+    MarkChanged(key);
     deleted_.erase(key);
     dirty_ = true;
 }
 
+void Prefs::MarkChanged(const std::string& key) {
+    if (auto it = changed_.find(key); it != changed_.end())
+        it->second = true;
+    else
+        changed_.emplace(key, true);
+}
+
+void Prefs::ForgetChanges() {
+    for (auto& entry : changed_) entry.second = false;
+}
+
 void Prefs::DeleteKey(const std::string& key) {
     if (!values_.erase(key)) return;
-    changed_.erase(key);
+    if (auto it = changed_.find(key); it != changed_.end()) it->second = false;
     deleted_.insert(key);
     dirty_ = true;
 }
@@ -366,7 +377,7 @@ void Prefs::DeleteAll() {
 bool Prefs::Flush() {
     if (!dirty_) return true;
     if (state_ == State::Memory) {
-        changed_.clear(), deleted_.clear(), deleteAll_ = false, dirty_ = false;
+        ForgetChanges(), deleted_.clear(), deleteAll_ = false, dirty_ = false;
         return true;
     }
     // A session that cannot write keeps its changes in memory; that was said once when the store opened.
@@ -411,9 +422,10 @@ bool Prefs::Write(std::string& err) {
         sqlite3_reset(del);
     }
     for (auto it = changed_.begin(); ok && it != changed_.end(); ++it) {
-        auto v = values_.find(*it);
+        if (!it->second) continue;  // written before
+        auto v = values_.find(it->first);
         if (v == values_.end()) continue;
-        sqlite3_bind_text(put, 1, it->c_str(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(put, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(put, 2, v->second.isInt ? 1 : 0);
         sqlite3_bind_text(put, 3, v->second.s.c_str(), static_cast<int>(v->second.s.size()),
                           SQLITE_TRANSIENT);
@@ -424,7 +436,7 @@ bool Prefs::Write(std::string& err) {
     sqlite3_finalize(del);
     sqlite3_finalize(put);
     if (ok && Exec(db_, "COMMIT;", err) == SQLITE_OK) {
-        changed_.clear();
+        ForgetChanges();
         deleted_.clear();
         deleteAll_ = false;
         dirty_ = false;

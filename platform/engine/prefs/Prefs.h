@@ -88,6 +88,8 @@ class Prefs {
     void OpenWithoutWriting(const std::string& why);
     void MoveAsideAndRecreate(const std::string& why);
     bool Write(std::string& err);
+    void MarkChanged(const std::string& key);
+    void ForgetChanges();
 
     struct Value {
         bool isInt = false;
@@ -99,7 +101,9 @@ class Prefs {
     int lockFd_ = -1;
     State state_ = State::Memory;
     std::map<std::string, Value> values_;
-    std::set<std::string> changed_;
+    // Every key changed since the store opened, true while its change is not written yet. Keys stay listed
+    // once written, so that saving the same key again (a pick-up in a run) allocates nothing.
+    std::map<std::string, bool> changed_;
     std::set<std::string> deleted_;
     bool deleteAll_ = false;
     bool dirty_ = false;

@@ -109,7 +109,8 @@ TEST_F(Hud, MenuCountersShowGainsAndLossesWithTheirSign) {
     EXPECT_EQ(page->parentSkis->ChildCount(), page->parentKey->ChildCount());
     auto floating = [](zv::GameObject* parent) -> std::string {
         for (size_t i = 0; i < parent->ChildCount(); ++i)
-            if (zv::GameObject* t = parent->Child(i)->FindChild("TextXPoint")) return UiHooks::Text(t);
+            if (zv::GameObject* t = parent->Child(i)->FindChild("TextXPoint"); t && t->activeInHierarchy())
+                return UiHooks::Text(t);
         return "";
     };
     Step(2);
@@ -118,9 +119,13 @@ TEST_F(Hud, MenuCountersShowGainsAndLossesWithTheirSign) {
     Step(16);
     EXPECT_EQ(Text(page->textSkis), "5");
     EXPECT_EQ(floating(page->parentSkis.Get()), "");  // gone after 0.3 s
+    const size_t made = page->parentSkis->ChildCount();
     Modules.totalSkis = 4;
     Step(85);  // the next tick, 2 s after the first
     EXPECT_EQ(floating(page->parentSkis.Get()), "-1");
+    EXPECT_EQ(page->parentSkis->ChildCount(), made) << "the gone text is shown again, not copied anew";
+    Step(18);
+    EXPECT_EQ(floating(page->parentSkis.Get()), "") << "and goes again after its 0.3 s";
 }
 
 TEST_F(Hud, TutorialAdvancesOnlyOnTheMoveItWaitsFor) {

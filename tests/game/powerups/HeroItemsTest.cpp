@@ -118,6 +118,65 @@ TEST_F(HeroItemsScene, MagnetAttachesOnceAndItsTimerRestartsWithAFreshDuration) 
     EXPECT_EQ(hero->typeAniRun, TypeAniRun::runNormal);
 }
 
+TEST_F(HeroItemsScene, ASecondMagnetPutsTheSameModelBackAndPullsAsTheFirst) {
+    // One pick-up: where the model sits and how soon its field takes a coin beside the hero.
+    struct Seen {
+        zv::GameObject* model;
+        glm::vec3 position, scale;
+        glm::quat rotation;
+        bool pulledAtOnce;
+    };
+    auto pickUp = [&] {
+        Touch(PickUp(TypeItems::magnet, Pos()));
+        zv::GameObject* model = HeroAttach::GetChildGameObject(*heroObject, "Magnet");
+        EXPECT_NE(model, nullptr);
+        if (!model) return Seen{};
+        zv::GameObject* coin = PickUp(TypeItems::coin, Pos() + glm::vec3(1.0f, 0.0f, 2.0f));
+        Steps(1);
+        return Seen{model, model->transform.LocalPosition(), model->transform.LocalScale(),
+                    model->transform.LocalRotation(), coin->GetComponent<MoveToMagnet>() != nullptr};
+    };
+    const Seen first = pickUp();
+    ASSERT_NE(first.model, nullptr);
+    EXPECT_TRUE(first.pulledAtOnce);
+    ASSERT_TRUE(StepUntil([&] { return !Modules.useMagnet; }));
+    EXPECT_FALSE(Has("Magnet")) << "taken off";
+    EXPECT_FALSE(first.model->activeInHierarchy()) << "a parked model draws and pulls nothing";
+    zv::GameObject* passed = PickUp(TypeItems::coin, Pos() + glm::vec3(1.0f, 0.0f, 2.0f));
+    Steps(10);
+    EXPECT_EQ(passed->GetComponent<MoveToMagnet>(), nullptr) << "no field between two magnets";
+
+    const Seen second = pickUp();
+    EXPECT_EQ(second.model, first.model) << "the kept copy, not a new one";
+    EXPECT_TRUE(second.model->activeInHierarchy());
+    EXPECT_TRUE(second.pulledAtOnce) << "its field scans at once again, as the first did";
+    EXPECT_EQ(second.position, first.position);
+    EXPECT_EQ(second.scale, first.scale) << "scaled to fit once, not twice";
+    EXPECT_EQ(second.rotation, first.rotation);
+    EXPECT_EQ(second.model->GetComponentsInChildren<MagnetController>(true).size(), 1u) << "one field";
+    EXPECT_EQ(hero->typeAniRun, TypeAniRun::runMagnet);
+}
+
+TEST_F(HeroItemsScene, ABoardRiddenAgainIsTheKeptOneWithOnePairOfSparks) {
+    Modules.totalSkis = 3;
+    items->UseSkis();
+    zv::GameObject* board = items->skisNow.Get();
+    ASSERT_NE(board, nullptr);
+    const glm::vec3 scale = board->transform.LocalScale();
+    items->RemoveSkisItem(false);
+    EXPECT_FALSE(Has("Skis"));
+    EXPECT_EQ(items->skisNow.Get(), nullptr);
+    Steps(5);
+    items->UseSkis();
+    EXPECT_EQ(items->skisNow.Get(), board);
+    EXPECT_TRUE(Has("Skis"));
+    EXPECT_EQ(board->transform.LocalScale(), scale);
+    EXPECT_EQ(board->GetComponentsInChildren<PlaySparksSkis>(true).size(), 1u);
+    EXPECT_EQ(board->GetComponentsInChildren<zv::ParticleSystem>(true).size(), 2u);
+    for (zv::ParticleSystem* p : board->GetComponentsInChildren<zv::ParticleSystem>(true))
+        EXPECT_EQ(p->ParticleCount(), 0) << "no sparks left over from the last ride";
+}
+
 TEST_F(HeroItemsScene, InventoryPickUpsAreCappedAndSavedAtOnce) {
     Modules.totalKey = 3;
     Modules.totalSkis = Modules.maxHoverboard;

@@ -83,7 +83,8 @@ struct GamePlay : ::testing::Test {
     zv::GameObject* Board() const {
         zv::GameObject* h = Modules.mainCharacter.Get();
         zv::GameObject* bone = h ? HeroAttach::GetChildGameObject(*h, "boneBoard") : nullptr;
-        return bone ? bone->FindChild("Skis") : nullptr;
+        zv::GameObject* board = bone ? bone->FindChild("Skis") : nullptr;
+        return board && !HeroAttach::IsParked(*board) ? board : nullptr;  // a parked one is off
     }
     std::string PanelIcon(TypeItems kind) const {
         PanelShowUseItem* p = PanelShowUseItem::Find(kind);
@@ -298,7 +299,8 @@ TEST_F(GamePlay, TheMultiplierTextFollowsThePickUpAndItsPlusOneFades) {
     Run(0.5f);
     EXPECT_EQ(Modules.xPointPlayer, 2);
     EXPECT_EQ(UiHooks::Text(Modules.textXPointPlay.Get()), "x2");
-    EXPECT_EQ(floating->ChildCount(), 0u);  // "+1" lives 0.3 s
+    for (size_t i = 0; i < floating->ChildCount(); ++i)
+        EXPECT_FALSE(floating->Child(i)->activeSelf()) << "\"+1\" lives 0.3 s";
 }
 
 TEST_F(GamePlay, AScoreBoosterFromTheRunStartButtonShowsInTheText) {
