@@ -168,7 +168,7 @@ void HeroItems::OnTriggerEnter(zv::Collider& other) {
     }
     if (kind == TypeItems::coin) {
         // A coin in flight to a field, or one not yet shown, is not the contact's to count.
-        if (object.GetComponent<MoveToMagnet>()) return;
+        if (MoveToMagnet::Pulling(object)) return;
         if (object.ChildCount() > 0 && !object.Child(0)->activeSelf()) return;
         if (HighItemsController* fx = Effects()) fx->PlayEffectEatCoins(at);
     } else if (kind != TypeItems::balloon) {
