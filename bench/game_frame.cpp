@@ -1,11 +1,11 @@
 // The real game frame: the whole game scene (track, hero, chaser, HUD, effects, sound system) played by
-// the built-in pilot, one 60 Hz frame at a time after the first run has gone on for a while. Also counts
-// heap allocations per frame once warm (global operator new is counted here). BM_WindowedGameFrame is the
-// same frame as the windowed game draws it (a hidden offscreen window, LP_NUM_THREADS=2 on llvmpipe):
-// engine step, 3D scene, HUD and swap, with the score and coin labels changing every frame; it reports the
-// allocations of the whole frame and of its drawing alone. Both also count the frames of a run on their
-// own (run_allocs_per_frame: playing, flying, on the bonus road, paused), apart from the pages between
-// two runs where the pilot shops and the next hero is made.
+// the built-in pilot, one 60 Hz frame at a time after the first run has gone on for a while, as the
+// headless game runs it (nothing drawn). Also counts heap allocations per frame once warm (global operator
+// new is counted here). BM_WindowedGameFrame is the same frame as the windowed game draws it (a hidden
+// offscreen window, LP_NUM_THREADS=2 on llvmpipe): engine step, 3D scene, HUD and swap, with the score and
+// coin labels changing every frame; it reports the allocations of the whole frame and of its drawing alone.
+// Both also count the frames of a run on their own (run_allocs_per_frame: playing, flying, on the bonus
+// road, paused), apart from the pages between two runs where the pilot shops and the next hero is made.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
@@ -33,9 +33,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct Game {
     zv::Engine engine;
     Autopilot* pilot = nullptr;
-    Game(double warmSeconds, float skill) {
+    Game(double warmSeconds, float skill, bool viewless) {
         zv::Log::SetSink([](zv::LogLevel, const std::string&) {});
         Modules = {};
+        engine.viewless = viewless;  // the headless game skips what only a picture shows
         engine.SetPrefsPath("");
         SaveLoadData::SetStore(&engine.prefs());
         engine.SeedRandom(1);
@@ -83,7 +84,7 @@ struct RunCount {
 };
 
 void BM_GameFrame(benchmark::State& state) {
-    Game g(60.0, 1.0f);
+    Game g(60.0, 1.0f, true);
     long before = gAllocations.load();
     long frames = 0, playing = 0;
     RunCount run;
@@ -104,7 +105,7 @@ BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_WindowedGameFrame(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    Game g(60.0, 1.0f);  // warmed up without drawing, then drawn for a while before counting
+    Game g(60.0, 1.0f, false);  // warmed up without drawing, then drawn for a while before counting
     zv::App app(g.engine);
     zv::AppOptions options;
     options.window.hidden = true;

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (opt.headless && opt.shot.empty()) {
+        engine.viewless = true;  // no picture is ever taken of this run
         if (opt.autoplay) {
             AutopilotRunOptions run;
             run.seconds = opt.seconds > 0 ? opt.seconds : 300.0;

@@ -15,6 +15,7 @@ void ShadowFixed::SetActiveShadow(bool show) {
 }
 
 void ShadowFixed::LateUpdate() {
+    if (engine().viewless) return;  // only a picture shows where the shadow lies
     const zv::GameObject* game = Modules.containMainGame.Get();
     const zv::GameObject* record = Modules.containHighScore.Get();
     if (!(game && game->activeInHierarchy()) && !(record && record->activeInHierarchy())) return;

@@ -64,18 +64,18 @@ void ItemInformation::ResetItem() {
 
 void ItemInformation::FixedUpdate() {
     if (!startNow) return;
-    if (zv::GameObject* m = meshShow.Get(); m && m->activeInHierarchy())
+    // The spin is only ever seen: a scene nothing draws leaves the model still (the trigger is on the item).
+    if (zv::GameObject* m = meshShow.Get(); m && m->activeInHierarchy() && !engine().viewless)
         m->transform.Rotate(glm::vec3(0.0f, speedRotate * engine().time.fixedDeltaTime, 0.0f));
     const float z = transform().Position().z;
     if (Modules.statusGame == StatusGame::play && z <= -Modules.rangeHireBack) return Hide();
-    if (typeItem == TypeItems::coin || heightItem) RevealCheck();
+    if (typeItem == TypeItems::coin || heightItem) RevealCheck(z);
 }
 
-void ItemInformation::RevealCheck() {
+void ItemInformation::RevealCheck(float z) {
     if (!checkShowItems || pulledByMagnet) return;
     if (!heightItem && (Modules.useRocket || Modules.useCable)) return;
     if (heightItem && !(Modules.useJumper || Modules.useRocket || Modules.useCable)) return;
-    const float z = transform().Position().z;
     const zv::GameObject* hero = Modules.mainCharacter.Get();
     const float heroZ = hero ? hero->transform.Position().z : 0.0f;
     if (z > Modules.rangeShowCoin || z <= heroZ) return;

@@ -48,5 +48,6 @@ struct ItemInformation : zv::ComponentT<ItemInformation> {
   private:
     void Hide();
     void ReplaceModel(const zv::GameObject& model);
-    void RevealCheck();
+    /// Shows the model once the item (at world depth z) comes within sight ahead of the hero.
+    void RevealCheck(float z);
 };

@@ -143,3 +143,48 @@ TEST_F(ClipPlayerTest, DefaultClipPlaysByItselfAndCopiesBindTheirOwnParts) {
     ASSERT_NE(copyArm, nullptr);
     EXPECT_GT(copyArm->transform.LocalPosition().x, 0.0f);
 }
+
+TEST_F(ClipPlayerTest, MixerBlendsPartsWhateverOrderTheClipsComeIn) {
+    // The mixer remembers which entry each part took last time; a different set or order of clips must
+    // still give every part its own blend.
+    auto hold = [](const std::string& name, std::vector<std::pair<std::string, float>> parts) {
+        auto c = std::make_shared<AnimationClip>();
+        c->name = name;
+        c->length = 1.0f;
+        for (const auto& [path, x] : parts) {
+            PartTrack t;
+            t.path = path;
+            t.position = {{0.0f, {x, 0, 0}}};
+            c->tracks.push_back(t);
+        }
+        return c;
+    };
+    auto a = hold("a", {{"arm", 2.0f}});
+    auto b = hold("b", {{"body", 10.0f}, {"arm", 4.0f}});
+    GameObject* body = model->FindChild("body");
+    ClipBinding ba, bb;
+    ba.Bind(*model, *a);
+    bb.Bind(*model, *b);
+    PoseMixer mixer;
+    struct Round {
+        std::vector<std::pair<const AnimationClip*, const ClipBinding*>> adds;
+        float arm, body;
+    };
+    const Round rounds[] = {
+        {{{a.get(), &ba}, {b.get(), &bb}}, 3.0f, 10.0f},
+        {{{b.get(), &bb}, {a.get(), &ba}}, 3.0f, 10.0f},
+        {{{b.get(), &bb}}, 4.0f, 10.0f},
+        {{{a.get(), &ba}}, 2.0f, 10.0f},  // body is left alone
+        {{{a.get(), &ba}, {b.get(), &bb}}, 3.0f, 10.0f},
+    };
+    for (size_t r = 0; r < std::size(rounds); ++r) {
+        body->transform.SetLocalPosition({-1, 0, 0});
+        mixer.Begin();
+        for (const auto& [clip, binding] : rounds[r].adds) mixer.Add(*clip, *binding, 0.0f, 1.0f);
+        mixer.Apply();
+        EXPECT_FLOAT_EQ(ArmX(), rounds[r].arm) << "round " << r;
+        const bool bodyPosed = rounds[r].adds.size() > 1 || rounds[r].adds[0].first == b.get();
+        EXPECT_FLOAT_EQ(body->transform.LocalPosition().x, bodyPosed ? rounds[r].body : -1.0f)
+            << "round " << r;
+    }
+}

@@ -1,6 +1,8 @@
 // Scene objects, transforms, hierarchy, activation, layers and scene changes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Engine.h"
@@ -114,6 +116,57 @@ TEST(Transform, StaleMarksReachEveryReadDescendant) {
     EXPECT_EQ(leaf->transform.StampBelow(&seg->transform), below);
     mid->transform.SetLocalPosition({1, 0, 0});
     EXPECT_NE(leaf->transform.StampBelow(&seg->transform), below);
+}
+
+TEST(Transform, KeptLocalMatrixFollowsEveryOwnChange) {
+    // A part's own matrix is kept while only its parent moves; each change of its own position, turn,
+    // scale or copied placement must still reach its world matrix, read after the parent moved too.
+    Engine e;
+    GameObject* seg = e.CreateObject("segment");
+    GameObject* part = e.CreateObject("part", seg);
+    GameObject* model = e.CreateObject("model");
+    model->transform.SetLocalPosition({0, 0, 4});
+    part->transform.SetLocalPosition({1, 0, 0});
+    (void)part->transform.LocalToWorld();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        glm::vec3 localPoint, expected;  // expected world place of localPoint with the segment at z = 10
+    };
+    const Change changes[] = {
+        {"position",
+         [&] {
+             part->transform.SetLocalPosition({2, 0, 0});
+         },
+         {0, 0, 0},
+         {2, 0, 10}},
+        {"turn",
+         [&] {
+             part->transform.SetLocalEulerAngles({0, 90, 0});
+         },
+         {0, 0, 1},
+         {3, 0, 10}},
+        {"scale",
+         [&] {
+             part->transform.SetLocalScale({1, 1, 3});
+         },
+         {0, 0, 1},
+         {5, 0, 10}},
+        {"copy", [&] { part->transform.CopyLocalFrom(model->transform); }, {0, 1, 0}, {0, 1, 14}},
+    };
+    for (const Change& c : changes) {
+        seg->transform.SetLocalPosition({0, 0, 5});
+        (void)part->transform.LocalToWorld();  // the kept matrix is in use
+        c.apply();
+        seg->transform.SetLocalPosition({0, 0, 10});
+        EXPECT_TRUE(Near(part->transform.TransformPoint(c.localPoint), c.expected)) << c.what;
+        EXPECT_TRUE(Near(part->transform.Position(), glm::vec3(part->transform.LocalToWorld()[3]))) << c.what;
+    }
+    // Put under another parent (its own values unchanged), it follows the new one.
+    GameObject* other = e.CreateObject("other");
+    other->transform.SetLocalPosition({0, 7, 0});
+    part->SetParent(other, false);
+    EXPECT_TRUE(Near(part->transform.Position(), {0, 7, 4}));
 }
 
 TEST(Hierarchy, FindChildDirectPathAndDeep) {

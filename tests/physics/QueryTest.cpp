@@ -170,3 +170,30 @@ TEST(Queries, BadInputIsLoggedAndHarmless) {
     EXPECT_EQ(velocity, 1);
     EXPECT_EQ(step, 1);
 }
+
+TEST(Queries, PartsMovedOrTakenOutOfAQuietPieceAreSeenAtTheNextStep) {
+    // A piece whose parts stayed put is not looked through each step; a part that moves inside it, or
+    // is put under another object, must still be found where it is now.
+    QueryScene s;
+    GameObject* pool = s.engine.CreateObject("pool");
+    GameObject* piece = s.AddPiece("block", {0, 0.5f, 0}, {1, 1, 1}, 40.0f, false, pool);
+    GameObject* block = piece->FindChild("block");
+    block->layer = 12;
+    const uint32_t mask = 1u << 12;
+    RaycastHit hit;
+    for (int i = 0; i < 5; ++i) s.Frame();
+    ASSERT_TRUE(s.world.Raycast({0, 10, 40}, {0, -1, 0}, hit, 100.0f, mask));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-5f);
+    block->transform.SetLocalPosition({0, 2, 0});
+    s.Frame();
+    ASSERT_TRUE(s.world.Raycast({0, 10, 40}, {0, -1, 0}, hit, 100.0f, mask));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-5f) << "moved inside its piece";
+    for (int i = 0; i < 3; ++i) s.Frame();
+    GameObject* far = s.engine.CreateObject("far");
+    far->transform.SetPosition({100, 0, 0});
+    block->SetParent(far, false);
+    s.Frame();
+    EXPECT_FALSE(s.world.Raycast({0, 10, 40}, {0, -1, 0}, hit, 100.0f, mask)) << "gone from its old piece";
+    ASSERT_TRUE(s.world.Raycast({100, 10, 0}, {0, -1, 0}, hit, 100.0f, mask));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-5f);
+}

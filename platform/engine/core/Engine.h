@@ -147,6 +147,9 @@ class Engine {
 
     /// Called at step 7 of each frame (windowed builds draw there), except in a frame that built a scene.
     std::function<void()> renderHook;
+    /// Set when nothing will ever draw this scene (the headless game): work whose only reader is a view,
+    /// such as placing blob shadows, is then skipped. Play never depends on it.
+    bool viewless = false;
     /// Called at step 1 before input is applied (windowed builds pump platform events there).
     std::function<void()> eventHook;
 

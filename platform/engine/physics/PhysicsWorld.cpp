@@ -371,6 +371,9 @@ void PhysicsWorld::RefreshGroups() {
         const auto anchor = g.anchor;
         const Transform* top = &anchor->transform;
         const bool packed = !g.dirty;  // the packed arrays list exactly the members while nothing changed
+        // Nothing below the top changed since the last check: no member moved inside the group.
+        if (packed && top->SubtreeStamp() == g.scannedBelow) continue;
+        g.scannedBelow = top->SubtreeStamp();
         const size_t count = packed ? g.scanTf.size() : g.members.size();
         // Regrouping a member below may add a group and move groups_: index it again rather than hold g.
         for (size_t k = 0; k < count; ++k) {

@@ -157,6 +157,7 @@ class PhysicsWorld : public EngineSystem {
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
         glm::mat4 atStep{1.0f}, atStepInv{1.0f};                    ///< as the latest step saw it
         uint64_t anchorVersion = 0;
+        uint64_t scannedBelow = 0;  ///< the top's subtree stamp when the members were last checked for moves
         Bounds localBounds;
         Bounds worldBounds, sweptBounds;
         float maxLocalMove = 0.0f;

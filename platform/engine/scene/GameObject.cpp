@@ -124,6 +124,7 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
             auto out = std::move(children_[i]);
             children_.erase(children_.begin() + static_cast<long>(i));
             out->parent_ = nullptr;
+            transform.NoteLeftBelow();
             return out;
         }
     return nullptr;

@@ -16,7 +16,19 @@ Transform* Transform::Parent() const {
 
 void Transform::MarkDirty() {
     localStamp_ = ++stampCounter_;
+    localFresh_ = false;
+    StampAbove(localStamp_);
     MarkWorldStale();
+}
+
+void Transform::StampAbove(uint64_t stamp) {
+    for (Transform* t = Parent(); t; t = t->Parent()) t->subtreeStamp_ = stamp;
+}
+
+void Transform::NoteLeftBelow() {
+    const uint64_t stamp = ++stampCounter_;
+    subtreeStamp_ = stamp;
+    StampAbove(stamp);
 }
 
 void Transform::MarkWorldStale() {
@@ -55,13 +67,15 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::LocalToWorld() const {
     if (dirty_) {
-        // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
-        glm::mat4 local;
-        for (int c = 0; c < 3; ++c) local[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
-        local[3] = glm::vec4(localPosition_, 1.0f);
+        if (!localFresh_) {
+            // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+            const glm::mat3 r = glm::mat3_cast(localRotation_);
+            for (int c = 0; c < 3; ++c) local_[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
+            local_[3] = glm::vec4(localPosition_, 1.0f);
+            localFresh_ = true;
+        }
         Transform* parent = Parent();
-        world_ = parent ? parent->LocalToWorld() * local : local;
+        world_ = parent ? parent->LocalToWorld() * local_ : local_;
         dirty_ = false;
         inverseFresh_ = false;
         worldStamp_ = ++stampCounter_;

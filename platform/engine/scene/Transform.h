@@ -90,6 +90,11 @@ class Transform {
     /// when top is not above it): it changes when this object moves relative to top. Stamps of every
     /// transform come from one increasing counter.
     uint64_t StampBelow(const Transform* top) const;
+    /// Latest change stamp of anything strictly below this transform (local values or parent changed, or a
+    /// part taken away): while it stays the same, StampBelow(this) of everything below stays the same.
+    uint64_t SubtreeStamp() const { return subtreeStamp_; }
+    /// Records that a part left the subtree (re-parenting away or detaching).
+    void NoteLeftBelow();
 
   private:
     GameObject* owner_;
@@ -98,6 +103,10 @@ class Transform {
     glm::vec3 localScale_{1.0f};
     void MarkWorldStale();
     static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
+    // The local matrix outlives world rebuilds: a moved segment's parts rebuild their world matrices from
+    // it every frame while their own placement stays put.
+    mutable glm::mat4 local_{1.0f};
+    mutable bool localFresh_ = false;
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverse_{1.0f};  // of world_, when inverseFresh_
     mutable bool inverseFresh_ = false;
@@ -105,6 +114,8 @@ class Transform {
     // moved segment re-marks only what was read since its last move.
     mutable bool dirty_ = true;
     uint64_t localStamp_ = 0;          // stamp of the latest change of the local values or the parent
+    uint64_t subtreeStamp_ = 0;        // latest change stamp strictly below
+    void StampAbove(uint64_t stamp);   // sets the subtree stamp of every transform above this one
     mutable uint64_t worldStamp_ = 0;  // stamp of the latest world matrix rebuild
 };
 

@@ -16,8 +16,9 @@ namespace {
 struct Session {
     zv::Engine engine;
     Autopilot* pilot = nullptr;
-    explicit Session(unsigned long long seed) {
+    explicit Session(unsigned long long seed, bool viewless = false) {
         Modules = {};
+        engine.viewless = viewless;
         engine.SetPrefsPath("");
         SaveLoadData::SetStore(&engine.prefs());
         engine.random.Seed(seed);
@@ -49,11 +50,12 @@ uint64_t Mix(uint64_t h, const void* data, size_t n) {
 constexpr uint64_t kSessionHashSeed42 = 0x2882559ed38fd42ull;
 
 TEST(Autopilot, SameSeedSameRun) {
-    float score[2];
-    glm::vec3 hero[2];
-    uint64_t hash[2];
-    for (int i = 0; i < 2; ++i) {
-        Session s(42);
+    // The third session is the headless game's (nothing drawn, view-only work skipped): play is the same.
+    float score[3];
+    glm::vec3 hero[3];
+    uint64_t hash[3];
+    for (int i = 0; i < 3; ++i) {
+        Session s(42, i == 2);
         uint64_t h = 1469598103934665603ull;
         while (s.engine.time.time < 60.0) {
             s.engine.Step(1.0f / 60.0f);
@@ -71,9 +73,11 @@ TEST(Autopilot, SameSeedSameRun) {
         EXPECT_EQ(Modules.statusGame, StatusGame::play);  // the tutorial done, the run going on
         EXPECT_GT(Modules.scorePlayer, 300.0f);
     }
-    EXPECT_EQ(score[0], score[1]);
-    EXPECT_EQ(hero[0], hero[1]);
-    EXPECT_EQ(hash[0], hash[1]);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(score[0], score[i]);
+        EXPECT_EQ(hero[0], hero[i]);
+        EXPECT_EQ(hash[0], hash[i]);
+    }
     EXPECT_EQ(hash[0], kSessionHashSeed42) << std::hex << "session hash 0x" << hash[0];
 }
 
