@@ -15,21 +15,6 @@ std::vector<zv::ParticleSystem*>& ParticleScratch() {
     return list;
 }
 
-// Puts a woken copy back the way a fresh copy of from starts: placement of every part, meshes shown as
-// the model shows them, no effect left playing from the last ride.
-void ResetLike(zv::GameObject& copy, const zv::GameObject& from) {
-    const auto* drawn = from.GetComponent<zv::MeshRenderer>();
-    if (auto* mesh = copy.GetComponent<zv::MeshRenderer>(); mesh && drawn) mesh->visible = drawn->visible;
-    for (size_t i = 0; i < copy.ChildCount() && i < from.ChildCount(); ++i) {
-        zv::GameObject& part = *copy.Child(i);
-        const zv::GameObject& model = *from.Child(i);
-        part.transform.SetLocalPosition(model.transform.LocalPosition());
-        part.transform.SetLocalRotation(model.transform.LocalRotation());
-        part.transform.SetLocalScale(model.transform.LocalScale());
-        ResetLike(part, model);
-    }
-}
-
 void StopEffects(zv::GameObject& copy) {
     auto& effects = ParticleScratch();
     copy.GetComponentsInChildrenNonAlloc(effects, true);
@@ -54,6 +39,21 @@ zv::GameObject* TakeParked(zv::GameObject& bone, const zv::GameObject& itemAdd, 
 }
 
 }  // namespace
+
+// Puts a woken copy back the way a fresh copy of from starts: placement of every part, meshes shown as
+// the model shows them, no effect left playing from the last ride.
+void HeroAttach::ResetLike(zv::GameObject& copy, const zv::GameObject& from) {
+    const auto* drawn = from.GetComponent<zv::MeshRenderer>();
+    if (auto* mesh = copy.GetComponent<zv::MeshRenderer>(); mesh && drawn) mesh->visible = drawn->visible;
+    for (size_t i = 0; i < copy.ChildCount() && i < from.ChildCount(); ++i) {
+        zv::GameObject& part = *copy.Child(i);
+        const zv::GameObject& model = *from.Child(i);
+        part.transform.SetLocalPosition(model.transform.LocalPosition());
+        part.transform.SetLocalRotation(model.transform.LocalRotation());
+        part.transform.SetLocalScale(model.transform.LocalScale());
+        ResetLike(part, model);
+    }
+}
 
 zv::GameObject* HeroAttach::GetChildGameObject(const zv::GameObject& obj, const std::string& name) {
     for (size_t i = 0; i < obj.ChildCount(); ++i) {

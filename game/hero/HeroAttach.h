@@ -23,6 +23,8 @@ struct HeroAttach {
     static zv::GameObject* HideModelUseItem(zv::GameObject& hero, const std::string& nameItem);
     /// True for a kept copy that is parked (taken off); finders skip it.
     static bool IsParked(const zv::GameObject& obj);
+    /// Puts a kept copy's parts back the way a fresh copy of from starts (placement, meshes shown).
+    static void ResetLike(zv::GameObject& copy, const zv::GameObject& from);
     /// Shows or hides every mesh drawn in the tree of obj.
     static void SetAllRenderer(zv::GameObject& obj, bool visible);
     /// Puts parent (and with includeChildren every descendant) on the named layer; unknown names log once.

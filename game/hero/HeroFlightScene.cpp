@@ -13,6 +13,7 @@
 #include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
 #include "hero/HeroItems.h"
+#include "hero/KeptModel.h"
 #include "hero/PanelShowUseItem.h"
 #include "hero/PowerUpRules.h"
 #include "world/BonusRoadDown.h"
@@ -186,16 +187,21 @@ void HeroFlightScene::BoardBalloon(float pointX) {
     if (source) hero->transform().SetPosition(source->transform.Position());
     DestroyBalloon();  // a second balloon replaces the first copy
     if (source) {
-        zv::GameObject* copy = engine().Instantiate(*source, &gameObject());
-        copy->name = "Parasol";
+        zv::GameObject* copy = TakeKeptBalloon(*source);
+        if (!copy) {
+            copy = engine().Instantiate(*source, &gameObject());
+            copy->name = "Parasol";
+            static std::vector<zv::Collider*> colliders;  // kept between balloons; main thread only
+            static std::vector<ItemInformation*> records;
+            copy->GetComponentsInChildrenNonAlloc(colliders, true);
+            copy->GetComponentsInChildrenNonAlloc(records, true);
+            for (zv::Collider* c : colliders) c->SetEnabled(false);
+            for (ItemInformation* i : records) i->SetEnabled(false);
+            copy->AddComponent<KeptModel>();
+            keptBalloon_ = copy;
+        }
         copy->transform.SetLocalPosition(balloonOffset);
         copy->transform.SetLocalScale(glm::vec3(balloonScale));
-        static std::vector<zv::Collider*> colliders;  // kept between balloons; main thread only
-        static std::vector<ItemInformation*> records;
-        copy->GetComponentsInChildrenNonAlloc(colliders, true);
-        copy->GetComponentsInChildrenNonAlloc(records, true);
-        for (zv::Collider* c : colliders) c->SetEnabled(false);
-        for (ItemInformation* i : records) i->SetEnabled(false);
         copy->SetActive(true);
         for (size_t i = 0; i < copy->ChildCount(); ++i) copy->Child(i)->SetActive(true);
         myHotAirBalloon = copy;
@@ -298,9 +304,35 @@ void HeroFlightScene::BalloonLanding(zv::GameObject& ground) {
     ZV_LOG("balloon", "landed");
 }
 
+zv::GameObject* HeroFlightScene::TakeKeptBalloon(const zv::GameObject& source) {
+    zv::GameObject* kept = keptBalloon_.Get();
+    if (!kept || kept->IsDestroyed()) return nullptr;
+    auto* mark = kept->GetComponent<KeptModel>();
+    if (!mark || !mark->parked || kept->ChildCount() != source.ChildCount()) {
+        // Not the shape of this pick-up (or still in use): a fresh copy takes its place.
+        if (mark && mark->parked) engine().Destroy(kept);
+        keptBalloon_.Reset();
+        return nullptr;
+    }
+    mark->parked = false;
+    kept->transform.SetLocalRotation(source.transform.LocalRotation());
+    HeroAttach::ResetLike(*kept, source);
+    return kept;
+}
+
 void HeroFlightScene::DestroyBalloon() {
     CancelInvoke("DestroyBalloon");
-    if (zv::GameObject* balloon = myHotAirBalloon.Get()) engine().Destroy(balloon);
+    if (zv::GameObject* balloon = myHotAirBalloon.Get()) {
+        auto* mark = balloon->GetComponent<KeptModel>();
+        if (balloon == keptBalloon_.Get() && mark) {
+            // Back on the hero, hidden, for the next balloon (finders skip a parked copy).
+            balloon->SetParent(&gameObject(), false);
+            balloon->SetActive(false);
+            mark->parked = true;
+        } else {
+            engine().Destroy(balloon);
+        }
+    }
     myHotAirBalloon.Reset();
     balloonLanded = false;
 }

@@ -46,7 +46,7 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     int prizeBoxes = 0;      ///< prize boxes paid
 
     void VisitRefs(zv::RefVisitor& v) override {
-        v(myHotAirBalloon)(balloonSource)(hidden_)(camera_)(chaser_)(track_)(fog_);
+        v(myHotAirBalloon)(balloonSource)(keptBalloon_)(hidden_)(camera_)(chaser_)(track_)(fog_);
     }
     /// Adds the part to the hero's object and connects the hero's balloon and bonus links and the
     /// bonus-road fall hook; an existing part is returned untouched.
@@ -64,7 +64,7 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     void SetFallBalloon();
     /// Contact from below with ground while coming down: the balloon is left on that ground.
     void BalloonLanding(zv::GameObject& ground);
-    /// Destroys the hero's balloon copy if it exists.
+    /// Takes the hero's balloon copy away if it exists: parked, hidden, on the hero for the next balloon.
     void DestroyBalloon();
     /// Fly-past step at the top of the bonus leap; true while it holds the hero up there.
     bool BonusFlyPast();
@@ -78,11 +78,13 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
   private:
     HeroController* Hero() const;
     void BoardBalloon(float pointX);
+    zv::GameObject* TakeKeptBalloon(const zv::GameObject& source);
     void StartBonusRoad(float pointX);
     void TakeBonusBox();
     void ExitSteps();
     void ShowHeroParts(bool show);
     void FogEnabled(bool on, bool reset) const;
+    zv::Ref<zv::GameObject> keptBalloon_;          // the balloon copy the hero keeps between flights
     std::vector<zv::Ref<zv::GameObject>> hidden_;  // hero parts hidden for the fly-past
     // The scene's camera, chaser, track and height fog, found once (a search walks the whole scene).
     CameraController* Camera();

@@ -13,6 +13,7 @@
 #include "hero/MagnetController.h"
 #include "hero/MoveToMagnet.h"
 #include "hero/PanelShowUseItem.h"
+#include "hero/PlaySparksSkis.h"
 #include "hero/PowerUpRules.h"
 #include "world/HighItemsController.h"
 #include "world/ItemInformation.h"
@@ -122,9 +123,10 @@ zv::GameObject* HeroItems::Attach(const zv::Ref<zv::GameObject>& model, const st
     // The narrow fields of sneakers and boards and the wide field of the magnet travel with their models;
     // a model put on again scans at once, as a fresh one does.
     if (!made || !withField) return made;
-    if (auto* kept = made->GetComponentInChildren<MagnetController>(true))
+    if (auto* kept = made->GetComponentInChildren<MagnetController>(true)) {
         kept->Rearm();
-    else
+        kept->SetEnabled(true);  // a readied board's field rests until its first ride
+    } else
         made->AddComponent<MagnetController>()->typeMagnet = field;
     return made;
 }
@@ -168,7 +170,7 @@ void HeroItems::OnTriggerEnter(zv::Collider& other) {
     }
     if (kind == TypeItems::coin) {
         // A coin in flight to a field, or one not yet shown, is not the contact's to count.
-        if (object.GetComponent<MoveToMagnet>()) return;
+        if (MoveToMagnet::Pulling(object)) return;
         if (object.ChildCount() > 0 && !object.Child(0)->activeSelf()) return;
         if (HighItemsController* fx = Effects()) fx->PlayEffectEatCoins(at);
     } else if (kind != TypeItems::balloon) {
@@ -352,11 +354,12 @@ void HeroItems::ReturnGate() {
 }
 
 void HeroItems::AddSpareBoard() {
-    if (gameObject().GetComponent<CheckUseSkis>()) return;
     const zv::GameObject* board = SkisTemplate();
     zv::GameObject* back = HeroAttach::GetChildGameObject(gameObject(), "torso");
     zv::GameObject* bone = HeroAttach::GetChildGameObject(gameObject(), "boneBoard");
     if (!board || !back || !bone) return;
+    ReadyRiddenBoard(*board);
+    if (gameObject().GetComponent<CheckUseSkis>()) return;
     // Carried upright across the back, a little smaller than the ridden one.
     zv::GameObject* spare = engine().Instantiate(*board, back);
     spare->name = "SpareSkis";
@@ -367,4 +370,20 @@ void HeroItems::AddSpareBoard() {
     check->boneControllSkis = bone;
     check->meshShowSkis = spare;
     spare->SetActive(Modules.totalSkis > 0);
+}
+
+void HeroItems::ReadyRiddenBoard(const zv::GameObject& board) {
+    HeroController* hero = Hero();
+    if (!hero || skisNow.Get() || HeroAttach::GetChildGameObject(gameObject(), "Skis")) return;  // one worn
+    // Built now, between runs, and parked: its field stays switched off (out of the frame's callbacks)
+    // until a ride puts the board on.
+    zv::GameObject* made = HeroAttach::SetModelUseItem(gameObject(), hero->codeBody, board, "Skis", true);
+    if (!made) return;
+    Remove("Skis");
+    if (!made->GetComponentInChildren<MagnetController>(true)) {
+        auto* field = made->AddComponent<MagnetController>();
+        field->typeMagnet = TypeMagnet::hoverboard;
+        field->SetEnabled(false);
+    }
+    if (!made->GetComponentInChildren<PlaySparksSkis>(true)) PlaySparksSkis::AddTo(*made);
 }

@@ -81,7 +81,8 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     /// Puts the followed gate back on its segment, hidden, and lets the camera follow the hero.
     void ReturnGate();
     /// Gives the hero a spare board on its back, shown while boards are in stock and none is ridden
-    /// (nothing when there is no board template or the hero already has one).
+    /// (nothing when there is no board template or the hero already has one). Also readies the ridden
+    /// board, parked, so the first ride of the run wakes it instead of building it.
     void AddSpareBoard();
 
     /// Balloon, bonus road and prize box (their flights belong to the balloon part); empty = ignored.
@@ -98,6 +99,7 @@ struct HeroItems : zv::ComponentT<HeroItems> {
     zv::GameObject* Attach(const zv::Ref<zv::GameObject>& model, const std::string& name, TypeMagnet field,
                            bool withField, bool autoScale);
     void Remove(const std::string& name);
+    void ReadyRiddenBoard(const zv::GameObject& board);
     void FlightStart(TypeItems kind, float pointXItems);
     void ShowAddPoint(int amount) const;
     void PickUpGate(zv::GameObject& gate, zv::GameObject& followPoint);

@@ -48,7 +48,7 @@ void MagnetController::FixedUpdate() {
         zv::GameObject& coin = collider->gameObject();
         const ItemInformation* item = coin.GetComponent<ItemInformation>();
         if (!item || item->typeItem != TypeItems::coin) continue;
-        if (coin.GetComponent<MoveToMagnet>()) continue;
+        if (MoveToMagnet::Pulling(coin)) continue;
         if (coin.ChildCount() == 0 || !coin.Child(0)->activeSelf()) continue;
         if (laneField && !PowerUpRules::LaneFieldTakes(heroPoint, coin.transform.Position())) continue;
         SetupCoins(coin, target);
@@ -57,10 +57,6 @@ void MagnetController::FixedUpdate() {
 }
 
 bool MagnetController::SetupCoins(zv::GameObject& coinSet, zv::GameObject& objectFollow) const {
-    if (coinSet.GetComponent<MoveToMagnet>() || !coinSet.GetComponent<ItemInformation>()) return false;
-    MoveToMagnet* mover = coinSet.AddComponent<MoveToMagnet>();
-    mover->myMagnet = zv::Ref<zv::GameObject>(&objectFollow);
-    mover->speedMove = speedMove;
-    mover->radiusEnd = radiusEnd;
-    return true;
+    if (MoveToMagnet::Pulling(coinSet) || !coinSet.GetComponent<ItemInformation>()) return false;
+    return MoveToMagnet::Pull(coinSet, objectFollow, speedMove, radiusEnd) != nullptr;
 }

@@ -20,6 +20,26 @@ void SetColliders(zv::GameObject& coin, bool on) {
 }
 }  // namespace
 
+MoveToMagnet* MoveToMagnet::Pulling(zv::GameObject& coin) {
+    MoveToMagnet* mover = coin.GetComponent<MoveToMagnet>();
+    return mover && mover->enabled() ? mover : nullptr;
+}
+
+MoveToMagnet* MoveToMagnet::Pull(zv::GameObject& coin, zv::GameObject& target, float speed, float radius) {
+    MoveToMagnet* mover = coin.GetComponent<MoveToMagnet>();
+    if (mover && mover->enabled()) return nullptr;
+    if (!mover) mover = coin.AddComponent<MoveToMagnet>();  // first pull of this coin: takes it at once
+    mover->myMagnet = zv::Ref<zv::GameObject>(&target);
+    mover->speedMove = speed;
+    mover->radiusEnd = radius;
+    if (!mover->enabled()) {
+        mover->begun_ = false;  // a resting mover: take the coin off its segment afresh
+        mover->SetEnabled(true);
+        mover->Begin();
+    }
+    return mover;
+}
+
 void MoveToMagnet::Awake() {
     Begin();
 }
@@ -62,7 +82,7 @@ void MoveToMagnet::FixedUpdate() {
 }
 
 void MoveToMagnet::DestroyMe() {
-    if (IsDestroyed()) return;
+    if (IsDestroyed() || !enabled()) return;
     zv::GameObject& coin = gameObject();
     zv::GameObject* parent = oldParent.Get();
     if (!parent && hadParent_) {
@@ -80,6 +100,8 @@ void MoveToMagnet::DestroyMe() {
         item->pulledByMagnet = false;
         item->ResetItem();
     }
+    myMagnet = {};
+    oldParent = {};
     coin.SetActive(false);
-    engine().Destroy(this);
+    SetEnabled(false);
 }

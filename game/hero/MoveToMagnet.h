@@ -2,7 +2,8 @@
 // Added to a coin while a pulling field draws it in: the coin leaves its segment (so the track no longer
 // carries it), flies to its target a fixed distance per fixed step without ever passing it, and is
 // counted when it arrives (on the run's coins and the hero's pulled-in count). Returned to its segment,
-// hidden, when the target goes or the run crashes.
+// hidden, when the target goes or the run crashes. The mover stays on the coin, disabled, once the coin
+// is back, and is switched on again the next time a field takes that coin.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,12 +17,16 @@ struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
     zv::Ref<zv::GameObject> oldParent;  ///< the segment object the coin belonged to
 
     void VisitRefs(zv::RefVisitor& v) override { v(myMagnet)(oldParent); }
+    /// The coin's mover while it is being pulled, else nullptr (a resting mover does not count).
+    static MoveToMagnet* Pulling(zv::GameObject& coin);
+    /// Starts pulling the coin towards target: switches on the coin's resting mover, or adds one.
+    static MoveToMagnet* Pull(zv::GameObject& coin, zv::GameObject& target, float speed, float radius);
     /// Takes the coin off its segment and switches its collider off.
     void Awake() override;
     /// Moves the coin one step, or counts it on arrival.
     void FixedUpdate() override;
     /// Puts the coin back on its segment where it was laid, re-enables its collider, resets and hides it,
-    /// and removes this mover.
+    /// and lets this mover rest (disabled) for the coin's next pull.
     void DestroyMe();
 
   private:

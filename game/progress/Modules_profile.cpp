@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -170,8 +171,31 @@ std::string Stored(const ProfileKey& row) {
     return v.empty() ? row.firstLaunch : v;
 }
 
+// A row's store key and its check copy's key, made once per row (rows are saved at every pick-up).
+struct RowNames {
+    std::string key;
+    std::string check;
+};
+
+const RowNames& NamesOf(const ProfileKey& row) {
+    static const std::vector<RowNames> names = [] {
+        std::vector<RowNames> out;
+        for (const ProfileKey& r : ProfileKeys::All()) out.push_back({r.key, std::string(r.key) + "mh"});
+        return out;
+    }();
+    const std::span<const ProfileKey> all = ProfileKeys::All();
+    if (&row >= all.data() && &row < all.data() + all.size())
+        return names[static_cast<size_t>(&row - all.data())];
+    static RowNames other;  // a row from outside the table; main thread only
+    other.key.assign(row.key);
+    other.check.assign(row.key).append("mh");
+    return other;
+}
+
 void Write(ModulesRecord& m, const ProfileKey* row) {
-    if (row) SaveLoadData::SaveData(row->key, Encode(m, *row), true);
+    if (!row) return;
+    const RowNames& names = NamesOf(*row);
+    SaveLoadData::SaveChecked(names.key, names.check, Encode(m, *row));
 }
 
 void Write(ModulesRecord& m, const ProfileField& field) {

@@ -63,41 +63,61 @@ int SaveLoadData::IndexOf(char c) {
 }
 
 std::vector<int> SaveLoadData::ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa) {
-    const size_t length = chuoi.size();
-    std::vector<int> positions(length, 0);
-    if (khoa.empty()) return positions;  // no key: no shift (callers keep a non-empty key)
-    std::string extended;
-    if (khoa.size() >= length) {
-        extended = khoa.substr(0, length);
-    } else {
-        extended.reserve(length);
-        for (size_t n = length / khoa.size(); n > 0; --n) extended += khoa;
-        extended += khoa.substr(0, length % khoa.size());
-    }
-    size_t slot = 0;
-    for (char c : extended) {
-        const int j = IndexOf(c);
-        if (j >= 0) positions[slot++] = j;
-    }
+    std::vector<int> positions;
+    ViTriPhanTuKhoa(chuoi, khoa, positions);
     return positions;
 }
 
+void SaveLoadData::ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa,
+                                   std::vector<int>& positions) {
+    const size_t length = chuoi.size();
+    positions.assign(length, 0);
+    if (khoa.empty()) return;  // no key: no shift (callers keep a non-empty key)
+    // The key repeated (and cut) to the text's length; its alphabet characters fill the slots in order,
+    // the slots left over stay 0.
+    size_t slot = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const int j = IndexOf(khoa[i % khoa.size()]);
+        if (j >= 0) positions[slot++] = j;
+    }
+}
+
+namespace {
+std::vector<int>& PositionScratch() {
+    static std::vector<int> positions;  // kept between calls; main thread only
+    return positions;
+}
+}  // namespace
+
 std::string SaveLoadData::MaHoaVigenere(const std::string& banro, const std::string& khoa) {
-    const std::vector<int> p = ViTriPhanTuKhoa(banro, khoa);
-    const int n = static_cast<int>(banKyTu.size());
     std::string out;
+    MaHoaVigenere(banro, khoa, out);
+    return out;
+}
+
+void SaveLoadData::MaHoaVigenere(const std::string& banro, const std::string& khoa, std::string& out) {
+    std::vector<int>& p = PositionScratch();
+    ViTriPhanTuKhoa(banro, khoa, p);
+    const int n = static_cast<int>(banKyTu.size());
+    out.clear();
     out.reserve(banro.size());
     for (size_t i = 0; i < banro.size(); ++i) {
         const int j = IndexOf(banro[i]);
         if (j >= 0) out += banKyTu[static_cast<size_t>((p[i] + j) % n)];
     }
-    return out;
 }
 
 std::string SaveLoadData::GiaiMaVigenere(const std::string& banma, const std::string& khoa) {
-    const std::vector<int> p = ViTriPhanTuKhoa(banma, khoa);
-    const int n = static_cast<int>(banKyTu.size());
     std::string out;
+    GiaiMaVigenere(banma, khoa, out);
+    return out;
+}
+
+void SaveLoadData::GiaiMaVigenere(const std::string& banma, const std::string& khoa, std::string& out) {
+    std::vector<int>& p = PositionScratch();
+    ViTriPhanTuKhoa(banma, khoa, p);
+    const int n = static_cast<int>(banKyTu.size());
+    out.clear();
     out.reserve(banma.size());
     for (size_t i = 0; i < banma.size(); ++i) {
         const int j = IndexOf(banma[i]);
@@ -106,7 +126,6 @@ std::string SaveLoadData::GiaiMaVigenere(const std::string& banma, const std::st
         if (d < 0) d += n;
         out += banKyTu[static_cast<size_t>(d)];
     }
-    return out;
 }
 
 namespace {
@@ -129,10 +148,26 @@ void FlushOrLog(zv::Prefs& store) {
 }  // namespace
 
 void SaveLoadData::SaveData(const std::string& varName, const std::string& data, bool MaHoa) {
+    if (MaHoa) {
+        static std::string checkName;  // kept between saves; main thread only
+        checkName.assign(varName).append("mh");
+        SaveChecked(varName, checkName, data);
+        return;
+    }
     zv::Prefs* store = StoreOrLog();
     if (!store) return;
     store->SetString(varName, data);
-    if (MaHoa) store->SetString(varName + "mh", MaHoaVigenere(data, khoaBiMat));
+    FlushOrLog(*store);
+}
+
+void SaveLoadData::SaveChecked(const std::string& varName, const std::string& checkName,
+                               const std::string& data) {
+    zv::Prefs* store = StoreOrLog();
+    if (!store) return;
+    static std::string scrambled;  // kept between saves; main thread only
+    MaHoaVigenere(data, khoaBiMat, scrambled);
+    store->SetString(varName, data);
+    store->SetString(checkName, scrambled);
     FlushOrLog(*store);
 }
 

@@ -39,6 +39,10 @@ struct SaveLoadData {
 
     /// Writes data under varName (and its scrambled copy when MaHoa), then flushes.
     static void SaveData(const std::string& varName, const std::string& data, bool MaHoa);
+    /// Writes data under varName and its scrambled copy under checkName (varName + "mh", made once by
+    /// callers that save the same key often), then flushes.
+    static void SaveChecked(const std::string& varName, const std::string& checkName,
+                            const std::string& data);
     /// The plain value; with MaHoa only when the copy matches, else "".
     static std::string LoadData(const std::string& varName, bool MaHoa);
     /// Removes varName and its copy, then flushes.
@@ -48,10 +52,17 @@ struct SaveLoadData {
 
     /// Key positions for a text of the given length: the key stretched over it, as alphabet indices.
     static std::vector<int> ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa);
+    /// The same into positions, reusing its room.
+    static void ViTriPhanTuKhoa(const std::string& chuoi, const std::string& khoa,
+                                std::vector<int>& positions);
     /// Scrambles banro with khoa; characters outside the alphabet are dropped.
     static std::string MaHoaVigenere(const std::string& banro, const std::string& khoa);
+    /// The same into out (replaced), reusing its room.
+    static void MaHoaVigenere(const std::string& banro, const std::string& khoa, std::string& out);
     /// Unscrambles banma with khoa; characters outside the alphabet are dropped.
     static std::string GiaiMaVigenere(const std::string& banma, const std::string& khoa);
+    /// The same into out (replaced), reusing its room.
+    static void GiaiMaVigenere(const std::string& banma, const std::string& khoa, std::string& out);
 
   private:
     static int IndexOf(char c);

@@ -134,7 +134,7 @@ TEST_F(HeroItemsScene, ASecondMagnetPutsTheSameModelBackAndPullsAsTheFirst) {
         zv::GameObject* coin = PickUp(TypeItems::coin, Pos() + glm::vec3(1.0f, 0.0f, 2.0f));
         Steps(1);
         return Seen{model, model->transform.LocalPosition(), model->transform.LocalScale(),
-                    model->transform.LocalRotation(), coin->GetComponent<MoveToMagnet>() != nullptr};
+                    model->transform.LocalRotation(), MoveToMagnet::Pulling(*coin) != nullptr};
     };
     const Seen first = pickUp();
     ASSERT_NE(first.model, nullptr);
@@ -144,7 +144,7 @@ TEST_F(HeroItemsScene, ASecondMagnetPutsTheSameModelBackAndPullsAsTheFirst) {
     EXPECT_FALSE(first.model->activeInHierarchy()) << "a parked model draws and pulls nothing";
     zv::GameObject* passed = PickUp(TypeItems::coin, Pos() + glm::vec3(1.0f, 0.0f, 2.0f));
     Steps(10);
-    EXPECT_EQ(passed->GetComponent<MoveToMagnet>(), nullptr) << "no field between two magnets";
+    EXPECT_EQ(MoveToMagnet::Pulling(*passed), nullptr) << "no field between two magnets";
 
     const Seen second = pickUp();
     EXPECT_EQ(second.model, first.model) << "the kept copy, not a new one";

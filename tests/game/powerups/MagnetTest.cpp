@@ -71,18 +71,18 @@ TEST_F(MagnetScene, TheMagnetPullsCountsOnceAndReturnsTheCoinToItsPlace) {
     zv::GameObject* key = Coin({-1.0f, 1.0f, 1.0f}, TypeItems::key);
 
     Steps(6);  // first scan after 0.1 s
-    ASSERT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
+    ASSERT_NE(MoveToMagnet::Pulling(*coin), nullptr);
     EXPECT_EQ(coin->Parent(), nullptr) << "a pulled coin leaves its segment";
     EXPECT_FALSE(coin->GetComponent<zv::BoxCollider>()->enabled());
     EXPECT_TRUE(coin->GetComponent<ItemInformation>()->pulledByMagnet);
-    EXPECT_EQ(farCoin->GetComponent<MoveToMagnet>(), nullptr);
-    EXPECT_EQ(hiddenCoin->GetComponent<MoveToMagnet>(), nullptr);
-    EXPECT_EQ(key->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*farCoin), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*hiddenCoin), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*key), nullptr);
 
     Steps(20);
     EXPECT_EQ(Modules.coinPlayer, 1);
     EXPECT_EQ(CoinText(), "1");
-    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), nullptr);
     EXPECT_EQ(coin->Parent(), segment);
     EXPECT_EQ(coin->transform.LocalPosition(), glm::vec3(2.0f, 1.0f, 3.0f)) << "back where it was laid";
     EXPECT_FALSE(coin->activeSelf());
@@ -92,19 +92,43 @@ TEST_F(MagnetScene, TheMagnetPullsCountsOnceAndReturnsTheCoinToItsPlace) {
     EXPECT_EQ(Modules.coinPlayer, 1) << "counted once";
 }
 
+TEST_F(MagnetScene, ACoinShownAgainIsPulledAgainByTheSameMover) {
+    MagnetController* field = Field(TypeMagnet::magnet, {0.0f, 1.0f, 0.0f});
+    field->speedMove = 0.5f;
+    zv::GameObject* coin = Coin({2.0f, 1.0f, 3.0f});
+    Steps(6);
+    MoveToMagnet* first = MoveToMagnet::Pulling(*coin);
+    ASSERT_NE(first, nullptr);
+    Steps(20);
+    ASSERT_EQ(MoveToMagnet::Pulling(*coin), nullptr);
+    EXPECT_FALSE(coin->GetComponent<MoveToMagnet>()->enabled()) << "the mover rests on the coin";
+
+    coin->SetActive(true);  // the segment comes round again and shows its coin
+    Steps(6);
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), first);
+    EXPECT_EQ(coin->GetComponents<MoveToMagnet>().size(), 1u);
+    EXPECT_EQ(coin->Parent(), nullptr) << "taken off its segment afresh";
+    EXPECT_FALSE(coin->GetComponent<zv::BoxCollider>()->enabled());
+    Steps(20);
+    EXPECT_EQ(Modules.coinPlayer, 2);
+    EXPECT_EQ(coin->Parent(), segment);
+    EXPECT_EQ(coin->transform.LocalPosition(), glm::vec3(2.0f, 1.0f, 3.0f));
+    EXPECT_FALSE(coin->activeSelf());
+}
+
 TEST_F(MagnetScene, EachStepMovesAtMostItsLengthAndNeverPastTheTarget) {
     MagnetController* field = Field(TypeMagnet::magnet, {0.0f, 1.0f, 0.0f});
     field->speedMove = 0.7f;
     field->radiusEnd = 0.01f;
     zv::GameObject* coin = Coin({0.0f, 1.0f, 3.0f});
     Steps(6);
-    ASSERT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
+    ASSERT_NE(MoveToMagnet::Pulling(*coin), nullptr);
     const glm::vec3 target = field->gameObject().transform.Position();
     float last = glm::length(coin->transform.Position() - target);
-    for (int i = 0; i < 500 && coin->GetComponent<MoveToMagnet>(); ++i) {
+    for (int i = 0; i < 500 && MoveToMagnet::Pulling(*coin); ++i) {
         Steps(1);
         const glm::vec3 p = coin->transform.Position();
-        if (!coin->GetComponent<MoveToMagnet>()) break;
+        if (!MoveToMagnet::Pulling(*coin)) break;
         EXPECT_GE(p.z, target.z - 1e-5f) << "overshot the target";
         EXPECT_LE(glm::length(p - target), last);
         last = glm::length(p - target);
@@ -122,11 +146,11 @@ TEST_F(MagnetScene, MagnetFirstThenSneakersThenBoard) {
     Field(TypeMagnet::hoverboard, {0.0f, 6.0f, 0.0f});
     zv::GameObject* coin = Coin({0.0f, 1.0f, -0.5f});
     Steps(10);
-    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr) << "the magnet's turn: lane fields rest";
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), nullptr) << "the magnet's turn: lane fields rest";
 
     Modules.useMagnet = false;  // the magnet ends: the sneakers take over
     Steps(6);
-    auto* mover = coin->GetComponent<MoveToMagnet>();
+    auto* mover = MoveToMagnet::Pulling(*coin);
     ASSERT_NE(mover, nullptr);
     EXPECT_EQ(mover->myMagnet.Get(), hero) << "lane fields pull towards the hero";
 }
@@ -136,10 +160,10 @@ TEST_F(MagnetScene, ANarrowFieldRestsWhenItsPowerUpDoesNotRun) {
     Field(TypeMagnet::hoverboard, {0.0f, 6.0f, 0.0f});  // e.g. the spare board on the hero's back
     zv::GameObject* coin = Coin({0.0f, 1.0f, -0.5f});
     Steps(10);
-    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), nullptr);
     Modules.useSkis = true;
     Steps(6);
-    EXPECT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_NE(MoveToMagnet::Pulling(*coin), nullptr);
 }
 
 TEST_F(MagnetScene, SneakersTakeTheLaneOnly) {
@@ -150,9 +174,9 @@ TEST_F(MagnetScene, SneakersTakeTheLaneOnly) {
     zv::GameObject* nextLane = Coin({5.0f, 1.0f, -0.5f});
     zv::GameObject* ahead = Coin({0.0f, 1.0f, 2.0f});
     Steps(6);
-    EXPECT_NE(sameLane->GetComponent<MoveToMagnet>(), nullptr);
-    EXPECT_EQ(nextLane->GetComponent<MoveToMagnet>(), nullptr);
-    EXPECT_EQ(ahead->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_NE(MoveToMagnet::Pulling(*sameLane), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*nextLane), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*ahead), nullptr);
     Steps(100);
     EXPECT_EQ(Modules.coinPlayer, 1);
 }
@@ -162,10 +186,10 @@ TEST_F(MagnetScene, ACrashReturnsAPulledCoinUncounted) {
     field->speedMove = 0.05f;
     zv::GameObject* coin = Coin({0.0f, 1.0f, 5.0f});
     Steps(6);
-    ASSERT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
+    ASSERT_NE(MoveToMagnet::Pulling(*coin), nullptr);
     Modules.statusGame = StatusGame::over;
     Steps(2);
-    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), nullptr);
     EXPECT_EQ(coin->Parent(), segment);
     EXPECT_EQ(coin->transform.LocalPosition(), glm::vec3(0.0f, 1.0f, 5.0f));
     EXPECT_FALSE(coin->activeSelf());
@@ -177,10 +201,10 @@ TEST_F(MagnetScene, ATargetThatGoesAwayReturnsTheCoin) {
     field->speedMove = 0.05f;
     zv::GameObject* coin = Coin({0.0f, 1.0f, 5.0f});
     Steps(6);
-    ASSERT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
+    ASSERT_NE(MoveToMagnet::Pulling(*coin), nullptr);
     engine.Destroy(&field->gameObject());  // the magnet model is removed
     Steps(2);
-    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), nullptr);
     EXPECT_EQ(coin->Parent(), segment);
     EXPECT_EQ(Modules.coinPlayer, 0);
 }
@@ -190,9 +214,9 @@ TEST_F(MagnetScene, ScansAtMostTenTimesASecond) {
     Steps(6);  // first scan done
     zv::GameObject* coin = Coin({0.0f, 1.0f, 5.0f});
     Steps(1);
-    EXPECT_EQ(coin->GetComponent<MoveToMagnet>(), nullptr) << "no scan 0.02 s after the last";
+    EXPECT_EQ(MoveToMagnet::Pulling(*coin), nullptr) << "no scan 0.02 s after the last";
     Steps(5);
-    EXPECT_NE(coin->GetComponent<MoveToMagnet>(), nullptr);
+    EXPECT_NE(MoveToMagnet::Pulling(*coin), nullptr);
 }
 
 TEST_F(MagnetScene, SetupCoinsTwiceAddsOneMover) {

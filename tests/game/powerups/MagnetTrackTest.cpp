@@ -34,7 +34,7 @@ TEST(MagnetTrack, EveryPulledCoinCountsOnceAndGoesHome) {
             for (ItemInformation* item : root->GetComponentsInChildren<ItemInformation>(true)) {
                 if (item->typeItem != TypeItems::coin) continue;
                 bool& was = pulling[item];
-                const bool now = item->gameObject().GetComponent<MoveToMagnet>() != nullptr;
+                const bool now = MoveToMagnet::Pulling(item->gameObject()) != nullptr;
                 if (now && !was) ++pulls;
                 if (!now && was) {
                     ++arrivals;

@@ -143,7 +143,7 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
         // Coins in flight are roots with a mover; one that lost its mover outside a crash has arrived.
         for (auto it = inFlight.begin(); it != inFlight.end();) {
             zv::GameObject* coin = it->Get();
-            if (coin && coin->GetComponent<MoveToMagnet>()) {
+            if (coin && MoveToMagnet::Pulling(*coin)) {
                 ++it;
                 continue;
             }
@@ -153,7 +153,7 @@ TEST(PowerUpSoak, TenMinutesOnTheShippedTrack) {
         for (zv::GameObject* root : w.engine.Roots()) {
             auto* item = root->GetComponent<ItemInformation>();
             if (!item || item->typeItem != TypeItems::coin) continue;
-            if (!root->GetComponent<MoveToMagnet>())
+            if (!MoveToMagnet::Pulling(*root))
                 ADD_FAILURE() << "a coin left loose at frame " << f;
             else if (std::find(inFlight.begin(), inFlight.end(), root) == inFlight.end())
                 inFlight.emplace_back(root);

@@ -41,6 +41,32 @@ TEST(SaveLoadDataKey, ScrambleWrapsRoundTheAlphabet) {
     EXPECT_EQ(SaveLoadData::MaHoaVigenere("a b", "000"), "ab");
 }
 
+TEST(SaveLoadDataKey, KeptBuffersGiveWhatFreshOnesGive) {
+    // Saves reuse their buffers: a short text after a long one must leave nothing of the long one.
+    std::string out = "left over from an earlier, much longer scrambled value";
+    std::vector<int> positions(40, 9);
+    for (const char* text : {"120;-35", "x", "", "Play42 with space", "a"}) {
+        SaveLoadData::MaHoaVigenere(text, "7abcd", out);
+        EXPECT_EQ(out, SaveLoadData::MaHoaVigenere(text, "7abcd")) << text;
+        const std::string scrambled = out;
+        SaveLoadData::GiaiMaVigenere(scrambled, "7abcd", out);
+        EXPECT_EQ(out, SaveLoadData::GiaiMaVigenere(scrambled, "7abcd")) << text;
+        SaveLoadData::ViTriPhanTuKhoa(text, "1 2", positions);
+        EXPECT_EQ(positions, SaveLoadData::ViTriPhanTuKhoa(text, "1 2")) << text;
+    }
+    EXPECT_EQ(SaveLoadData::MaHoaVigenere("/", "1"), "0");  // pinned value, as before
+}
+
+TEST_F(SaveStore, ACheckedSaveStoresWhatTheFlaggedSaveStores) {
+    SaveLoadData::SaveData("SaveCoin", "1250", true);
+    const std::string plain = store().GetString("SaveCoin", "?"), copy = store().GetString("SaveCoinmh", "?");
+    SaveLoadData::DeleteAllVar("");
+    SaveLoadData::SaveChecked("SaveCoin", "SaveCoinmh", "1250");
+    EXPECT_EQ(store().GetString("SaveCoin", "?"), plain);
+    EXPECT_EQ(store().GetString("SaveCoinmh", "?"), copy);
+    EXPECT_EQ(SaveLoadData::LoadData("SaveCoin", true), "1250");
+}
+
 TEST_F(SaveStore, ValuesOfTheAlphabetRoundTripAndOthersReadEmpty) {
     struct Case {
         std::string value;

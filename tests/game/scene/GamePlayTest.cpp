@@ -24,6 +24,7 @@
 #include "hero/ItemAddHero.h"
 #include "hero/MagnetController.h"
 #include "hero/PanelShowUseItem.h"
+#include "hero/PlaySparksSkis.h"
 #include "hero/SkisController.h"
 #include "locale/AllLanguages.h"
 #include "progress/SaveLoadData.h"
@@ -125,6 +126,29 @@ TEST_F(GamePlay, TheSelectedBoardIsCarriedAndRidden) {
     EXPECT_EQ(field->typeMagnet, TypeMagnet::hoverboard);
     EXPECT_FALSE(spare->activeSelf());
     EXPECT_EQ(Modules.totalSkis, 1);
+}
+
+TEST_F(GamePlay, TheFirstRideWakesTheBoardReadiedBeforeTheRun) {
+    Modules.totalSkis = 2;
+    Page()->ResetGame();
+    Run(0.2f);
+    zv::GameObject* bone = HeroAttach::GetChildGameObject(*Modules.mainCharacter, "boneBoard");
+    ASSERT_NE(bone, nullptr);
+    zv::GameObject* readied = bone->FindChild("Skis");
+    ASSERT_NE(readied, nullptr) << "the ridden board is made with the hero";
+    const zv::Ref<zv::GameObject> kept(readied);
+    auto* field = readied->GetComponentInChildren<MagnetController>(true);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->enabled()) << "no board field at work in the menu";
+    EXPECT_NE(readied->GetComponentInChildren<PlaySparksSkis>(true), nullptr);
+    Play();
+    Key(zv::Key::Space, 0.3f);
+    ASSERT_TRUE(Modules.useSkis);
+    ASSERT_NE(kept.Get(), nullptr);
+    EXPECT_EQ(Board(), kept.Get()) << "the first ride wakes the readied board";
+    EXPECT_TRUE(field->isActiveAndEnabled()) << "its field works while ridden";
+    EXPECT_EQ(kept->GetComponentsInChildren<MagnetController>(true).size(), 1u);
+    EXPECT_EQ(kept->GetComponentsInChildren<PlaySparksSkis>(true).size(), 1u);
 }
 
 TEST_F(GamePlay, EveryTimerPanelShowsItsOwnPowerUp) {

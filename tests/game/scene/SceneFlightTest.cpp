@@ -13,6 +13,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/RenderSettings.h"
+#include "engine/physics/Collider.h"
 #include "fakes/FakeDevice.h"
 #include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
@@ -110,15 +111,39 @@ struct SceneFlight : ::testing::Test {
     }
 };
 
-TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
+/// What one balloon flight showed of the hero's balloon when he boarded.
+struct BalloonSeen {
+    zv::Ref<zv::GameObject> balloon;  ///< goes null if the copy is destroyed
+    glm::vec3 localPosition{0.0f};
+    glm::vec3 localScale{0.0f};
+    int collidersOn = 0;
+    int partsShown = 0;
+};
+
+/// Puts a balloon in the hero's way and plays the flight through to the balloon going away.
+void FlyABalloon(SceneFlight& f, BalloonSeen& seen) {
+    auto Track = [&] { return f.Track(); };
+    auto Flight = [&] { return f.Flight(); };
+    auto Hero = [&] { return f.Hero(); };
+    auto Reach = [&](const std::string& what, const std::function<bool()>& done, float seconds) {
+        f.Reach(what, done, seconds);
+    };
+    zv::Engine& engine = f.engine;
+
     const int sceneBefore = Track()->indexScenesNow;
     auto* rs = engine.FindSystem<zv::RenderSettings>();
     Modules.useRocket = false;
-    PutInPath(TypeItems::balloon);
+    f.PutInPath(TypeItems::balloon);
     Reach(
         "boarded: flyScene, boarding clip", [] { return Modules.statusGame == StatusGame::flyScene; }, 1.0f);
     ASSERT_NE(Flight()->myHotAirBalloon.Get(), nullptr);
     EXPECT_EQ(Flight()->myHotAirBalloon->name, "Parasol");
+    zv::GameObject& copy = *Flight()->myHotAirBalloon.Get();
+    seen.balloon = zv::Ref<zv::GameObject>(&copy);
+    seen.localPosition = copy.transform.LocalPosition();
+    seen.localScale = copy.transform.LocalScale();
+    for (zv::Collider* c : copy.GetComponentsInChildren<zv::Collider>(true)) seen.collidersOn += c->enabled();
+    for (size_t i = 0; i < copy.ChildCount(); ++i) seen.partsShown += copy.Child(i)->activeInHierarchy();
     EXPECT_EQ(Modules.distanceEnemy, 2);
     Reach(
         "climbing", [&] { return Hero()->mesFlyBalloon; }, 3.0f);
@@ -140,7 +165,34 @@ TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
     ASSERT_NE(Flight()->myHotAirBalloon.Get(), nullptr) << "left behind on the track for a while";
     Reach(
         "balloon gone", [&] { return Flight()->myHotAirBalloon.Get() == nullptr; }, 3.5f);
+}
+
+TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
+    BalloonSeen seen;
+    FlyABalloon(*this, seen);
     EXPECT_EQ(Flight()->balloonFlights, 1);
+    EXPECT_EQ(seen.collidersOn, 0) << "the ridden balloon is no pick-up";
+    EXPECT_GT(seen.partsShown, 0);
+}
+
+TEST_F(SceneFlight, ASecondBalloonFlightRidesTheKeptBalloonAsTheFirst) {
+    BalloonSeen first;
+    FlyABalloon(*this, first);
+    ASSERT_FALSE(HasFatalFailure());
+    Step(1.0f);
+    BalloonSeen second;
+    FlyABalloon(*this, second);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Flight()->balloonFlights, 2);
+    ASSERT_NE(first.balloon.Get(), nullptr) << "the first flight's copy is kept";
+    EXPECT_EQ(second.balloon.Get(), first.balloon.Get())
+        << "the first flight's copy is kept and ridden again";
+    EXPECT_EQ(second.localPosition, first.localPosition);
+    EXPECT_EQ(second.localScale, first.localScale);
+    EXPECT_EQ(second.collidersOn, 0);
+    EXPECT_EQ(second.partsShown, first.partsShown);
+    EXPECT_EQ(HeroAttach::GetChildGameObject(*Modules.mainCharacter.Get(), "Parasol"), nullptr)
+        << "the parked balloon is not found as one in use";
 }
 
 TEST_F(SceneFlight, ABalloonTakenOnAJetpackEndsItAndKeepsTheBoardStill) {
