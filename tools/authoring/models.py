@@ -1,16 +1,9 @@
 # Writes content/models/hero_00N.json and attach_*.json.
-import json, os, sys
+import os, sys
 from figures import FIG
+from jsonout import dumps, r
 OUT = sys.argv[1]
 
-def dumps(d):
-    import re
-    t = json.dumps(d, indent=1)
-    t = re.sub(r'\[\s*(-?[\d.e-]+),\s*(-?[\d.e-]+),\s*(-?[\d.e-]+)\s*\]', r'[\1, \2, \3]', t)
-    return t + "\n"
-
-def r(v):
-    return [round(x, 4) for x in v]
 
 def mesh(name, shape, pos, scale, color, rot=(0, 0, 0), **extra):
     p = {"name": name, "shape": shape, "position": r(pos), "scale": r(scale), "color": color}

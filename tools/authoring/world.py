@@ -3,19 +3,10 @@
 # "dressing"), and the bonus road's kerb, lanterns, sea of clouds and candy towers. Pieces face +x
 # towards the track (the right-hand side turns them by 180 degrees) and stand on y = 0 (the bonus road's
 # clouds lie below it); long pieces are 40 units along z, centred, and are stretched to the segment's length.
-import json, os, re, sys
+import os, sys
+from jsonout import dumps, r
 
 OUT = sys.argv[1]
-
-
-def dumps(d):
-    t = json.dumps(d, indent=1)
-    t = re.sub(r'\[\s*(-?[\d.e-]+),\s*(-?[\d.e-]+),\s*(-?[\d.e-]+)\s*\]', r'[\1, \2, \3]', t)
-    return t + "\n"
-
-
-def r(v):
-    return [round(x, 4) for x in v]
 
 
 def part(name, shape, pos, scale, color, **extra):
