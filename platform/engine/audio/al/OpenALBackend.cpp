@@ -194,7 +194,8 @@ void OpenALBackend::ClearQueue(Voice& v) {
     alSourceRewind(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     if (!v.stream) return;
-    v.stream->free.assign(std::begin(v.stream->buffers), std::end(v.stream->buffers));
+    v.stream->free.clear();
+    for (unsigned b : v.stream->buffers) v.stream->free.push_back(b);
     v.stream->starts.clear();
 }
 

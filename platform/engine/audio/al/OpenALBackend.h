@@ -4,7 +4,7 @@
 // OpenAL whole: their voice streams them through a few short buffers queued ahead and refilled from the
 // clip on every Update, so the samples are held once, by the clip. Sources are head-relative and not
 // attenuated, so every sound is heard as recorded.
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 
@@ -62,12 +62,24 @@ class OpenALBackend : public AudioBackend {
   private:
     OpenALBackend(ALCdevice_struct* device, ALCcontext_struct* context, bool loopback);
     // The buffers of a voice that streams its clip.
+    // A first-in first-out list of at most kStreamBuffers entries in place (a stream cycles its buffers
+    // for as long as the music plays: no allocation as they go round).
+    template <class T>
+    struct Ring {
+        T items[kStreamBuffers] = {};
+        size_t head = 0, count = 0;
+        bool empty() const { return count == 0; }
+        const T& front() const { return items[head]; }
+        void push_back(T v) { items[(head + count++) % kStreamBuffers] = v; }
+        void pop_front() { head = (head + 1) % kStreamBuffers, --count; }
+        void clear() { head = count = 0; }
+    };
     struct Stream {
         unsigned buffers[kStreamBuffers] = {};
-        std::deque<unsigned> free;  // buffers not queued
-        std::deque<size_t> starts;  // first sample of each queued buffer, oldest first
-        size_t next = 0;            // first sample of the next buffer to queue
-        bool exhausted = false;     // the clip's end is queued and it does not loop
+        Ring<unsigned> free;     // buffers not queued
+        Ring<size_t> starts;     // first sample of each queued buffer, oldest first
+        size_t next = 0;         // first sample of the next buffer to queue
+        bool exhausted = false;  // the clip's end is queued and it does not loop
         enum class Want { stopped, playing, paused } want = Want::stopped;
     };
     struct Voice {
