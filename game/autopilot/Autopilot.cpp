@@ -37,23 +37,6 @@ namespace {
 constexpr float kLaneHalf = 1.3f;  // half width of a lane as the hero fills it
 constexpr float kHeroHalfDepth = 0.5f;
 
-bool HasBarrier(const zv::GameObject* o) {
-    for (int i = 0; o && i < 4; ++i, o = o->Parent())
-        if (o->GetComponent<BarrierInformation>()) return true;
-    return false;
-}
-
-// Every solid collider of a segment that matters to the hero: obstacles and ramps (ground and scenery
-// are left out). Segments come from a pool, so their trees never change and this runs once per segment.
-void CollectColliders(zv::GameObject& o, std::vector<zv::Ref<zv::Collider>>& out) {
-    static std::vector<zv::Collider*> here;  // main thread only
-    o.GetComponentsNonAlloc(here);
-    for (auto* c : here)
-        if (!c->isTrigger && (c->shape() == zv::ColliderShape::Ramp || HasBarrier(&c->gameObject())))
-            out.emplace_back(c);
-    for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
-}
-
 }  // namespace
 
 float AutopilotStats::Median() const {
@@ -133,7 +116,7 @@ void Autopilot::Update() {
     CountPickUps();
     CountFlights();
     if (!pose.empty()) StagePose();
-    if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
+    if (!pose.empty() && AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
         return;
     if (ServicePose::Handles(pose) && !ServicePose::PilotPlays(pose)) return;
@@ -157,7 +140,7 @@ void Autopilot::Update() {
             std::printf("CRASH t=%.1f hero=(%.2f,%.2f,%.2f) lane=%d status=%d ground=%.2f\n",
                         engine().time.time, p.x, p.y, p.z, hc ? hc->numberLaneNew : 9,
                         hc ? (int)hc->statusHero : -1, hc ? hc->GetGroundNear() : 0.0f);
-            for (const Box& b : boxes_)
+            for (const TrackBox& b : boxes_)
                 if (b.min.z < 12.0f)
                     std::printf("   box x[%.1f,%.1f] y[%.1f,%.1f] z[%.1f,%.1f] ramp=%d\n", b.min.x, b.max.x,
                                 b.min.y, b.max.y, b.min.z, b.max.z, b.ramp);
@@ -493,33 +476,6 @@ TerrainController* Autopilot::Track() {
     return track_.Get();
 }
 
-Autopilot::SegmentScan& Autopilot::ScanOf(zv::GameObject& segment) {
-    const uint32_t handle = segment.HandleIndex();
-    if (handle < scanByHandle_.size())
-        if (const int at = scanByHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
-            return segments_[at - 1];
-    SegmentScan* free = nullptr;
-    for (SegmentScan& e : segments_)
-        if (!e.segment.Get()) {
-            free = &e;
-            break;
-        }
-    if (!free) free = &segments_.emplace_back();
-    if (handle >= scanByHandle_.size()) scanByHandle_.resize(handle + 64, 0);
-    scanByHandle_[handle] = static_cast<int>(free - segments_.data()) + 1;
-    free->segment = zv::Ref<zv::GameObject>(&segment);
-    free->colliders.clear();
-    CollectColliders(segment, free->colliders);
-    free->items.clear();
-    static std::vector<ItemInformation*> infos;  // main thread only
-    segment.GetComponentsInChildrenNonAlloc(infos, true);
-    for (ItemInformation* info : infos)
-        if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
-            info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
-            free->items.emplace_back(&info->gameObject());
-    return *free;
-}
-
 void Autopilot::ScanTrack() {
     boxes_.clear();
     pickUps_.clear();
@@ -527,21 +483,7 @@ void Autopilot::ScanTrack() {
     if (!track) return;
     for (const auto& seg : track->listShowTerrain) {
         zv::GameObject* s = seg.Get();
-        if (!s || !s->activeInHierarchy()) continue;
-        SegmentScan& scan = ScanOf(*s);
-        for (const auto& ref : scan.colliders) {
-            zv::Collider* c = ref.Get();
-            if (!c || !c->isActiveAndEnabled()) continue;
-            const zv::Bounds b = c->bounds();
-            if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
-            boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
-        }
-        for (const auto& ref : scan.items) {
-            zv::GameObject* o = ref.Get();
-            if (!o || !o->activeInHierarchy()) continue;
-            const glm::vec3 p = o->transform.Position();
-            if (p.z > 2.0f && p.z < 60.0f) pickUps_.push_back(p);
-        }
+        if (s && s->activeInHierarchy()) scan_.Read(*s, boxes_, pickUps_);
     }
 }
 
@@ -568,7 +510,7 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
     Threat nearest;
     float nearestBlock = 1e9f;
     const float feet = std::max(heroY, ground);
-    for (const Box& b : boxes_) {
+    for (const TrackBox& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.z < -kHeroHalfDepth) continue;  // behind
         if (b.max.y <= heroY + 0.3f) continue;    // below the hero's feet (he runs on top)
@@ -581,7 +523,7 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
             kind = Threat::roll;
         // A ramp ending at the block's face carries the hero onto it.
         if (kind == Threat::block)
-            for (const Box& r : boxes_)
+            for (const TrackBox& r : boxes_)
                 if (r.ramp && r.max.x > laneX - 0.5f && r.min.x < laneX + 0.5f &&
                     std::abs(r.max.z - b.min.z) < 1.5f && r.max.y >= b.max.y - 0.6f) {
                     kind = Threat::none;
@@ -597,7 +539,7 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
 }
 
 bool Autopilot::LaneClearBeside(float laneX, float heroY) const {
-    for (const Box& b : boxes_) {
+    for (const TrackBox& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.y <= heroY + 0.3f) continue;
         if (b.max.z > -1.5f && b.min.z < 4.0f) return false;
