@@ -109,19 +109,24 @@ void TrackScan::Read(zv::GameObject& segment, std::vector<TrackBox>& boxes, std:
         Part& p = parts_[i];
         zv::Collider* c = p.collider.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        const uint64_t key = c->transform().StampBelow(&segment.transform);
-        if (p.known && key == p.key && c->center() == p.center && c->size() == p.size &&
-            (p.zMax + z < boxWindow.x - kMargin || p.zMin + z > boxWindow.y + kMargin))
-            continue;  // still well outside the window
+        // A place kept from an earlier frame, still well outside the window, and nothing has changed it.
+        if (p.known && (p.zMax + z < boxWindow.x - kMargin || p.zMin + z > boxWindow.y + kMargin) &&
+            c->transform().StampBelow(&segment.transform) == p.key && c->center() == p.center &&
+            c->size() == p.size)
+            continue;
         const zv::Bounds b = c->bounds();
         ++boundsRead_;
-        p.known = true;
-        p.key = key;
-        p.center = c->center();
-        p.size = c->size();
-        p.zMin = b.min.z - z;
-        p.zMax = b.max.z - z;
-        if (b.max.z < boxWindow.x || b.min.z > boxWindow.y) continue;
+        if (b.max.z < boxWindow.x || b.min.z > boxWindow.y) {
+            // Outside: keep its place, so the next frames need not read it while it stays away.
+            p.known = true;
+            p.key = c->transform().StampBelow(&segment.transform);
+            p.center = c->center();
+            p.size = c->size();
+            p.zMin = b.min.z - z;
+            p.zMax = b.max.z - z;
+            continue;
+        }
+        p.known = false;  // read every frame while near
         boxes.push_back({b.min, b.max, p.ramp});
     }
     for (uint32_t i = s.itemsAt; i < s.itemsEnd; ++i) {
