@@ -120,12 +120,12 @@ const Graphic* HitObject(const GameObject& o, const Node& parent, bool isRoot, c
     if (!below.clipped || below.clip.Contains(p))
         for (size_t i = o.ChildCount(); i-- > 0;)
             if (const Graphic* hit = HitObject(*o.Child(i), below, false, p)) return hit;
+    if (!HitsNode(n, p)) return nullptr;  // the object's graphics all fill its rectangle
     const auto& components = o.Components();
     for (size_t i = components.size(); i-- > 0;) {
         const Component* c = components[i].get();
         if (c->IsDestroyed() || !c->enabled()) continue;
-        if (const auto* g = dynamic_cast<const Graphic*>(c); g && g->raycastTarget && HitsNode(n, p))
-            return g;
+        if (const auto* g = dynamic_cast<const Graphic*>(c); g && g->raycastTarget) return g;
     }
     return nullptr;
 }
