@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "ads/AdsManager.h"
 #include "ads/ServicePose.h"
@@ -133,7 +134,7 @@ void Autopilot::Update() {
     if (inRun_ && lastStatus_ == StatusGame::play && status == StatusGame::over) {
         offerSeen_ = false;
         if (std::getenv("ZV_TRACE")) {
-            ScanTrack();
+            ScanTrack(std::numeric_limits<float>::infinity());
             zv::GameObject* h = Modules.mainCharacter.Get();
             const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
             auto* hc = h ? h->GetComponent<HeroController>() : nullptr;
@@ -476,15 +477,22 @@ TerrainController* Autopilot::Track() {
     return track_.Get();
 }
 
-void Autopilot::ScanTrack() {
+void Autopilot::ScanTrack(float laneWidth) {
     boxes_.clear();
     pickUps_.clear();
     TerrainController* track = Track();
     if (!track) return;
-    for (const auto& seg : track->listShowTerrain) {
-        zv::GameObject* s = seg.Get();
-        if (s && s->activeInHierarchy()) scan_.Read(*s, boxes_, pickUps_);
-    }
+    for (const auto& seg : track->listShowTerrain)
+        if (zv::GameObject* s = seg.Get(); s && s->activeInHierarchy()) scan_.ReadItems(*s, pickUps_);
+    // The lanes looked at: the hero's three and any a pick-up lies in; a box wholly beyond their reach on
+    // both sides takes no part (worked out as LaneThreat and LaneClearBeside do).
+    float farLane = laneWidth;
+    for (const glm::vec3& p : pickUps_)
+        farLane = std::max(farLane, std::abs(static_cast<float>(std::lround(p.x / laneWidth)) * laneWidth));
+    const bool lanes = laneWidth > 0.0f && std::isfinite(farLane);
+    scan_.xReach = lanes ? farLane + kLaneHalf : std::numeric_limits<float>::infinity();
+    for (const auto& seg : track->listShowTerrain)
+        if (zv::GameObject* s = seg.Get(); s && s->activeInHierarchy()) scan_.ReadBoxes(*s, boxes_);
 }
 
 int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) const {
@@ -551,7 +559,7 @@ void Autopilot::PlayRun() {
     zv::GameObject* heroObject = Modules.mainCharacter.Get();
     auto* hero = heroObject ? heroObject->GetComponent<HeroController>() : nullptr;
     if (!hero || gestureAt_ < gesture_.size() || cooldown_ > 0) return;
-    ScanTrack();
+    ScanTrack(hero->moveLeftRight);
     TerrainController* track = Track();
     const float speed =
         std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);

@@ -98,7 +98,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     void TapScreen(glm::vec2 pixelsTopLeft);
     void Swipe(int direction);  // 0 left, 1 right, 2 up, 3 down
     void DoubleTap();
-    void ScanTrack();
+    void ScanTrack(float laneWidth);
     Threat LaneThreat(float laneX, float heroY, float ground) const;
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);

@@ -95,7 +95,7 @@ TrackScan::Segment& TrackScan::SegmentOf(zv::GameObject& segment) {
     return s;
 }
 
-void TrackScan::Read(zv::GameObject& segment, std::vector<TrackBox>& boxes, std::vector<glm::vec3>& items) {
+void TrackScan::ReadBoxes(zv::GameObject& segment, std::vector<TrackBox>& boxes) {
     Segment& s = SegmentOf(segment);
     const glm::mat4& world = segment.transform.LocalToWorld();
     const glm::mat3 basis(world);
@@ -104,31 +104,39 @@ void TrackScan::Read(zv::GameObject& segment, std::vector<TrackBox>& boxes, std:
         s.basis = basis;
         for (uint32_t i = s.partsAt; i < s.partsEnd; ++i) parts_[i].known = false;
     }
-    const float z = world[3].z;
+    const float x = world[3].x, z = world[3].z;
+    auto away = [this](glm::vec2 xs, glm::vec2 zs, float margin) {
+        return zs.y < boxWindow.x - margin || zs.x > boxWindow.y + margin || xs.x > xReach + margin ||
+               xs.y < -xReach - margin;
+    };
     for (uint32_t i = s.partsAt; i < s.partsEnd; ++i) {
         Part& p = parts_[i];
         zv::Collider* c = p.collider.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        // A place kept from an earlier frame, still well outside the window, and nothing has changed it.
-        if (p.known && (p.zMax + z < boxWindow.x - kMargin || p.zMin + z > boxWindow.y + kMargin) &&
+        // A place kept from an earlier frame, still well outside, and nothing has changed it.
+        if (p.known && away(p.xRange + x, p.zRange + z, kMargin) &&
             c->transform().StampBelow(&segment.transform) == p.key && c->center() == p.center &&
             c->size() == p.size)
             continue;
         const zv::Bounds b = c->bounds();
         ++boundsRead_;
-        if (b.max.z < boxWindow.x || b.min.z > boxWindow.y) {
+        if (away({b.min.x, b.max.x}, {b.min.z, b.max.z}, 0.0f)) {
             // Outside: keep its place, so the next frames need not read it while it stays away.
             p.known = true;
             p.key = c->transform().StampBelow(&segment.transform);
             p.center = c->center();
             p.size = c->size();
-            p.zMin = b.min.z - z;
-            p.zMax = b.max.z - z;
+            p.xRange = glm::vec2(b.min.x - x, b.max.x - x);
+            p.zRange = glm::vec2(b.min.z - z, b.max.z - z);
             continue;
         }
         p.known = false;  // read every frame while near
         boxes.push_back({b.min, b.max, p.ramp});
     }
+}
+
+void TrackScan::ReadItems(zv::GameObject& segment, std::vector<glm::vec3>& items) {
+    const Segment& s = SegmentOf(segment);
     for (uint32_t i = s.itemsAt; i < s.itemsEnd; ++i) {
         zv::GameObject* o = items_[i].Get();
         if (!o || !o->activeInHierarchy()) continue;

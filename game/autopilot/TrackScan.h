@@ -5,7 +5,8 @@
 // window the pilot looks through keeps its place relative to its segment; while nothing under the segment
 // has moved or resized it and the segment has only slid (no turn or scale), that place tells whether it
 // can have come near the window, and it is read from the scene again only then. Every box handed out is
-// the collider's bounds as they are now.
+// the collider's bounds as they are now. A box wholly beside the stretch of track the pilot looks at is
+// left out, found in the same way.
 #include <cstdint>
 #include <vector>
 
@@ -30,12 +31,17 @@ class TrackScan {
   public:
     /// World z range (near, far) of the boxes handed out; a box reaching into it is handed out.
     glm::vec2 boxWindow{-3.0f, 90.0f};
+    /// Half width of the track looked at: a box wholly beyond world x ±xReach is left out.
+    float xReach = 1e30f;
     /// World z range (exclusive) of the pick-ups handed out.
     glm::vec2 itemWindow{2.0f, 60.0f};
 
-    /// Appends the boxes of the segment's active obstacles and ramps that reach into boxWindow, and the
-    /// world places of its active power-ups and keys inside itemWindow, in the segment's tree order.
-    void Read(zv::GameObject& segment, std::vector<TrackBox>& boxes, std::vector<glm::vec3>& items);
+    /// Appends the boxes of the segment's active obstacles and ramps that reach into boxWindow and within
+    /// xReach, in the segment's tree order.
+    void ReadBoxes(zv::GameObject& segment, std::vector<TrackBox>& boxes);
+    /// Appends the world places of the segment's active power-ups and keys inside itemWindow, in the
+    /// segment's tree order.
+    void ReadItems(zv::GameObject& segment, std::vector<glm::vec3>& items);
     /// Colliders whose bounds were read from the scene so far (the rest were known to be far away).
     long BoundsRead() const { return boundsRead_; }
     /// Lets the engine see (and remap) the handles kept.
@@ -45,10 +51,10 @@ class TrackScan {
     struct Part {
         zv::Ref<zv::Collider> collider;
         bool ramp = false;
-        bool known = false;        // the fields below describe the collider as last read
-        uint64_t key = 0;          // its transform's change stamp below the segment then
-        glm::vec3 center, size;    // its shape then
-        float zMin = 0, zMax = 0;  // its bounds' z relative to the segment's z then
+        bool known = false;                    // the fields below describe the collider as last read
+        uint64_t key = 0;                      // its transform's change stamp below the segment then
+        glm::vec3 center, size;                // its shape then
+        glm::vec2 xRange{0.0f}, zRange{0.0f};  // its bounds' x and z relative to the segment's place then
     };
     struct Segment {
         zv::Ref<zv::GameObject> segment;

@@ -36,7 +36,8 @@ struct Track {
     bool Seen() {
         boxes.clear();
         items.clear();
-        scan.Read(*segment, boxes, items);
+        scan.ReadBoxes(*segment, boxes);
+        scan.ReadItems(*segment, items);
         const zv::Bounds b = box->bounds();
         for (const TrackBox& t : boxes)
             if (t.min == b.min && t.max == b.max && !t.ramp) return true;
@@ -109,6 +110,22 @@ TEST(TrackScan, AnObstacleMovedResizedOrTurnedOnItsStillSegmentIsSeenAtOnce) {
     }
 }
 
+TEST(TrackScan, AnObstacleBesideTheLanesLookedAtIsLeftOutUntilTheyReachIt) {
+    Track t;
+    t.scan.xReach = 8.0f;
+    t.obstacle->transform.SetLocalPosition({30, 0.5f, 20});
+    t.Settle();
+    const long read = t.scan.BoundsRead();
+    EXPECT_FALSE(t.Seen());
+    EXPECT_EQ(t.scan.BoundsRead(), read);
+    t.scan.xReach = 30.0f;  // a pick-up out there widens the look
+    EXPECT_TRUE(t.Seen());
+    t.scan.xReach = 8.0f;
+    t.Settle();
+    t.obstacle->transform.SetLocalPosition({5, 0.5f, 20});  // into a lane
+    EXPECT_TRUE(t.Seen());
+}
+
 TEST(TrackScan, OnlyActiveObstaclesRampsAndPickUpsAreHandedOut) {
     Track t;
     t.obstacle->transform.SetLocalPosition({0, 0.5f, 30});
@@ -153,7 +170,7 @@ TEST(TrackScan, ASegmentGoneFromTheSceneMakesRoomForTheOthers) {
     t.engine.Step(0.02f);
     auto wallsOf = [&t](zv::GameObject* s) {
         t.boxes.clear();
-        t.scan.Read(*s, t.boxes, t.items);
+        t.scan.ReadBoxes(*s, t.boxes);
         return t.boxes;
     };
     ASSERT_EQ(wallsOf(second).size(), 1u);
