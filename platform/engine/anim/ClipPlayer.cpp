@@ -160,6 +160,14 @@ void ClipPlayer::Tick(float dt) {
 }
 
 void ClipPlayer::OnEnable() {
+    // Room for every clip's parts now, so the first plays allocate nothing.
+    size_t parts = 0;
+    for (auto& s : states_)
+        if (s.clip) {
+            s.binding.targets.reserve(s.clip->tracks.size());
+            parts = std::max(parts, s.clip->tracks.size());
+        }
+    mixer_.Reserve(parts);
     autoPlayPending_ = !IsPlaying();  // defaultClip may still be set before the first update
     engine().System<AnimSystem>().Register(this);
 }

@@ -19,13 +19,15 @@ class GameObject;
 struct ClipBinding {
     const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
     std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
+    bool distinct = false;                 ///< no two tracks pose the same part
 
     ClipBinding() = default;
-    /// Copies start unresolved (a copied object has its own parts).
-    ClipBinding(const ClipBinding&) {}
+    /// Copies start unresolved (a copied object has its own parts), with room for as many parts.
+    ClipBinding(const ClipBinding& other) { targets.reserve(other.targets.capacity()); }
     ClipBinding& operator=(const ClipBinding&) {
         clip = nullptr;
         targets.clear();
+        distinct = false;
         return *this;
     }
     /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
@@ -37,6 +39,10 @@ class PoseMixer {
   public:
     /// Starts a new pose.
     void Begin() { used_ = 0; }
+    /// Makes room for a pose of that many parts (so the first updates allocate nothing more).
+    void Reserve(size_t parts) {
+        if (entries_.capacity() < parts) entries_.reserve(parts);
+    }
     /// Adds a clip sampled at time with a weight.
     void Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight);
     /// Writes the blended pose to the parts.
@@ -51,7 +57,8 @@ class PoseMixer {
         float alpha = 0.0f;
         float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
     };
-    Entry& EntryFor(GameObject* target);
+    Entry& EntryFor(GameObject* target, size_t hint);
+    Entry& Append(GameObject* target);
     std::vector<Entry> entries_;
     size_t used_ = 0;
 };
