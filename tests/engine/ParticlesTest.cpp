@@ -250,3 +250,21 @@ TEST_F(ParticlesTest, ASceneNothingDrawsLivesAndDrawsAsADrawnOne) {
     EXPECT_EQ(drawn.random.NextU32(), unseen.random.NextU32());
     EXPECT_FALSE(a[4]->IsPlaying());  // the runs that do not loop have ended
 }
+
+TEST_F(ParticlesTest, PoolIsFilledWhenTheSystemBecomesActiveNotAtItsFirstPlay) {
+    auto* ps = engine.CreateObject("fx")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->maxParticles = 40;
+    ps->emissionRate = 0.0f;
+    ps->gameObject().SetActive(false);
+    ps->gameObject().SetActive(true);
+    EXPECT_FALSE(ps->IsPlaying());
+    const size_t capacity = ps->PoolCapacity();
+    EXPECT_GE(capacity, 40u);
+    engine.Step(0.1f);
+    ps->Play();
+    ps->Emit(5);
+    engine.Step(0.1f);
+    EXPECT_EQ(ps->ParticleCount(), 5);
+    EXPECT_EQ(ps->PoolCapacity(), capacity);
+}

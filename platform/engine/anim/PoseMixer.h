@@ -22,13 +22,18 @@ struct ClipBinding {
     bool distinct = false;                 ///< no two tracks pose the same part
 
     ClipBinding() = default;
-    /// Copies start unresolved (a copied object has its own parts), with room for as many parts.
-    ClipBinding(const ClipBinding& other) { targets.reserve(other.targets.capacity()); }
+    /// Copies start unresolved (a copied object has its own parts).
+    ClipBinding(const ClipBinding&) {}
+    /// A move (a player's list of clips growing) starts unresolved too but keeps the room for parts.
+    ClipBinding(ClipBinding&& other) noexcept : targets(std::move(other.targets)) { targets.clear(); }
     ClipBinding& operator=(const ClipBinding&) {
         clip = nullptr;
         targets.clear();
         distinct = false;
         return *this;
+    }
+    ClipBinding& operator=(ClipBinding&& other) noexcept {
+        return *this = static_cast<const ClipBinding&>(other);
     }
     /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
     void Bind(GameObject& root, const AnimationClip& clip);

@@ -241,6 +241,7 @@ glm::vec3 ParticleSystem::ParticleWorldPosition(int i) const {
 }
 
 void ParticleSystem::OnEnable() {
+    EnsurePool();  // filled when it becomes active, not at its first play
     engine().System<ParticleSystemsSystem>().Register(this);
     if (playOnAwake) Play();
 }
