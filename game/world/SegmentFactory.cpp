@@ -22,6 +22,7 @@
 #include "world/BarrierController.h"
 #include "world/BarrierInformation.h"
 #include "world/CreatePoolTerrains.h"
+#include "world/DressingPool.h"
 #include "world/HighItemsController.h"
 #include "world/ItemInformation.h"
 #include "world/PlayParticle.h"
@@ -231,8 +232,10 @@ zv::GameObject* SegmentFactory::BuildPlacement(const PlacementSpec& p, zv::GameO
     return made;
 }
 
-void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side) {
+void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side,
+                           TerrainInformation& info) {
     const float half = 0.5f * t.length;
+    std::vector<DressingPlace> places;
     for (const SceneDressing& d : district.dressing) {
         // Copies at z + k * every for every whole k that starts inside the segment (one when every is 0).
         int first = 0, last = 0;
@@ -241,15 +244,27 @@ void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& distri
             last = static_cast<int>(std::ceil((half - d.position.z) / d.every)) - 1;
         }
         for (int k = first; k <= last; ++k) {
+            DressingPlace at;
+            at.model = d.model;
+            at.position = {d.position.x, d.position.y, d.position.z + d.every * static_cast<float>(k)};
+            at.yaw = d.yaw;
+            if (d.span > 0.0f) at.stretch = t.length / d.span;
+            if (d.model != "world_signal" && dressingPool_) {
+                places.push_back(std::move(at));
+                continue;
+            }
+            // A signal keeps its own piece: its lamp changes colour on its own clock.
             zv::GameObject* o = engine_.CreateObject(d.model, &side);
-            o->transform.SetLocalPosition(
-                {d.position.x, d.position.y, d.position.z + d.every * static_cast<float>(k)});
-            o->transform.SetLocalEulerAngles({0.0f, d.yaw, 0.0f});
-            if (d.span > 0.0f) o->transform.SetLocalScale({1.0f, 1.0f, t.length / d.span});
+            o->transform.SetLocalPosition(at.position);
+            o->transform.SetLocalEulerAngles({0.0f, at.yaw, 0.0f});
+            if (d.span > 0.0f) o->transform.SetLocalScale({1.0f, 1.0f, at.stretch});
             Model(d.model, *o);
             if (d.model == "world_signal") AddSignalLights(*o);
         }
     }
+    if (places.empty()) return;
+    info.dressing = std::make_shared<const std::vector<DressingPlace>>(std::move(places));
+    info.dressingPool = dressingPool_;
 }
 
 zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent,
@@ -284,7 +299,7 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
         Model(s.model, *o);
         if (s.model == "world_signal") AddSignalLights(*o);
     }
-    if (district) Dress(t, *district, *two);
+    if (district) Dress(t, *district, *two, *info);
     info->objectTwoSide = two;
     // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.
     const LaneBounds& bounds = content_.laneBounds;
@@ -311,6 +326,10 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
 }
 
 void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent) {
+    // The dressing pieces are lent to the shown segments instead of being copied into every instance.
+    dressingPool_ = pool.gameObject().GetComponent<DressingPool>();
+    if (!dressingPool_) dressingPool_ = pool.gameObject().AddComponent<DressingPool>();
+    dressingPool_->models = models_;
     pool.listTypeTerrain.clear();
     pool.listSceneTerrain.clear();
     for (const auto& t : content_.templates) {

@@ -15,8 +15,10 @@ class Engine;
 class GameObject;
 }  // namespace zv
 struct CreatePoolTerrains;
+struct DressingPool;
 struct HighItemsController;
 struct TerrainController;
+struct TerrainInformation;
 
 /// Builder of the track's scene objects.
 class SegmentFactory {
@@ -47,13 +49,15 @@ class SegmentFactory {
                    ClipHook clips = {});
 
     /// Builds every template under templatesParent (kept inactive) and fills the pool's template and
-    /// sequence lists; the pool is not built yet (CallStart does that).
+    /// sequence lists; the pool is not built yet (CallStart does that). The district dressing is lent by
+    /// a DressingPool it adds to the pool's object.
     void FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent);
     /// Sets the controller's normal and bonus scene lists and its authored values from the content.
     void FillSceneLists(TerrainController& controller) const;
     /// Builds the trail's coin and power-up pools (and their effect pools) under parent.
     void FillTrailPools(HighItemsController& trail, zv::GameObject& parent, int coins = 40);
-    /// Builds one segment template (an inactive tree), dressed with its district's pieces when given.
+    /// Builds one segment template (an inactive tree), dressed with its district's pieces when given
+    /// (after FillPool they are lent from the dressing pool when the segment is shown).
     zv::GameObject* BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent,
                                   const SceneSequence* district = nullptr);
     /// Layer index of a track layer, defined on first use (8 ground, 9 obstacle, 10 item).
@@ -70,11 +74,13 @@ class SegmentFactory {
                               const glm::vec3& at);
     void Model(const std::string& name, zv::GameObject& parent) const;
     void BuildTiles(const SegmentTemplate& t, zv::GameObject& ground);
-    void Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side);
+    void Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side,
+               TerrainInformation& info);
     static void AddSignalLights(zv::GameObject& signal);
 
     zv::Engine& engine_;
     const TrackContent& content_;
     ModelHook models_;
     ClipHook clips_;
+    DressingPool* dressingPool_ = nullptr;  // lends the district dressing (set by FillPool)
 };
