@@ -3,19 +3,23 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "world/TerrainInformation.h"
 
 void DressingPool::Dress(TerrainInformation& segment) {
     TakeBack();
-    zv::GameObject* side = segment.objectTwoSide.Get();
-    if (!side || !segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
+    if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
     segment.dressingWorn.reserve(segment.dressing->size());
     for (const DressingPlace& d : *segment.dressing) {
-        zv::GameObject* o = Take(d.model);
-        o->SetParent(side, false);
-        o->transform.SetLocalPosition(d.position);
-        o->transform.SetLocalEulerAngles({0.0f, d.yaw, 0.0f});
-        o->transform.SetLocalScale({1.0f, 1.0f, d.stretch});
+        // Worn pieces stay in the order of the places, so each goes back under its own key.
+        zv::GameObject* parent = (d.onGround ? segment.objectGround : segment.objectTwoSide).Get();
+        zv::GameObject* o = parent ? Take(d) : nullptr;
+        if (o) {
+            o->SetParent(parent, false);
+            o->transform.SetLocalPosition(d.position);
+            o->transform.SetLocalEulerAngles({0.0f, d.yaw, 0.0f});
+            o->transform.SetLocalScale({1.0f, 1.0f, d.stretch});
+        }
         segment.dressingWorn.emplace_back(o);
     }
     wearers_.emplace_back(&segment);
@@ -33,8 +37,8 @@ void DressingPool::TakeBack() {
                    wearers_.end());
 }
 
-zv::GameObject* DressingPool::Take(const std::string& model) {
-    auto& list = free_[model];
+zv::GameObject* DressingPool::Take(const DressingPlace& place) {
+    auto& list = free_[place.key];
     while (!list.empty()) {
         zv::GameObject* o = list.back().Get();
         list.pop_back();
@@ -44,17 +48,27 @@ zv::GameObject* DressingPool::Take(const std::string& model) {
         spare_ = engine().CreateObject("DressingSpare", &gameObject());
         spare_->SetActive(false);
     }
-    zv::GameObject* o = engine().CreateObject(model, spare_.Get());
-    if (models) models(model, *o);
+    zv::GameObject* o =
+        engine().CreateObject(place.object.empty() ? place.model : place.object, spare_.Get());
+    if (models) models(place.model, *o);
+    if (place.tinted)
+        for (auto* mr : o->GetComponentsInChildren<zv::MeshRenderer>(true)) {
+            const std::string& part = mr->gameObject().name;
+            if (part == "Base")
+                mr->material.color = place.tint;
+            else if (part.rfind("Lane", 0) == 0)
+                mr->material.color = place.tint * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
+        }
     ++made_;
     return o;
 }
 
 void DressingPool::Return(TerrainInformation& segment) {
-    for (auto& r : segment.dressingWorn)
-        if (zv::GameObject* o = r.Get()) {
+    const size_t n = segment.dressing ? std::min(segment.dressing->size(), segment.dressingWorn.size()) : 0;
+    for (size_t i = 0; i < n; ++i)
+        if (zv::GameObject* o = segment.dressingWorn[i].Get()) {
             o->SetParent(spare_.Get(), false);
-            free_[o->name].emplace_back(o);
+            free_[(*segment.dressing)[i].key].emplace_back(o);
         }
     segment.dressingWorn.clear();
 }

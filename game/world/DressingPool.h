@@ -1,8 +1,9 @@
 #pragma once
-// The districts' dressing pieces (platforms, fences, lamps, far buildings), shared by the pooled segments.
-// A segment only records where its pieces go and borrows them from here when it is placed on the track;
-// the pieces of segments that are no longer shown come back first. So only the shown segments' pieces
-// exist, however many segments the scenes' sequences hold. Lives on the segment pool's object.
+// The segments' look-only pieces (ground models, side scenery, the districts' platforms, fences, lamps and
+// far buildings), shared by the pooled segments. A segment only records where its pieces go and borrows
+// them from here when it is placed on the track; the pieces of segments that are no longer shown come
+// back first. So only the shown segments' pieces exist, however many segments the scenes' sequences hold.
+// Pieces carry no colliders and nothing that plays. Lives on the segment pool's object.
 #include <functional>
 #include <map>
 #include <string>
@@ -15,10 +16,20 @@
 
 struct TerrainInformation;
 
-/// Where one dressing piece goes on a segment.
+/// Where one look-only piece goes on a segment.
 struct DressingPlace {
-    /// Model name; pieces of one model are interchangeable.
+    /// Model name.
     std::string model;
+    /// Name of the piece's own object (the model is built under it).
+    std::string object;
+    /// Pieces with the same key are interchangeable (model, and tint when tinted).
+    std::string key;
+    /// Goes under the segment's ground object instead of its side scenery.
+    bool onGround = false;
+    /// The ground model's base takes this colour and its lanes a darker one.
+    bool tinted = false;
+    /// Tint colour when tinted.
+    glm::vec4 tint{1.0f};
     /// Local position under the segment's side scenery.
     glm::vec3 position{0.0f};
     /// Rotation about y, degrees.
@@ -32,8 +43,8 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     /// Builds a model by name under parent (may be empty: the pieces are then bare objects).
     std::function<zv::GameObject*(const std::string& model, zv::GameObject& parent)> models;
 
-    /// Puts the segment's pieces under its side scenery (a segment that still wears them keeps them),
-    /// after taking back the pieces of every segment that is no longer shown.
+    /// Puts the segment's pieces under its ground and side scenery (a segment that still wears them keeps
+    /// them), after taking back the pieces of every segment that is no longer shown.
     void Dress(TerrainInformation& segment);
     /// Takes the pieces back from every segment that is not shown.
     void TakeBack();
@@ -46,11 +57,11 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     }
 
   private:
-    zv::GameObject* Take(const std::string& model);
+    zv::GameObject* Take(const DressingPlace& place);
     void Return(TerrainInformation& segment);
 
     zv::Ref<zv::GameObject> spare_;                                     // inactive parent of the free ones
     std::vector<zv::Ref<TerrainInformation>> wearers_;                  // segments wearing pieces
-    std::map<std::string, std::vector<zv::Ref<zv::GameObject>>> free_;  // free pieces by model
+    std::map<std::string, std::vector<zv::Ref<zv::GameObject>>> free_;  // free pieces by key
     int made_ = 0;
 };

@@ -15,6 +15,7 @@ class Engine;
 class GameObject;
 }  // namespace zv
 struct CreatePoolTerrains;
+struct DressingPlace;
 struct DressingPool;
 struct HighItemsController;
 struct TerrainController;
@@ -75,7 +76,9 @@ class SegmentFactory {
     void Model(const std::string& name, zv::GameObject& parent) const;
     void BuildTiles(const SegmentTemplate& t, zv::GameObject& ground);
     void Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side,
-               TerrainInformation& info);
+               std::vector<DressingPlace>& places);
+    void SideModel(const std::string& model, const glm::vec3& at, float yaw, float stretch,
+                   zv::GameObject& side, std::vector<DressingPlace>& places);
     static void AddSignalLights(zv::GameObject& signal);
 
     zv::Engine& engine_;

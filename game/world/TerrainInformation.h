@@ -26,11 +26,13 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     bool supportMenu = true;
     /// Scenery shown only when the effects setting allows it (optional).
     zv::Ref<zv::GameObject> objectTwoSide;
-    /// Where the district's dressing pieces go under objectTwoSide (shared by the copies; optional).
+    /// The ground's object, which wears the ground model while the segment is shown (optional).
+    zv::Ref<zv::GameObject> objectGround;
+    /// Where the look-only pieces go under objectGround and objectTwoSide (shared by the copies; optional).
     std::shared_ptr<const std::vector<DressingPlace>> dressing;
-    /// Lends the dressing pieces while the segment is shown.
+    /// Lends those pieces while the segment is shown.
     zv::Ref<DressingPool> dressingPool;
-    /// Dressing pieces worn now.
+    /// Pieces worn now, one per place (empty when not worn).
     std::vector<zv::Ref<zv::GameObject>> dressingWorn;
     /// Its direct children are display objects (optional).
     zv::Ref<zv::GameObject> containDisplays;
@@ -68,8 +70,8 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     void Update() override;
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override {
-        v(objectTwoSide)(containDisplays)(
-            containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads)(dressingPool)(dressingWorn);
+        v(objectTwoSide)(objectGround)(
+            containDisplays)(containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads)(dressingPool)(dressingWorn);
     }
 
     /// Arms one display object: its obstacle controller, else its pick-up controller.

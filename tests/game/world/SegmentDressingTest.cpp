@@ -80,11 +80,12 @@ TEST(SegmentDressing, CopiesCoverEachSegmentOfItsDistrictOnly) {
     for (size_t i = 2; i < p->listTypeTerrain.size(); ++i)
         EXPECT_TRUE(Pieces(*p->listTypeTerrain[i].Get(), "lamp").empty()) << i;
 
-    // Both shown: 2 x (2 lamps, a platform, a shed). The first leaves the track; placing it again (a
-    // loop of the scene) takes its pieces back and puts them on again without building new ones.
+    // Both shown: 2 x (a ground model, 2 lamps, a platform, a shed). The first leaves the track; placing
+    // it again (a loop of the scene) takes its pieces back and puts them on again without building new
+    // ones.
     auto* dressing = pool->GetComponent<DressingPool>();
     ASSERT_NE(dressing, nullptr);
-    EXPECT_EQ(dressing->Made(), 8);
+    EXPECT_EQ(dressing->Made(), 10);
     zv::GameObject& first = *p->listUseTerrain[0].listTerrain[0].Get();
     zv::GameObject& second = *p->listUseTerrain[0].listTerrain[1].Get();
     first.SetActive(false);
@@ -96,7 +97,10 @@ TEST(SegmentDressing, CopiesCoverEachSegmentOfItsDistrictOnly) {
     EXPECT_EQ(Pieces(first, "lamp").size(), 2u);
     EXPECT_EQ(Pieces(first, "platform").size(), 1u);
     EXPECT_FLOAT_EQ(Pieces(first, "platform")[0]->transform.LocalScale().z, 1.0f);
-    EXPECT_EQ(dressing->Made(), 8);
+    const zv::GameObject* ground = first.FindChild("Ground/GroundModel");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_FLOAT_EQ(ground->transform.LocalScale().z, 40.0f / 30.0f);
+    EXPECT_EQ(dressing->Made(), 10);
 }
 
 }  // namespace
