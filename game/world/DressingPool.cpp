@@ -12,7 +12,13 @@ void DressingPool::Dress(TerrainInformation& segment) {
     segment.dressingWorn.reserve(segment.dressing->size());
     for (const DressingPlace& d : *segment.dressing) {
         // Worn pieces stay in the order of the places, so each goes back under its own key.
-        zv::GameObject* parent = (d.onGround ? segment.objectGround : segment.objectTwoSide).Get();
+        zv::GameObject* parent = nullptr;
+        if (d.anchor >= 0)
+            parent = static_cast<size_t>(d.anchor) < segment.dressingAnchors.size()
+                         ? segment.dressingAnchors[static_cast<size_t>(d.anchor)].Get()
+                         : nullptr;
+        else
+            parent = (d.onGround ? segment.objectGround : segment.objectTwoSide).Get();
         zv::GameObject* o = parent ? Take(d) : nullptr;
         if (o) {
             o->SetParent(parent, false);
@@ -44,14 +50,8 @@ zv::GameObject* DressingPool::Take(const DressingPlace& place) {
         list.pop_back();
         if (o) return o;
     }
-    if (!spare_) {
-        spare_ = engine().CreateObject("DressingSpare", &gameObject());
-        spare_->SetActive(false);
-    }
-    zv::GameObject* o =
-        engine().CreateObject(place.object.empty() ? place.model : place.object, spare_.Get());
-    if (models) models(place.model, *o);
-    if (place.tinted)
+    zv::GameObject* o = Build(place.model, place.object);
+    if (o && place.tinted)
         for (auto* mr : o->GetComponentsInChildren<zv::MeshRenderer>(true)) {
             const std::string& part = mr->gameObject().name;
             if (part == "Base")
@@ -59,8 +59,42 @@ zv::GameObject* DressingPool::Take(const DressingPlace& place) {
             else if (part.rfind("Lane", 0) == 0)
                 mr->material.color = place.tint * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
         }
-    ++made_;
     return o;
+}
+
+zv::GameObject* DressingPool::Build(const std::string& model, const std::string& object) {
+    if (!spare_) {
+        spare_ = engine().CreateObject("DressingSpare", &gameObject());
+        spare_->SetActive(false);
+    }
+    zv::GameObject* o = nullptr;
+    if (!object.empty()) {
+        o = engine().CreateObject(object, spare_.Get());
+        if (models) models(model, *o);
+    } else if (models) {
+        o = models(model, *spare_);
+    }
+    if (o) ++made_;
+    return o;
+}
+
+bool DressingPool::Probe(const std::string& model) {
+    zv::GameObject* o = Build(model, "");
+    if (!o) return false;
+    bool drawnOnly = true;
+    auto look = [&](auto& self, const zv::GameObject& g) -> void {
+        for (const auto& c : g.Components())
+            if (!zv::ComponentCast<zv::MeshRenderer>(c.get())) drawnOnly = false;
+        for (size_t i = 0; i < g.ChildCount(); ++i) self(self, *g.Child(i));
+    };
+    look(look, *o);
+    if (!drawnOnly) {
+        --made_;
+        engine().Destroy(o);
+        return false;
+    }
+    free_[model].emplace_back(o);
+    return true;
 }
 
 void DressingPool::Return(TerrainInformation& segment) {

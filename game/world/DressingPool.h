@@ -20,12 +20,14 @@ struct TerrainInformation;
 struct DressingPlace {
     /// Model name.
     std::string model;
-    /// Name of the piece's own object (the model is built under it).
+    /// Name of the piece's own object, the model built under it (empty: the piece is the model's root).
     std::string object;
     /// Pieces with the same key are interchangeable (model, and tint when tinted).
     std::string key;
     /// Goes under the segment's ground object instead of its side scenery.
     bool onGround = false;
+    /// When 0 or more, goes under that entry of the segment's dressingAnchors instead.
+    int anchor = -1;
     /// The ground model's base takes this colour and its lanes a darker one.
     bool tinted = false;
     /// Tint colour when tinted.
@@ -48,6 +50,9 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     void Dress(TerrainInformation& segment);
     /// Takes the pieces back from every segment that is not shown.
     void TakeBack();
+    /// Builds a first piece of a model that is its own root; true (and kept as a free piece) when it is
+    /// drawn shapes only, false (and gone) when it carries anything that acts, so it cannot be lent.
+    bool Probe(const std::string& model);
     /// Pieces built so far (no more than were ever shown at once).
     int Made() const { return made_; }
     /// Remaps refs in copies.
@@ -58,6 +63,7 @@ struct DressingPool : zv::ComponentT<DressingPool> {
 
   private:
     zv::GameObject* Take(const DressingPlace& place);
+    zv::GameObject* Build(const std::string& model, const std::string& object);
     void Return(TerrainInformation& segment);
 
     zv::Ref<zv::GameObject> spare_;                                     // inactive parent of the free ones

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
@@ -117,8 +118,26 @@ void SegmentFactory::AddSignalLights(zv::GameObject& signal) {
     lamp->material = light->lightRed;
 }
 
-void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) const {
-    if (models_ && !name.empty()) models_(name, parent);
+void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) {
+    if (!models_ || name.empty()) return;
+    if (lending_ && Lendable(name)) {
+        // Recorded under its holder; the segment borrows a piece while it is shown.
+        DressingPlace p;
+        p.model = name;
+        p.key = name;
+        auto it = std::find(anchors_.begin(), anchors_.end(), &parent);
+        p.anchor = static_cast<int>(it - anchors_.begin());
+        if (it == anchors_.end()) anchors_.emplace_back(&parent);
+        lending_->push_back(std::move(p));
+        return;
+    }
+    models_(name, parent);
+}
+
+bool SegmentFactory::Lendable(const std::string& model) {
+    auto it = lendable_.find(model);
+    if (it == lendable_.end()) it = lendable_.emplace(model, dressingPool_->Probe(model)).first;
+    return it->second;
 }
 
 zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const PlacementSpec& p,
@@ -255,7 +274,8 @@ void SegmentFactory::SideModel(const std::string& model, const glm::vec3& at, fl
     if (model != "world_signal" && dressingPool_) {
         DressingPlace p;
         p.model = model;
-        p.key = model;
+        p.object = model;
+        p.key = model + "/";  // a holder named after the model, the model under it
         p.position = at;
         p.yaw = yaw;
         p.stretch = stretch;
@@ -267,7 +287,9 @@ void SegmentFactory::SideModel(const std::string& model, const glm::vec3& at, fl
     o->transform.SetLocalPosition(at);
     o->transform.SetLocalEulerAngles({0.0f, yaw, 0.0f});
     if (stretch != 1.0f) o->transform.SetLocalScale({1.0f, 1.0f, stretch});
+    std::vector<DressingPlace>* lending = std::exchange(lending_, nullptr);  // the lamp is its own
     Model(model, *o);
+    lending_ = lending;
     if (model == "world_signal") AddSignalLights(*o);
 }
 
@@ -284,6 +306,8 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
     // The whole segment is one kinematic body: the track moves it, its colliders push the hero.
     root->AddComponent<zv::Rigidbody>()->SetKinematic(true);
     std::vector<DressingPlace> places;  // the look-only pieces lent while the segment is shown
+    if (dressingPool_) lending_ = &places;
+    anchors_.clear();
     zv::GameObject* ground = engine_.CreateObject("Ground", root);
     ground->layer = Layer(kGroundLayer);
     if (t.ground == kTileGround) {
@@ -318,10 +342,13 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
     for (const auto& s : t.scenery) SideModel(s.model, s.position, s.yaw, 1.0f, *two, places);
     if (district) Dress(t, *district, *two, places);
     info->objectTwoSide = two;
+    lending_ = nullptr;
     if (!places.empty()) {
         info->dressing = std::make_shared<const std::vector<DressingPlace>>(std::move(places));
         info->dressingPool = dressingPool_;
+        info->dressingAnchors = std::move(anchors_);
     }
+    anchors_.clear();
     // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.
     const LaneBounds& bounds = content_.laneBounds;
     for (const auto& [kind, x] :

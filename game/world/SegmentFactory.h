@@ -4,10 +4,12 @@
 // pool's lists, and the pools of the airborne trail. Models and sounds are looked up through the hooks,
 // so a headless build and the tests run without them.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Ref.h"
 #include "world/TrackContent.h"
 
 namespace zv {
@@ -73,7 +75,8 @@ class SegmentFactory {
     void AddColliders(const ObstacleKind& k, zv::GameObject& root);
     zv::GameObject* BuildItem(const ItemKind& k, const PlacementSpec& p, zv::GameObject& parent,
                               const glm::vec3& at);
-    void Model(const std::string& name, zv::GameObject& parent) const;
+    void Model(const std::string& name, zv::GameObject& parent);
+    bool Lendable(const std::string& model);
     void BuildTiles(const SegmentTemplate& t, zv::GameObject& ground);
     void Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side,
                std::vector<DressingPlace>& places);
@@ -85,5 +88,8 @@ class SegmentFactory {
     const TrackContent& content_;
     ModelHook models_;
     ClipHook clips_;
-    DressingPool* dressingPool_ = nullptr;  // lends the district dressing (set by FillPool)
+    DressingPool* dressingPool_ = nullptr;           // lends the look-only pieces (set by FillPool)
+    std::vector<DressingPlace>* lending_ = nullptr;  // the template being built records its models here
+    std::vector<zv::Ref<zv::GameObject>> anchors_;   // ... under these objects of it
+    std::map<std::string, bool> lendable_;           // by model: drawn shapes only
 };

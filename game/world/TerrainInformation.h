@@ -30,6 +30,8 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     zv::Ref<zv::GameObject> objectGround;
     /// Where the look-only pieces go under objectGround and objectTwoSide (shared by the copies; optional).
     std::shared_ptr<const std::vector<DressingPlace>> dressing;
+    /// Objects of the segment some pieces go under (obstacle and pick-up model holders).
+    std::vector<zv::Ref<zv::GameObject>> dressingAnchors;
     /// Lends those pieces while the segment is shown.
     zv::Ref<DressingPool> dressingPool;
     /// Pieces worn now, one per place (empty when not worn).
@@ -71,7 +73,7 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override {
         v(objectTwoSide)(objectGround)(
-            containDisplays)(containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads)(dressingPool)(dressingWorn);
+            containDisplays)(containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads)(dressingAnchors)(dressingPool)(dressingWorn);
     }
 
     /// Arms one display object: its obstacle controller, else its pick-up controller.
