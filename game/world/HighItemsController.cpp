@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "world/CreatePoolTerrains.h"
 #include "world/ItemInformation.h"
 #include "world/PlayParticle.h"
 #include "world/TerrainController.h"
@@ -15,9 +16,25 @@ zv::GameObject* HighItemsController::LastSegment() {
     return t->listShowTerrain.back().Get();
 }
 
+void HighItemsController::MakeRoom(zv::GameObject& carrier, size_t pooled) const {
+    if (carrier.ChildCapacity() > carrier.ChildCount()) return;
+    carrier.ReserveChildren(carrier.ChildCount() + pooled);
+}
+
+void HighItemsController::MakeRoomOnSegments() {
+    if (!terrainController) terrainController = TerrainController::FindIn(engine());
+    TerrainController* t = terrainController.Get();
+    const CreatePoolTerrains* pool = t ? t->poolTerrains.Get() : nullptr;
+    if (!pool) return;
+    for (const ListUseTerrain& scene : pool->listUseTerrain)
+        for (const auto& r : scene.listTerrain)
+            if (zv::GameObject* segment = r.Get()) MakeRoom(*segment, listCoins.size() + listItems.size());
+}
+
 void HighItemsController::Place(ItemInformation& item, float x, zv::GameObject& segment) {
     // Riding on the last shown segment, it moves with the track.
     zv::GameObject& o = item.gameObject();
+    if (o.Parent() != &segment) MakeRoom(segment, listCoins.size() + listItems.size());
     o.SetParent(&segment, true);
     o.transform.SetPosition({x, heighItems, farMaxItems});
     o.SetActive(true);
@@ -33,7 +50,10 @@ void HighItemsController::NewLaneRun() {
 void HighItemsController::Awake() {
     zv::Ref<HighItemsController> self(this);
     Modules.hooks.resetPickUps = [self] {
-        if (HighItemsController* h = self.Get()) h->ResetAllItems();
+        if (HighItemsController* h = self.Get()) {
+            h->ResetAllItems();
+            h->MakeRoomOnSegments();
+        }
     };
 }
 
@@ -136,6 +156,7 @@ void HighItemsController::PlayEffectCoin(zv::GameObject& parent) {
         if (!o) continue;
         auto* ps = o->GetComponentInChildren<zv::ParticleSystem>(true);
         if (!ps || ps->IsPlaying()) continue;
+        if (o->Parent() != &parent) MakeRoom(parent, listParCoins.size());
         o->SetParent(&parent, false);
         o->transform.SetLocalPosition(glm::vec3(0.0f));
         o->SetActive(true);

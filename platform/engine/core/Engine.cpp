@@ -202,12 +202,16 @@ void Engine::ActivateTree(GameObject* o, bool parentActive) {
             if (c->enabled_ && o->activeInHierarchy_ && !c->IsDestroyed()) OnComponentActiveChanged(c, true);
         } else {
             OnComponentActiveChanged(c, false);
-            StopRoutines(c, 0);
+            if (!routines_.empty()) StopRoutines(c, 0);
         }
     }
     if (o->activeInHierarchy_ != now) return;  // a callback flipped us again; that call did the children
-    for (size_t i = 0; i < o->children_.size(); ++i)
-        ActivateTree(o->children_[i].get(), o->activeInHierarchy_);
+    // A child that stays as it is (hidden by itself, the common case under a segment) needs no visit.
+    for (size_t i = 0; i < o->children_.size(); ++i) {
+        GameObject* child = o->children_[i].get();
+        const bool childNow = now && child->activeSelf_ && child->live_ && !child->destroying_;
+        if (childNow != child->activeInHierarchy_) ActivateTree(child, now);
+    }
 }
 
 std::unique_ptr<GameObject> Engine::DetachFromTree(GameObject* o) {
