@@ -206,12 +206,8 @@ void Engine::ActivateTree(GameObject* o, bool parentActive) {
         }
     }
     if (o->activeInHierarchy_ != now) return;  // a callback flipped us again; that call did the children
-    // A child that stays as it is (hidden by itself, the common case under a segment) needs no visit.
-    for (size_t i = 0; i < o->children_.size(); ++i) {
-        GameObject* child = o->children_[i].get();
-        const bool childNow = now && child->activeSelf_ && child->live_ && !child->destroying_;
-        if (childNow != child->activeInHierarchy_) ActivateTree(child, now);
-    }
+    for (size_t i = 0; i < o->children_.size(); ++i)
+        ActivateTree(o->children_[i].get(), o->activeInHierarchy_);
 }
 
 std::unique_ptr<GameObject> Engine::DetachFromTree(GameObject* o) {
