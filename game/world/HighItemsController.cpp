@@ -151,18 +151,28 @@ void HighItemsController::ResetAllItems() {
 }
 
 void HighItemsController::PlayEffectCoin(zv::GameObject& parent) {
+    // An idle sparkle already riding this group plays again where it is; else the first idle one moves in.
+    zv::GameObject* pick = nullptr;
+    zv::ParticleSystem* system = nullptr;
     for (auto& r : listParCoins) {
         zv::GameObject* o = r.Get();
         if (!o) continue;
         auto* ps = o->GetComponentInChildren<zv::ParticleSystem>(true);
         if (!ps || ps->IsPlaying()) continue;
-        if (o->Parent() != &parent) MakeRoom(parent, listParCoins.size());
-        o->SetParent(&parent, false);
-        o->transform.SetLocalPosition(glm::vec3(0.0f));
-        o->SetActive(true);
-        ps->Play();
-        return;
+        if (!pick || o->Parent() == &parent) {
+            pick = o;
+            system = ps;
+        }
+        if (o->Parent() == &parent) break;
     }
+    if (!pick) return;
+    if (pick->Parent() != &parent) {
+        MakeRoom(parent, listParCoins.size());
+        pick->SetParent(&parent, false);
+    }
+    pick->transform.SetLocalPosition(glm::vec3(0.0f));
+    pick->SetActive(true);
+    system->Play();
 }
 
 void HighItemsController::PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, const glm::vec3& point,

@@ -340,7 +340,8 @@ void TerrainController::SetNewScene(int indexScene) {
         oldIndexScenesNow = -1;
     }
     if (next < 0) {
-        std::vector<int> others;
+        std::vector<int>& others = sceneScratch_;
+        others.clear();
         for (int s : listIndexScenesNormal)
             if (s != prev) others.push_back(s);
         next =
