@@ -128,7 +128,9 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["playing"] = static_cast<double>(playing) / n;
     census.Report("BM_GameFrame run frames");
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A fixed number of frames: the allocation figures depend on how far the game has played, so two builds
+// (or two loads of the machine) are only comparable over the same frames.
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->Iterations(150000);
 
 void BM_WindowedGameFrame(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

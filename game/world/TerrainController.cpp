@@ -65,6 +65,8 @@ void TerrainController::ClearArea(zv::Engine& engine, const glm::vec3& centre, f
     // The list keeps its room between clears; a clear started by what this one hides gets its own.
     static std::vector<zv::Collider*> kept;  // main thread only
     std::vector<zv::Collider*> found = std::move(kept);
+    if (found.capacity() == 0)
+        found.reserve(256);  // a clear reaches a few dozen: room at once, not by doubling
     physics->OverlapSphereNonAlloc(centre, radius, found);
     for (zv::Collider* c : found) {
         zv::GameObject& o = c->gameObject();
