@@ -26,9 +26,23 @@ void HighItemsController::MakeRoomOnSegments() {
     TerrainController* t = terrainController.Get();
     const CreatePoolTerrains* pool = t ? t->poolTerrains.Get() : nullptr;
     if (!pool) return;
+    // Room for the whole trail on each segment and for every sparkle on each group of pick-ups: a copy
+    // comes with one spare place only, which the first of them takes.
+    const size_t trail = listCoins.size() + listItems.size();
+    auto reserve = [](zv::GameObject& carrier, size_t pooled) {
+        if (carrier.ChildCapacity() < carrier.ChildCount() + pooled)
+            carrier.ReserveChildren(carrier.ChildCount() + pooled);
+    };
     for (const ListUseTerrain& scene : pool->listUseTerrain)
-        for (const auto& r : scene.listTerrain)
-            if (zv::GameObject* segment = r.Get()) MakeRoom(*segment, listCoins.size() + listItems.size());
+        for (const auto& r : scene.listTerrain) {
+            zv::GameObject* segment = r.Get();
+            if (!segment) continue;
+            reserve(*segment, trail);
+            segment->GetComponentsInChildrenNonAlloc(groupsScratch_, true);
+            for (ItemInformation* group : groupsScratch_)
+                if (group->gameObject().ChildCount() > 0) reserve(group->gameObject(), listParCoins.size());
+        }
+    groupsScratch_.clear();
 }
 
 void HighItemsController::Place(ItemInformation& item, float x, zv::GameObject& segment) {

@@ -76,5 +76,6 @@ struct HighItemsController : zv::ComponentT<HighItemsController> {
     void MakeRoom(zv::GameObject& carrier, size_t pooled) const;
     // Makes that room on every segment of the track's pool ahead of a run.
     void MakeRoomOnSegments();
+    std::vector<ItemInformation*> groupsScratch_;  // a segment's pick-ups while room is made
     std::vector<int> candidates_;  // free power-ups of a draw (kept, so a draw allocates nothing)
 };
