@@ -162,7 +162,7 @@ void PhysicsWorld::AttachToGroup(int idx) {
         g = std::move(fresh);
         g.anchor = anchor;
         g.anchorRef = Ref<GameObject>(anchor);
-        g.alive = true;
+        SetGroupAlive(gi, true);
         RefreshGroupMatrix(g, false);  // no previous pose yet: the first step does not sweep it
         SetGroupOf(anchor, gi);
     }
@@ -173,6 +173,22 @@ void PhysicsWorld::AttachToGroup(int idx) {
     g.membersChanged = true;
     p.group = gi;
     p.stale = true;
+}
+
+void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
+    Group& g = groups_[gi];
+    if (g.alive == alive) return;
+    g.alive = alive;
+    auto at = std::lower_bound(liveGroups_.begin(), liveGroups_.end(), gi);
+    if (alive)
+        liveGroups_.insert(at, gi);
+    else if (at != liveGroups_.end() && *at == gi)
+        liveGroups_.erase(at);
+}
+
+int PhysicsWorld::NextLiveGroup(int after) const {
+    auto it = std::upper_bound(liveGroups_.begin(), liveGroups_.end(), after);
+    return it == liveGroups_.end() ? -1 : *it;
 }
 
 void PhysicsWorld::SetGroupOf(const GameObject* anchor, int gi) {
@@ -340,12 +356,11 @@ void PhysicsWorld::RefreshGroups() {
     }
     regroupUnder_.clear();
     // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
         Group& g = groups_[gi];
-        if (!g.alive) continue;
         GameObject* a = g.anchorRef.Get();
         if (a == g.anchor && !a->IsDestroyed()) continue;
-        g.alive = false;
+        SetGroupAlive(gi, false);
         ForgetGroupOf(g.anchor, static_cast<int>(gi));
         std::vector<int>& orphans = orphanScratch_;
         orphans.clear();
@@ -359,9 +374,8 @@ void PhysicsWorld::RefreshGroups() {
         }
     }
     // Members that moved inside their group (or were re-parented) are measured again.
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
         Group& g = groups_[gi];
-        if (!g.alive) continue;
         RefreshGroupMatrix(g, true);
         if (glm::length(glm::vec3(g.cur[3]) - glm::vec3(g.prev[3])) > teleportDistance) {
             g.prev = g.cur;  // placed somewhere else (a recycled track piece): not swept
@@ -397,13 +411,13 @@ void PhysicsWorld::RefreshGroups() {
             RemeasureProxy(m);
         }
     }
-    for (Group& g : groups_) {
-        if (!g.alive) continue;
+    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+        Group& g = groups_[gi];
         if (g.dirty) RebuildGroup(g);
         if (g.members.empty()) {
-            g.alive = false;
-            ForgetGroupOf(g.anchor, static_cast<int>(&g - groups_.data()));
-            freeGroups_.push_back(static_cast<int>(&g - groups_.data()));
+            SetGroupAlive(gi, false);
+            ForgetGroupOf(g.anchor, gi);
+            freeGroups_.push_back(gi);
             continue;
         }
         g.worldBounds = TransformBounds(g.cur, g.localBounds);
@@ -425,9 +439,9 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
     q.Encapsulate(end);
     q = q.Expanded(contactOffset);
     bool anyDirty = false;
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (const int gi : liveGroups_) {
         const Group& g = groups_[gi];
-        if (!g.alive || static_cast<int>(gi) == skipGroup) continue;
+        if (gi == skipGroup) continue;
         if (!g.dirty && !q.Intersects(swept ? g.sweptBounds : g.worldBounds)) continue;
         Bounds lq = TransformBounds(g.inv, end);
         if (swept)
@@ -467,8 +481,9 @@ void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out
 
 void PhysicsWorld::SyncMatrices() const {
     auto* self = const_cast<PhysicsWorld*>(this);  // queries bring the groups' placement up to date
-    for (Group& g : self->groups_) {
-        if (!g.alive || g.anchorRef.Get() != g.anchor) continue;
+    for (const int gi : liveGroups_) {
+        Group& g = self->groups_[gi];
+        if (g.anchorRef.Get() != g.anchor) continue;
         if (g.anchor->transform.Version() == g.anchorVersion) continue;
         self->RefreshGroupMatrix(g, false);
         if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);
