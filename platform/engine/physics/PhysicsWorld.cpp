@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -160,6 +161,7 @@ void PhysicsWorld::AttachToGroup(int idx) {
         g.scanTf.clear(), fresh.scanTf.swap(g.scanTf);
         g.scanKey.clear(), fresh.scanKey.swap(g.scanKey);
         g = std::move(fresh);
+        ReserveLists(g);
         g.anchor = anchor;
         g.anchorRef = Ref<GameObject>(anchor);
         SetGroupAlive(gi, true);
@@ -189,6 +191,17 @@ void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
 int PhysicsWorld::NextLiveGroup(int after) const {
     auto it = std::upper_bound(liveGroups_.begin(), liveGroups_.end(), after);
     return it == liveGroups_.end() ? -1 : *it;
+}
+
+void PhysicsWorld::ReserveLists(Group& g) const {
+    // reserve() does nothing to a list that has the room already.
+    g.members.reserve(listReserve_);
+    g.small.reserve(listReserve_);
+    g.sortedMin.reserve(listReserve_);
+    g.big.reserve(listReserve_);
+    g.scanTf.reserve(listReserve_);
+    g.scanKey.reserve(listReserve_);
+    g.scanProxy.reserve(listReserve_);
 }
 
 void PhysicsWorld::SetGroupOf(const GameObject* anchor, int gi) {
@@ -272,6 +285,10 @@ void PhysicsWorld::RemeasureProxy(int idx) {
 
 void PhysicsWorld::RebuildGroup(Group& g) {
     const int gi = static_cast<int>(&g - groups_.data());
+    // Every group's lists get the room of the longest member list so far (members that left stay listed
+    // until here): a slot that served small groups does not grow step by step when a bigger piece comes.
+    if (g.members.size() > listReserve_) listReserve_ = std::bit_ceil(g.members.size());
+    ReserveLists(g);
     if (g.membersChanged) {
         // Drop members that left, and duplicates of members that left and came back.
         size_t w = 0;
