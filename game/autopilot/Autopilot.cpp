@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "ads/AdsManager.h"
 #include "ads/ServicePose.h"
@@ -36,23 +37,6 @@ namespace {
 
 constexpr float kLaneHalf = 1.3f;  // half width of a lane as the hero fills it
 constexpr float kHeroHalfDepth = 0.5f;
-
-bool HasBarrier(const zv::GameObject* o) {
-    for (int i = 0; o && i < 4; ++i, o = o->Parent())
-        if (o->GetComponent<BarrierInformation>()) return true;
-    return false;
-}
-
-// Every solid collider of a segment that matters to the hero: obstacles and ramps (ground and scenery
-// are left out). Segments come from a pool, so their trees never change and this runs once per segment.
-void CollectColliders(zv::GameObject& o, std::vector<zv::Ref<zv::Collider>>& out) {
-    static std::vector<zv::Collider*> here;  // main thread only
-    o.GetComponentsNonAlloc(here);
-    for (auto* c : here)
-        if (!c->isTrigger && (c->shape() == zv::ColliderShape::Ramp || HasBarrier(&c->gameObject())))
-            out.emplace_back(c);
-    for (size_t i = 0; i < o.ChildCount(); ++i) CollectColliders(*o.Child(i), out);
-}
 
 }  // namespace
 
@@ -133,7 +117,7 @@ void Autopilot::Update() {
     CountPickUps();
     CountFlights();
     if (!pose.empty()) StagePose();
-    if (AutopilotShopper::IsPagePose(pose)) return PumpGestures();
+    if (!pose.empty() && AutopilotShopper::IsPagePose(pose)) return PumpGestures();
     if (pose == "loading" || pose == "menu" || OnlinePose::Handles(pose) || MissionPose::Handles(pose))
         return;
     if (ServicePose::Handles(pose) && !ServicePose::PilotPlays(pose)) return;
@@ -150,14 +134,14 @@ void Autopilot::Update() {
     if (inRun_ && lastStatus_ == StatusGame::play && status == StatusGame::over) {
         offerSeen_ = false;
         if (std::getenv("ZV_TRACE")) {
-            ScanTrack();
+            ScanTrack(std::numeric_limits<float>::infinity());
             zv::GameObject* h = Modules.mainCharacter.Get();
             const glm::vec3 p = h ? h->transform.Position() : glm::vec3(0.0f);
             auto* hc = h ? h->GetComponent<HeroController>() : nullptr;
             std::printf("CRASH t=%.1f hero=(%.2f,%.2f,%.2f) lane=%d status=%d ground=%.2f\n",
                         engine().time.time, p.x, p.y, p.z, hc ? hc->numberLaneNew : 9,
                         hc ? (int)hc->statusHero : -1, hc ? hc->GetGroundNear() : 0.0f);
-            for (const Box& b : boxes_)
+            for (const TrackBox& b : boxes_)
                 if (b.min.z < 12.0f)
                     std::printf("   box x[%.1f,%.1f] y[%.1f,%.1f] z[%.1f,%.1f] ramp=%d\n", b.min.x, b.max.x,
                                 b.min.y, b.max.y, b.min.z, b.max.z, b.ramp);
@@ -493,56 +477,22 @@ TerrainController* Autopilot::Track() {
     return track_.Get();
 }
 
-Autopilot::SegmentScan& Autopilot::ScanOf(zv::GameObject& segment) {
-    const uint32_t handle = segment.HandleIndex();
-    if (handle < scanByHandle_.size())
-        if (const int at = scanByHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
-            return segments_[at - 1];
-    SegmentScan* free = nullptr;
-    for (SegmentScan& e : segments_)
-        if (!e.segment.Get()) {
-            free = &e;
-            break;
-        }
-    if (!free) free = &segments_.emplace_back();
-    if (handle >= scanByHandle_.size()) scanByHandle_.resize(handle + 64, 0);
-    scanByHandle_[handle] = static_cast<int>(free - segments_.data()) + 1;
-    free->segment = zv::Ref<zv::GameObject>(&segment);
-    free->colliders.clear();
-    CollectColliders(segment, free->colliders);
-    free->items.clear();
-    static std::vector<ItemInformation*> infos;  // main thread only
-    segment.GetComponentsInChildrenNonAlloc(infos, true);
-    for (ItemInformation* info : infos)
-        if (info->typeItem != TypeItems::coin && info->typeItem != TypeItems::nextGate &&
-            info->typeItem != TypeItems::startTunner && info->typeItem != TypeItems::endTunner)
-            free->items.emplace_back(&info->gameObject());
-    return *free;
-}
-
-void Autopilot::ScanTrack() {
+void Autopilot::ScanTrack(float laneWidth) {
     boxes_.clear();
     pickUps_.clear();
     TerrainController* track = Track();
     if (!track) return;
-    for (const auto& seg : track->listShowTerrain) {
-        zv::GameObject* s = seg.Get();
-        if (!s || !s->activeInHierarchy()) continue;
-        SegmentScan& scan = ScanOf(*s);
-        for (const auto& ref : scan.colliders) {
-            zv::Collider* c = ref.Get();
-            if (!c || !c->isActiveAndEnabled()) continue;
-            const zv::Bounds b = c->bounds();
-            if (b.max.z < -3.0f || b.min.z > 90.0f) continue;
-            boxes_.push_back({b.min, b.max, c->shape() == zv::ColliderShape::Ramp});
-        }
-        for (const auto& ref : scan.items) {
-            zv::GameObject* o = ref.Get();
-            if (!o || !o->activeInHierarchy()) continue;
-            const glm::vec3 p = o->transform.Position();
-            if (p.z > 2.0f && p.z < 60.0f) pickUps_.push_back(p);
-        }
-    }
+    for (const auto& seg : track->listShowTerrain)
+        if (zv::GameObject* s = seg.Get(); s && s->activeInHierarchy()) scan_.ReadItems(*s, pickUps_);
+    // The lanes looked at: the hero's three and any a pick-up lies in; a box wholly beyond their reach on
+    // both sides takes no part (worked out as LaneThreat and LaneClearBeside do).
+    float farLane = laneWidth;
+    for (const glm::vec3& p : pickUps_)
+        farLane = std::max(farLane, std::abs(static_cast<float>(std::lround(p.x / laneWidth)) * laneWidth));
+    const bool lanes = laneWidth > 0.0f && std::isfinite(farLane);
+    scan_.xReach = lanes ? farLane + kLaneHalf : std::numeric_limits<float>::infinity();
+    for (const auto& seg : track->listShowTerrain)
+        if (zv::GameObject* s = seg.Get(); s && s->activeInHierarchy()) scan_.ReadBoxes(*s, boxes_);
 }
 
 int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) const {
@@ -568,7 +518,7 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
     Threat nearest;
     float nearestBlock = 1e9f;
     const float feet = std::max(heroY, ground);
-    for (const Box& b : boxes_) {
+    for (const TrackBox& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.z < -kHeroHalfDepth) continue;  // behind
         if (b.max.y <= heroY + 0.3f) continue;    // below the hero's feet (he runs on top)
@@ -581,7 +531,7 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
             kind = Threat::roll;
         // A ramp ending at the block's face carries the hero onto it.
         if (kind == Threat::block)
-            for (const Box& r : boxes_)
+            for (const TrackBox& r : boxes_)
                 if (r.ramp && r.max.x > laneX - 0.5f && r.min.x < laneX + 0.5f &&
                     std::abs(r.max.z - b.min.z) < 1.5f && r.max.y >= b.max.y - 0.6f) {
                     kind = Threat::none;
@@ -597,7 +547,7 @@ Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) 
 }
 
 bool Autopilot::LaneClearBeside(float laneX, float heroY) const {
-    for (const Box& b : boxes_) {
+    for (const TrackBox& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.y <= heroY + 0.3f) continue;
         if (b.max.z > -1.5f && b.min.z < 4.0f) return false;
@@ -609,7 +559,7 @@ void Autopilot::PlayRun() {
     zv::GameObject* heroObject = Modules.mainCharacter.Get();
     auto* hero = heroObject ? heroObject->GetComponent<HeroController>() : nullptr;
     if (!hero || gestureAt_ < gesture_.size() || cooldown_ > 0) return;
-    ScanTrack();
+    ScanTrack(hero->moveLeftRight);
     TerrainController* track = Track();
     const float speed =
         std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);

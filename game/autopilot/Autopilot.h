@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "autopilot/AutopilotShopper.h"
+#include "autopilot/TrackScan.h"
 #include "core/GameEnums.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
@@ -78,7 +79,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     void Update() override;
     void VisitRefs(zv::RefVisitor& v) override {
         v(track_)(heroItems_)(heroFlight_);
-        for (SegmentScan& e : segments_) v(e.segment)(e.colliders)(e.items);
+        scan_.VisitRefs(v);
     }
 
     /// Game seconds of the run under way (0 between runs).
@@ -97,7 +98,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     void TapScreen(glm::vec2 pixelsTopLeft);
     void Swipe(int direction);  // 0 left, 1 right, 2 up, 3 down
     void DoubleTap();
-    void ScanTrack();
+    void ScanTrack(float laneWidth);
     Threat LaneThreat(float laneX, float heroY, float ground) const;
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
@@ -128,21 +129,8 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     bool misjudged_ = false;          // the wrong answer will be given
     bool misjudgeDone_ = false;       // and has been
     std::vector<std::string> trace_;  // last gestures, printed at a crash when ZV_TRACE is set
-    struct Box {
-        glm::vec3 min, max;
-        bool ramp;
-    };
-    std::vector<Box> boxes_;
-    // What a segment holds for the scan, found once per segment; the entry of a segment that is gone is
-    // taken for the next new one, its lists keeping their room.
-    struct SegmentScan {
-        zv::Ref<zv::GameObject> segment;
-        std::vector<zv::Ref<zv::Collider>> colliders;  // obstacles and ramps
-        std::vector<zv::Ref<zv::GameObject>> items;    // power-ups and keys
-    };
-    std::vector<SegmentScan> segments_;
-    std::vector<int> scanByHandle_;  // entry + 1 by the segment's handle index (0 = none)
-    SegmentScan& ScanOf(zv::GameObject& segment);
+    TrackScan scan_;                  // the shown segments' obstacles, ramps and pick-ups
+    std::vector<TrackBox> boxes_;     // obstacles and ramps ahead, world bounds
     std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
     /// The lane (-1, 0, 1) next to the hero's that holds a reachable pick-up ahead, or the hero's lane.
     int PickUpLane(int lane, float heroY, float ground, float laneWidth) const;

@@ -232,7 +232,9 @@ void EnemyController::Update() {
     transform().SetPosition(p);
     // Where keeping clear of the hero would sink it into the ground, it is out of sight instead until it
     // fits again (the camera far below him after a high jump).
-    const bool sinks = highest < GroundY() - 0.05f;
+    // Only a chaser in sight, or one tucked away for it, has anything to decide here (the ground ray is
+    // the dearest part of its frame).
+    const bool sinks = (MeshShown() || tucked_) && highest < GroundY() - 0.05f;
     if (sinks && MeshShown()) {
         tucked_ = true;
         HideMesh();

@@ -176,3 +176,38 @@ TEST_F(PointerRouting, HigherSortOrderCanvasLiesOnTop) {
     Tap({240, 400});
     EXPECT_EQ(low, 2);
 }
+
+TEST_F(PointerRouting, TheHitIsTheLastPointerTargetDrawnUnderThePointer) {
+    // Earlier siblings with deep children, later siblings over them, a group that lets pointers through
+    // over everything, a mask whose child reaches out of it, and an image that is no target.
+    Button* back = MakeButton(nullptr, "back", {-60, 0}, {200, 300}, nullptr);
+    Button* deep = MakeButton(&back->gameObject(), "deep", {40, 40}, {120, 60}, nullptr);
+    MakeButton(&deep->gameObject(), "deeper", {70, 0}, {80, 30}, nullptr);  // out of its parent
+    MakeButton(nullptr, "cover", {70, 20}, {150, 150}, nullptr);
+    RectTransform* window = Element(nullptr, "window", {0.5f, 0.5f}, {0, -150}, {120, 80});
+    window->gameObject().AddComponent<RectMask>();
+    window->gameObject().AddComponent<Image>();
+    Button* inside = MakeButton(&window->gameObject(), "wide", {0, 10}, {400, 40}, nullptr);
+    MakeButton(&inside->gameObject(), "knob", {150, 0}, {30, 30}, nullptr);  // wholly outside the window
+    RectTransform* glass = Element(nullptr, "glass", {0.5f, 0.5f}, {0, 0}, {480, 800});
+    glass->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    Button* ghost = MakeButton(&glass->gameObject(), "ghost", {0, 0}, {300, 300}, nullptr);
+    RectTransform* decor = Element(nullptr, "decor", {0.5f, 0.5f}, {-100, 100}, {60, 60});
+    decor->gameObject().AddComponent<Image>()->raycastTarget = false;
+    Frame();
+    const auto& list = ui().BuildDrawList();
+    ASSERT_EQ(list.size(), 1u);
+    int hits = 0;
+    for (float x = 0.25f; x < 480.0f; x += 9.5f)
+        for (float y = 0.25f; y < 800.0f; y += 9.5f) {
+            const glm::vec2 p{x, y};
+            const Graphic* expected = nullptr;
+            for (const UiDrawItem& item : list[0].items)
+                if (item.graphic->raycastTarget && &item.graphic->gameObject() != &ghost->gameObject() &&
+                    item.rect.Contains(p) && (!item.masked || item.mask.Contains(p)))
+                    expected = item.graphic;
+            ASSERT_EQ(ui().Raycast(p), expected) << x << "," << y;
+            hits += expected != nullptr;
+        }
+    EXPECT_GT(hits, 500);
+}

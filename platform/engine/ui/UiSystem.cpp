@@ -30,28 +30,26 @@ struct Node {
     bool interactable = true;  // no canvas group above locks the controls
 };
 
-// Walks a canvas's tree in draw order (parents before children, earlier siblings first) and calls
-// visit(graphic, node) for each enabled graphic on an active object.
-template <class Visit>
-void WalkObject(const GameObject& o, const Node& parent, bool isRoot, Visit& visit) {
-    if (!o.activeInHierarchy()) return;
-    Node n = parent;
+// Places an object under its parent's node: its rectangle, canvas group and mask. False for a nested
+// canvas, which is its own root and not part of the walk of the canvas above it.
+bool PlaceObject(const GameObject& o, const Node& parent, bool isRoot, Node& n, bool& mask) {
+    n = parent;
+    mask = false;
     const RectTransform* rt = nullptr;
-    bool mask = false;
     // One pass sorts out what the object carries.
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed()) continue;
-        const Component* p = c.get();
-        if (const auto* r = dynamic_cast<const RectTransform*>(p)) {
+        Component* p = c.get();
+        if (const auto* r = ComponentCast<RectTransform>(p)) {
             if (!rt) rt = r;
-        } else if (dynamic_cast<const Canvas*>(p)) {
-            if (!isRoot && p->enabled()) return;  // a nested canvas is its own root
-        } else if (const auto* g = dynamic_cast<const CanvasGroup*>(p)) {
+        } else if (ComponentCast<Canvas>(p)) {
+            if (!isRoot && p->enabled()) return false;
+        } else if (const auto* g = ComponentCast<CanvasGroup>(p)) {
             if (!g->enabled()) continue;
             n.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             n.blocks = n.blocks && g->blocksRaycasts;
             n.interactable = n.interactable && g->interactable;
-        } else if (dynamic_cast<const RectMask*>(p)) {
+        } else if (ComponentCast<RectMask>(p)) {
             mask = mask || p->enabled();
         }
     }
@@ -59,16 +57,33 @@ void WalkObject(const GameObject& o, const Node& parent, bool isRoot, Visit& vis
         n.toScreen = parent.toScreen * rt->LocalToParent(parent.rect);
         n.rect = rt->LocalRectIn(parent.rect);
     }
+    return true;
+}
+
+// The node an object's children start from: its own, clipped to its rectangle when it masks.
+Node ChildNode(const Node& n, bool mask) {
+    if (!mask) return n;
+    Node c = n;
+    UiRect r = TransformRectBounds(n.toScreen, n.rect);
+    c.clip = n.clipped ? n.clip.Intersect(r) : r;
+    c.clipped = true;
+    return c;
+}
+
+// Walks a canvas's tree in draw order (parents before children, earlier siblings first) and calls
+// visit(graphic, node) for each enabled graphic on an active object.
+template <class Visit>
+void WalkObject(const GameObject& o, const Node& parent, bool isRoot, Visit& visit) {
+    if (!o.activeInHierarchy()) return;
+    Node n;
+    bool mask = false;
+    if (!PlaceObject(o, parent, isRoot, n, mask)) return;
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->enabled()) continue;
         if (const auto* g = dynamic_cast<const Graphic*>(c.get())) visit(*g, n);
     }
-    if (mask) {
-        UiRect r = TransformRectBounds(n.toScreen, n.rect);
-        n.clip = n.clipped ? n.clip.Intersect(r) : r;
-        n.clipped = true;
-    }
-    for (size_t i = 0; i < o.ChildCount(); ++i) WalkObject(*o.Child(i), n, false, visit);
+    const Node below = ChildNode(n, mask);
+    for (size_t i = 0; i < o.ChildCount(); ++i) WalkObject(*o.Child(i), below, false, visit);
 }
 
 template <class Visit>
@@ -89,6 +104,30 @@ bool HitsNode(const Node& n, const glm::vec2& p) {
     if (std::abs(glm::determinant(n.toScreen)) < 1e-12f) return false;
     glm::vec2 local = glm::vec2(glm::inverse(n.toScreen) * glm::vec3(p, 1.0f));
     return n.rect.Contains(local);
+}
+
+// The graphic that takes a pointer at p in an object's subtree: the one drawn last of those under p, so
+// the walk goes topmost first (later children before earlier ones, children before their parent) and
+// stops at the first hit. A subtree whose canvas group lets pointers through, or whose clip leaves p out,
+// holds none (both only narrow further down) and is passed over whole.
+const Graphic* HitObject(const GameObject& o, const Node& parent, bool isRoot, const glm::vec2& p) {
+    if (!o.activeInHierarchy()) return nullptr;
+    Node n;
+    bool mask = false;
+    if (!PlaceObject(o, parent, isRoot, n, mask)) return nullptr;
+    if (!n.blocks || (n.clipped && !n.clip.Contains(p))) return nullptr;
+    const Node below = ChildNode(n, mask);
+    if (!below.clipped || below.clip.Contains(p))
+        for (size_t i = o.ChildCount(); i-- > 0;)
+            if (const Graphic* hit = HitObject(*o.Child(i), below, false, p)) return hit;
+    if (!HitsNode(n, p)) return nullptr;  // the object's graphics all fill its rectangle
+    const auto& components = o.Components();
+    for (size_t i = components.size(); i-- > 0;) {
+        const Component* c = components[i].get();
+        if (c->IsDestroyed() || !c->enabled()) continue;
+        if (const auto* g = dynamic_cast<const Graphic*>(c); g && g->raycastTarget) return g;
+    }
+    return nullptr;
 }
 
 // Nearest enabled handler on the object or above it, up to its canvas; with dragOnly, only drag takers.
@@ -150,12 +189,11 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 Graphic* UiSystem::Raycast(const glm::vec2& screen) const {
     const std::vector<Canvas*>& canvases = SortedCanvases();
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        const Graphic* hit = nullptr;
-        auto visit = [&](const Graphic& g, const Node& n) {
-            if (g.raycastTarget && n.blocks && HitsNode(n, screen)) hit = &g;  // later ones lie on top
-        };
-        WalkCanvas(**it, visit);
-        if (hit) return const_cast<Graphic*>(hit);
+        Node root;
+        root.toScreen = (*it)->LocalToScreen();
+        root.rect = (*it)->LocalRect();
+        if (const Graphic* hit = HitObject((*it)->gameObject(), root, true, screen))
+            return const_cast<Graphic*>(hit);
     }
     return nullptr;
 }

@@ -201,6 +201,8 @@ TEST_F(Pages, SensitivitySliderSetsTheSwipeThresholds) {
 }
 
 TEST_F(Pages, LanguageChoiceRefreshesEverythingAndEndsDetection) {
+    Modules.LoadDataSave();  // a fresh profile: no name of the player's own
+    ASSERT_EQ(Modules.fbName, AllLanguages::topNoName[Modules.indexLanguage]);
     page->ButtonSettingClick();
     Step();
     zv::GameObject* set = page->mesSetting.Get();
@@ -220,6 +222,7 @@ TEST_F(Pages, LanguageChoiceRefreshesEverythingAndEndsDetection) {
     EXPECT_EQ(SaveLoadData::LoadData("SaveCheckLanguage", true), "0");
     EXPECT_EQ(UiHooks::Text(set->FindDeep("ButtonLanguage")->FindChild("Value")), "DE");
     EXPECT_EQ(UiHooks::Text(page->textTapToPlay.Get()), AllLanguages::menuTapToPlay[3]);
+    EXPECT_EQ(Modules.fbName, AllLanguages::topNoName[3]);
     Step(20);
     EXPECT_FALSE(UiHooks::Shown(list));
     EXPECT_TRUE(UiHooks::Shown(set));

@@ -1,0 +1,72 @@
+#pragma once
+// What the pilot sees of the track: the boxes of the obstacles and ramps and the places of the power-ups
+// and keys on the shown segments. A segment's parts are listed once (segments come from a pool and keep
+// their trees), all segments' lists in shared arrays that keep their room. A collider read outside the
+// window the pilot looks through keeps its place relative to its segment; while nothing under the segment
+// has moved or resized it and the segment has only slid (no turn or scale), that place tells whether it
+// can have come near the window, and it is read from the scene again only then. Every box handed out is
+// the collider's bounds as they are now. A box wholly beside the stretch of track the pilot looks at is
+// left out, found in the same way.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
+
+namespace zv {
+class Collider;
+class GameObject;
+}  // namespace zv
+
+/// World bounds of an obstacle or ramp the pilot reads.
+struct TrackBox {
+    glm::vec3 min, max;  ///< world bounds
+    bool ramp;           ///< a ramp (runs up onto what follows) rather than an obstacle
+};
+
+/// The pilot's reading of the shown segments.
+class TrackScan {
+  public:
+    /// World z range (near, far) of the boxes handed out; a box reaching into it is handed out.
+    glm::vec2 boxWindow{-3.0f, 90.0f};
+    /// Half width of the track looked at: a box wholly beyond world x ±xReach is left out.
+    float xReach = 1e30f;
+    /// World z range (exclusive) of the pick-ups handed out.
+    glm::vec2 itemWindow{2.0f, 60.0f};
+
+    /// Appends the boxes of the segment's active obstacles and ramps that reach into boxWindow and within
+    /// xReach, in the segment's tree order.
+    void ReadBoxes(zv::GameObject& segment, std::vector<TrackBox>& boxes);
+    /// Appends the world places of the segment's active power-ups and keys inside itemWindow, in the
+    /// segment's tree order.
+    void ReadItems(zv::GameObject& segment, std::vector<glm::vec3>& items);
+    /// Colliders whose bounds were read from the scene so far (the rest were known to be far away).
+    long BoundsRead() const { return boundsRead_; }
+    /// Lets the engine see (and remap) the handles kept.
+    void VisitRefs(zv::RefVisitor& v);
+
+  private:
+    struct Part {
+        zv::Ref<zv::Collider> collider;
+        bool ramp = false;
+        bool known = false;                    // the fields below describe the collider as last read
+        uint64_t key = 0;                      // its transform's change stamp below the segment then
+        glm::vec3 center, size;                // its shape then
+        glm::vec2 xRange{0.0f}, zRange{0.0f};  // its bounds' x and z relative to the segment's place then
+    };
+    struct Segment {
+        zv::Ref<zv::GameObject> segment;
+        uint32_t partsAt = 0, partsEnd = 0, itemsAt = 0, itemsEnd = 0;  // ranges in parts_ and items_
+        glm::mat3 basis{1.0f};  // the segment's world turn and scale when its parts were last read
+    };
+    Segment& SegmentOf(zv::GameObject& segment);
+    void DropGoneSegments();
+
+    std::vector<Segment> segments_;
+    std::vector<Part> parts_;
+    std::vector<zv::Ref<zv::GameObject>> items_;
+    std::vector<int> byHandle_;  // entry + 1 by the segment's handle index (0 = none)
+    long boundsRead_ = 0;
+};
