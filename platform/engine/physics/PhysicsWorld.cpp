@@ -498,6 +498,10 @@ void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out
 
 void PhysicsWorld::SyncMatrices() const {
     auto* self = const_cast<PhysicsWorld*>(this);  // queries bring the groups' placement up to date
+    // Nothing anywhere was placed anew since the last look: every group's matrices are still right (a group
+    // made since took its matrices when it was made).
+    if (Transform::PlacementChanges() == self->syncedPlacement_) return;
+    self->syncedPlacement_ = Transform::PlacementChanges();
     for (const int gi : liveGroups_) {
         Group& g = self->groups_[gi];
         if (g.anchorRef.Get() != g.anchor) continue;

@@ -221,6 +221,7 @@ class PhysicsWorld : public EngineSystem {
     // The alive groups' indices, ascending: the loops over groups run through these alone (most slots of a
     // long game are free ones).
     std::vector<int> liveGroups_;
+    uint64_t syncedPlacement_ = ~uint64_t{0};  ///< Transform::PlacementChanges() at the last SyncMatrices
     size_t listReserve_ = 0;  ///< room every group's lists get (the most members a group has had, rounded up)
     void ReserveLists(Group& g) const;
     void SetGroupAlive(int gi, bool alive);

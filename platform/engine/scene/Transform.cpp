@@ -15,6 +15,7 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
+    ++placementChanges_;
     localStamp_ = ++stampCounter_;
     localFresh_ = false;
     StampAbove(localStamp_);

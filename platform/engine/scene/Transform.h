@@ -101,6 +101,9 @@ class Transform {
     uint64_t SubtreeStamp() const { return subtreeStamp_; }
     /// Records that a part left the subtree (re-parenting away or detaching).
     void NoteLeftBelow();
+    /// Counts the changes of placement of every transform (local values or parent): while it stays the
+    /// same, no world matrix anywhere has changed.
+    static uint64_t PlacementChanges() { return placementChanges_; }
 
   private:
     GameObject* owner_;
@@ -111,6 +114,7 @@ class Transform {
     void RebuildWorld() const;                 // brings a stale world matrix up to date
     glm::vec3 PositionFromParent() const;      // world position of a stale transform
     static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
+    static inline uint64_t placementChanges_ = 0;
     // The local matrix outlives world rebuilds: a moved segment's parts rebuild their world matrices from
     // it every frame while their own placement stays put.
     mutable glm::mat4 local_{1.0f};
