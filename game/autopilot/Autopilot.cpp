@@ -187,7 +187,7 @@ void Autopilot::StagePose() {
     if (engine().ActiveScene() != "MainGame") {
         // The profile is loaded by now: choose the language and the inventory the pose shows.
         if (language >= 0 && Modules.indexLanguage != language) {
-            Modules.indexLanguage = language;
+            Modules.UseLanguage(language);
             UiHooks::SetLocalised(engine().Find("TextWaitAMoment"), AllLanguages::menuWaitMoment, true);
         }
         Modules.gameGuide = pose == "tutorial" ? "YES" : "NO";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Modules.h"
 #include "engine/anim/Animator.h"
@@ -12,7 +13,9 @@
 namespace {
 
 float DeltaAngle(float current, float target) {
-    float d = std::fmod(target - current, 360.0f);
+    // fmod leaves a difference under a full turn exactly as it is, so only a larger one goes through it.
+    float d = target - current;
+    if (!(std::fabs(d) < 360.0f)) d = std::fmod(d, 360.0f);
     if (d > 180.0f) d -= 360.0f;
     if (d < -180.0f) d += 360.0f;
     return d;
@@ -117,8 +120,8 @@ void CameraController::LateUpdate() {
     const glm::vec3 was = pos;
     for (int i = 0; i < 3; ++i) pos[i] = SmoothDamp(pos[i], goal[i], velocityPoint[i], timeFollow, dt);
     // A roof above (a tunnel the hero flies out of) holds the camera under it until it has passed.
-    if (const auto* physics = engine().FindSystem<zv::PhysicsWorld>();
-        physics && pos.y > was.y - ceilingGap) {
+    if (!physics_) physics_ = engine().FindSystem<zv::PhysicsWorld>();  // systems live as long as the engine
+    if (const zv::PhysicsWorld* physics = physics_; physics && pos.y > was.y - ceilingGap) {
         zv::RaycastHit hit;
         const glm::vec3 from{pos.x, was.y, pos.z};
         if (physics->Raycast(from, {0.0f, 1.0f, 0.0f}, hit, pos.y - was.y + ceilingGap, zv::kAllLayers,
@@ -133,9 +136,9 @@ void CameraController::LateUpdate() {
     if (cam) {
         // A quick lane change may not leave the hero behind the side of the picture.
         const float ahead = std::max(1.0f, heroPos.z - pos.z);
-        const float reach = ahead * std::tan(glm::radians(fov) * 0.5f) * aspect *
-                                (1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) -
-                            frameHalfWidth;
+        const float reach =
+            ahead * View(fov).tanHalf * aspect * (1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) -
+            frameHalfWidth;
         if (reach > 0.0f) pos.x = std::clamp(pos.x, heroPos.x - reach, heroPos.x + reach);
     }
     transform().SetPosition(pos);
@@ -143,8 +146,8 @@ void CameraController::LateUpdate() {
                         Modules.statusGame == StatusGame::flyScene;
     if (!flying && deltaAngle.x < originAngle.x)
         deltaAngle.x = std::min(originAngle.x, deltaAngle.x + pitchReturnSpeed * dt);
-    const glm::vec3 goalAngle = Signed(target->transform.EulerAngles()) + deltaAngle;
-    glm::vec3 angle = Signed(transform().EulerAngles());
+    const glm::vec3 goalAngle = Signed(heroAngles_.Of(target->transform)) + deltaAngle;
+    glm::vec3 angle = Signed(ownAngles_.Of(transform()));
     for (int i = 0; i < 3; ++i)
         angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
     if (cam) angle.x = FramePitch(pos, heroPos, angle.x, fov, flying);
@@ -158,18 +161,42 @@ float CameraController::FramePitch(const glm::vec3& camera, const glm::vec3& fee
     // middle of the view each may lie.
     const float feetDown = glm::degrees(std::atan2(camera.y - feet.y, ahead));
     const float headDown = glm::degrees(std::atan2(camera.y - feet.y - frameHeight, ahead));
-    const float reach = glm::degrees(
-        std::atan((1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) * std::tan(glm::radians(fov) * 0.5f)));
+    const ViewAngles& view = View(fov);
+    const float reach = view.reach;
     const float lowest = feetDown - reach;  // a smaller pitch puts the feet below the band
     float highest = headDown + reach;       // a larger one puts the head above it
     // Flying, a larger one also puts his middle above the lower third, as far as the feet allow.
     if (flying && lowest <= highest) {
         const float midDown = glm::degrees(std::atan2(camera.y - feet.y - 0.5f * frameHeight, ahead));
-        const float third = glm::degrees(std::atan(std::tan(glm::radians(fov) * 0.5f) / 3.0f));
+        const float third = view.third;
         highest = std::max(lowest, std::min(highest, midDown - third));
     }
     if (lowest > highest) return 0.5f * (lowest + highest);  // too close to fit: keep his middle
     return std::clamp(pitch, lowest, highest);
+}
+
+glm::vec3 CameraController::EulerMemo::Of(const zv::Transform& t) {
+    // The Euler angles of a world rotation, worked out again only when the rotation's bits change.
+    const glm::quat q = t.Rotation();
+    if (!valid || std::memcmp(&q, &rotation, sizeof q) != 0) {
+        rotation = q;
+        angles = zv::QuatToEuler(q);
+        valid = true;
+    }
+    return angles;
+}
+
+const CameraController::ViewAngles& CameraController::View(float fov) const {
+    // Worked out again only when the field of view or the margin changes (compared bit for bit).
+    if (std::memcmp(&view_.fov, &fov, sizeof fov) != 0 ||
+        std::memcmp(&view_.margin, &frameMargin, sizeof fov) != 0) {
+        view_.fov = fov;
+        view_.margin = frameMargin;
+        view_.tanHalf = std::tan(glm::radians(fov) * 0.5f);
+        view_.reach = glm::degrees(std::atan((1.0f - std::clamp(frameMargin, 0.0f, 0.9f)) * view_.tanHalf));
+        view_.third = glm::degrees(std::atan(view_.tanHalf / 3.0f));
+    }
+    return view_;
 }
 
 float CameraController::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {

@@ -6,9 +6,14 @@
 // above the top band, the camera tilts just enough to keep him in (in a flight, enough to keep him in the
 // lower third), and a pitch lowered for a flight comes back once the hero is down again.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+
+namespace zv {
+class PhysicsWorld;
+}
 
 /// Camera controller, on the main camera.
 struct CameraController : zv::ComponentT<CameraController> {
@@ -70,6 +75,24 @@ struct CameraController : zv::ComponentT<CameraController> {
                      bool flying = false) const;
 
   private:
+    // The parts of the framing that follow from the field of view and the margin alone.
+    struct ViewAngles {
+        float fov = -1.0f, margin = -1.0f;
+        float tanHalf = 0.0f;  // tangent of half the vertical field of view
+        float reach = 0.0f;    // degrees from the middle of the view to the edge of the kept band
+        float third = 0.0f;    // degrees from the middle of the view to the top of its lower third
+    };
+    const ViewAngles& View(float fov) const;
+    // The last world rotation read from a transform and its Euler angles.
+    struct EulerMemo {
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 angles{0.0f};
+        bool valid = false;
+        glm::vec3 Of(const zv::Transform& t);
+    };
     void CheckAnimation();
     void ScheduleCheck();
+    mutable ViewAngles view_;
+    const zv::PhysicsWorld* physics_ = nullptr;
+    EulerMemo heroAngles_, ownAngles_;
 };

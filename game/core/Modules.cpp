@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
 #include "engine/util/Numbers.h"
+#include "locale/AllLanguages.h"
 
 ModulesRecord Modules;
 
@@ -29,6 +30,12 @@ void CallHook(const F& hook, A&&... args) {
 }
 
 }  // namespace
+
+void ModulesRecord::UseLanguage(int index) {
+    if (index < 0 || index >= AllLanguages::countLanguage) return;
+    if (fbName == AllLanguages::topNoName[indexLanguage]) fbName = AllLanguages::topNoName[index];
+    indexLanguage = index;
+}
 
 void ModulesRecord::HideIfPresent(const zv::Ref<zv::GameObject>& object) const {
     if (zv::GameObject* o = object.Get()) o->SetActive(false);

@@ -304,6 +304,8 @@ struct ModulesRecord : RunState {
     zv::LocalDateTime LoadOldDateTime(const std::string& firstSave) const;
     /// Writes every setting, in order, from the language to the bent view.
     void SaveSettingValue();
+    /// Switches the shown language (not saved); a player without a name of their own follows it.
+    void UseLanguage(int index);
     void SaveScore();             ///< writes "SaveScore" (best score rounded)
     void SaveCoin();              ///< writes "SaveCoin"
     void SaveKey();               ///< writes "SaveKey"

@@ -56,10 +56,7 @@ void MessageListLanguage::StartShowMessage() {
 
 void MessageListLanguage::ChangeLanguage(int indexLang) {
     if (indexLang < 0 || indexLang >= AllLanguages::countLanguage) return;
-    // A player without a name of their own is "No name" in the language being shown.
-    if (Modules.fbName == AllLanguages::topNoName[Modules.indexLanguage])
-        Modules.fbName = AllLanguages::topNoName[indexLang];
-    Modules.indexLanguage = indexLang;
+    Modules.UseLanguage(indexLang);
     Modules.SaveSettingValue();
     // A choice of the player's own is never overwritten by a later detection.
     if (Modules.autoCheckLang != 0) {

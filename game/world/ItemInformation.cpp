@@ -65,20 +65,30 @@ void ItemInformation::ResetItem() {
 void ItemInformation::FixedUpdate() {
     if (!startNow) return;
     // The spin is only ever seen: a scene nothing draws leaves the model still (the trigger is on the item).
-    if (zv::GameObject* m = meshShow.Get(); m && m->activeInHierarchy() && !engine().viewless)
-        m->transform.Rotate(glm::vec3(0.0f, speedRotate * engine().time.fixedDeltaTime, 0.0f));
+    if (!engine().viewless)
+        if (zv::GameObject* m = meshShow.Get(); m && m->activeInHierarchy())
+            m->transform.Rotate(glm::vec3(0.0f, speedRotate * engine().time.fixedDeltaTime, 0.0f));
+    // Where it lies matters only while a run may leave it behind or while its children wait to show.
+    const bool play = Modules.statusGame == StatusGame::play;
+    const bool reveal = (typeItem == TypeItems::coin || heightItem) && RevealWaits();
+    if (!play && !reveal) return;
     const float z = transform().Position().z;
-    if (Modules.statusGame == StatusGame::play && z <= -Modules.rangeHireBack) return Hide();
-    if (typeItem == TypeItems::coin || heightItem) RevealCheck(z);
+    if (play && z <= -Modules.rangeHireBack) return Hide();
+    if (reveal) RevealCheck(z);
+}
+
+bool ItemInformation::RevealWaits() const {
+    if (!checkShowItems || pulledByMagnet) return false;
+    if (!heightItem && (Modules.useRocket || Modules.useCable)) return false;
+    if (heightItem && !(Modules.useJumper || Modules.useRocket || Modules.useCable)) return false;
+    return true;
 }
 
 void ItemInformation::RevealCheck(float z) {
-    if (!checkShowItems || pulledByMagnet) return;
-    if (!heightItem && (Modules.useRocket || Modules.useCable)) return;
-    if (heightItem && !(Modules.useJumper || Modules.useRocket || Modules.useCable)) return;
+    if (!RevealWaits() || z > Modules.rangeShowCoin) return;
     const zv::GameObject* hero = Modules.mainCharacter.Get();
     const float heroZ = hero ? hero->transform.Position().z : 0.0f;
-    if (z > Modules.rangeShowCoin || z <= heroZ) return;
+    if (z <= heroZ) return;
     if (Modules.reducedEffect < 2 && Modules.statusGame == StatusGame::play)
         if (zv::GameObject* pool = Modules.poolOthers.Get())
             if (auto* high = pool->GetComponent<HighItemsController>()) high->PlayEffectCoin(gameObject());

@@ -50,4 +50,6 @@ struct ItemInformation : zv::ComponentT<ItemInformation> {
     void ReplaceModel(const zv::GameObject& model);
     /// Shows the model once the item (at world depth z) comes within sight ahead of the hero.
     void RevealCheck(float z);
+    /// True while its children wait to be revealed and the hero's state lets them show.
+    bool RevealWaits() const;
 };

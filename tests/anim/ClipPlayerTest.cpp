@@ -188,3 +188,38 @@ TEST_F(ClipPlayerTest, MixerBlendsPartsWhateverOrderTheClipsComeIn) {
             << "round " << r;
     }
 }
+
+TEST_F(ClipPlayerTest, MixerBlendsTracksThatShareAPartAndRebindsToAnotherClip) {
+    // Two tracks of one clip on the same part blend like two clips would; a binding moved to another clip
+    // tells again whether its parts are all different.
+    auto clip = [](const std::string& name, std::vector<std::pair<std::string, float>> parts) {
+        auto c = std::make_shared<AnimationClip>();
+        c->name = name;
+        c->length = 1.0f;
+        for (const auto& [path, x] : parts) {
+            PartTrack t;
+            t.path = path;
+            t.position = {{0.0f, {x, 0, 0}}};
+            c->tracks.push_back(t);
+        }
+        return c;
+    };
+    auto apart = clip("apart", {{"body", 10.0f}, {"arm", 2.0f}});
+    auto shared = clip("shared", {{"arm", 2.0f}, {"body", 10.0f}, {"arm", 6.0f}});
+    GameObject* body = model->FindChild("body");
+    ClipBinding binding;
+    PoseMixer mixer;
+    struct Round {
+        const AnimationClip* clip;
+        float arm, body;
+    } rounds[] = {{apart.get(), 2.0f, 10.0f}, {shared.get(), 4.0f, 10.0f}, {apart.get(), 2.0f, 10.0f}};
+    for (size_t r = 0; r < std::size(rounds); ++r) {
+        binding.Bind(*model, *rounds[r].clip);
+        EXPECT_EQ(binding.distinct, rounds[r].clip == apart.get()) << "round " << r;
+        mixer.Begin();
+        mixer.Add(*rounds[r].clip, binding, 0.0f, 1.0f);
+        mixer.Apply();
+        EXPECT_FLOAT_EQ(ArmX(), rounds[r].arm) << "round " << r;
+        EXPECT_FLOAT_EQ(body->transform.LocalPosition().x, rounds[r].body) << "round " << r;
+    }
+}

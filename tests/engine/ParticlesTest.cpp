@@ -194,3 +194,77 @@ TEST_F(ParticlesTest, ShapesGravityAndColourOverLife) {
     EXPECT_NEAR(drop->GetParticle(0).velocity.y, -4.905f, 1e-3f);
     EXPECT_EQ(engine.System<ParticleSystemsSystem>().Systems().size(), 3u);
 }
+
+TEST_F(ParticlesTest, ASceneNothingDrawsLivesAndDrawsAsADrawnOne) {
+    // Unplaced particles must die when placed ones do, end their runs at the same frame and take the same
+    // random draws (the game's own stream), whatever the shape, space, bursts or pool.
+    struct Setup {
+        ParticleShape shape;
+        float radius;
+        SimulationSpace space;
+        bool loop;
+        int maxParticles;
+    } setups[] = {{ParticleShape::Point, 1.0f, SimulationSpace::Local, true, 1000},
+                  {ParticleShape::Sphere, 0.5f, SimulationSpace::World, true, 1000},
+                  {ParticleShape::Box, 1.0f, SimulationSpace::Local, false, 1000},
+                  {ParticleShape::Cone, 1.0f, SimulationSpace::World, true, 12},  // a full pool draws nothing
+                  {ParticleShape::Cone, 0.0f, SimulationSpace::Local, false, 1000}};
+    auto build = [&](Engine& e) {
+        e.SeedRandom(7);
+        std::vector<ParticleSystem*> out;
+        for (const Setup& s : setups) {
+            auto* ps = e.CreateObject("fx")->AddComponent<ParticleSystem>();
+            ps->shape = s.shape;
+            ps->radius = s.radius;
+            ps->simulationSpace = s.space;
+            ps->loop = s.loop;
+            ps->maxParticles = s.maxParticles;
+            ps->duration = 0.7f;
+            ps->emissionRate = 30.0f;
+            ps->startLifetime = {0.1f, 0.6f};
+            ps->startSpeed = {1.0f, 3.0f};
+            ps->gravityModifier = 0.5f;
+            ps->bursts = {{0.2f, 2, 6}};
+            ps->Play();
+            out.push_back(ps);
+        }
+        return out;
+    };
+    Engine& drawn = engine;
+    Engine unseen;
+    unseen.viewless = true;
+    std::vector<ParticleSystem*> a = build(drawn), b = build(unseen);
+    for (int frame = 0; frame < 90; ++frame) {
+        if (frame == 40) {  // stopped, left dead a while, then played again
+            a[0]->Stop(true), b[0]->Stop(true);
+            a[2]->Stop(), b[2]->Stop();
+        }
+        if (frame == 60) a[0]->Play(), b[0]->Play();
+        drawn.Step(0.05f);
+        unseen.Step(0.05f);
+        for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i]->ParticleCount(), b[i]->ParticleCount()) << "system " << i << " frame " << frame;
+            ASSERT_EQ(a[i]->IsPlaying(), b[i]->IsPlaying()) << "system " << i << " frame " << frame;
+        }
+    }
+    EXPECT_EQ(drawn.random.NextU32(), unseen.random.NextU32());
+    EXPECT_FALSE(a[4]->IsPlaying());  // the runs that do not loop have ended
+}
+
+TEST_F(ParticlesTest, PoolIsFilledWhenTheSystemBecomesActiveNotAtItsFirstPlay) {
+    auto* ps = engine.CreateObject("fx")->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->maxParticles = 40;
+    ps->emissionRate = 0.0f;
+    ps->gameObject().SetActive(false);
+    ps->gameObject().SetActive(true);
+    EXPECT_FALSE(ps->IsPlaying());
+    const size_t capacity = ps->PoolCapacity();
+    EXPECT_GE(capacity, 40u);
+    engine.Step(0.1f);
+    ps->Play();
+    ps->Emit(5);
+    engine.Step(0.1f);
+    EXPECT_EQ(ps->ParticleCount(), 5);
+    EXPECT_EQ(ps->PoolCapacity(), capacity);
+}

@@ -160,6 +160,11 @@ void ClipPlayer::Tick(float dt) {
 }
 
 void ClipPlayer::OnEnable() {
+    // Room for a cross-fade between two of the largest clips now, so the first plays do not grow it.
+    size_t parts = 0;
+    for (const auto& s : states_)
+        if (s.clip) parts = std::max(parts, s.clip->tracks.size());
+    mixer_.Reserve(2 * parts);
     autoPlayPending_ = !IsPlaying();  // defaultClip may still be set before the first update
     engine().System<AnimSystem>().Register(this);
 }

@@ -27,11 +27,14 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
         }
         targets.emplace_back(part);
     }
+    // Told once here, so each update can lay a fresh pose out without looking for parts already posed.
+    distinct = true;
+    for (size_t i = 0; i < targets.size() && distinct; ++i)
+        if (const GameObject* part = targets[i].Get())
+            for (size_t j = i + 1; j < targets.size() && distinct; ++j) distinct = targets[j].Get() != part;
 }
 
-PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target) {
-    for (size_t i = 0; i < used_; ++i)
-        if (entries_[i].target == target) return entries_[i];
+PoseMixer::Entry& PoseMixer::Append(GameObject* target) {
     if (used_ == entries_.size()) entries_.emplace_back();
     Entry& e = entries_[used_++];
     e = Entry{};
@@ -39,13 +42,26 @@ PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target) {
     return e;
 }
 
+PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, size_t hint) {
+    // Clips of one model mostly key its parts in the same order: the entry at the track's own index is
+    // tried first.
+    if (hint < used_ && entries_[hint].target == target) return entries_[hint];
+    for (size_t i = 0; i < used_; ++i)
+        if (entries_[i].target == target) return entries_[i];
+    return Append(target);
+}
+
 void PoseMixer::Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight) {
     if (!(weight > 0.0f) || binding.clip != &clip) return;
-    for (size_t i = 0; i < clip.tracks.size() && i < binding.targets.size(); ++i) {
+    const size_t tracks = std::min(clip.tracks.size(), binding.targets.size());
+    Reserve(used_ + tracks);
+    // The first clip of a pose whose parts are all different only adds entries.
+    const bool fresh = used_ == 0 && binding.distinct;
+    for (size_t i = 0; i < tracks; ++i) {
         GameObject* target = binding.targets[i].Get();
         if (!target) continue;
         const PartTrack& t = clip.tracks[i];
-        Entry& e = EntryFor(target);
+        Entry& e = fresh ? Append(target) : EntryFor(target, i);
         if (!t.position.empty()) {
             e.position += AnimationClip::Sample(t.position, time) * weight;
             e.wPosition += weight;

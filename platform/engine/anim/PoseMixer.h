@@ -19,14 +19,21 @@ class GameObject;
 struct ClipBinding {
     const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
     std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
+    bool distinct = false;                 ///< no two tracks pose the same part
 
     ClipBinding() = default;
     /// Copies start unresolved (a copied object has its own parts).
     ClipBinding(const ClipBinding&) {}
+    /// A move (a player's list of clips growing) starts unresolved too but keeps the room for parts.
+    ClipBinding(ClipBinding&& other) noexcept : targets(std::move(other.targets)) { targets.clear(); }
     ClipBinding& operator=(const ClipBinding&) {
         clip = nullptr;
         targets.clear();
+        distinct = false;
         return *this;
+    }
+    ClipBinding& operator=(ClipBinding&& other) noexcept {
+        return *this = static_cast<const ClipBinding&>(other);
     }
     /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
     void Bind(GameObject& root, const AnimationClip& clip);
@@ -37,6 +44,10 @@ class PoseMixer {
   public:
     /// Starts a new pose.
     void Begin() { used_ = 0; }
+    /// Makes room for a pose of that many parts (so the first updates allocate nothing more).
+    void Reserve(size_t parts) {
+        if (entries_.capacity() < parts) entries_.reserve(parts);
+    }
     /// Adds a clip sampled at time with a weight.
     void Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight);
     /// Writes the blended pose to the parts.
@@ -51,7 +62,8 @@ class PoseMixer {
         float alpha = 0.0f;
         float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
     };
-    Entry& EntryFor(GameObject* target);
+    Entry& EntryFor(GameObject* target, size_t hint);
+    Entry& Append(GameObject* target);
     std::vector<Entry> entries_;
     size_t used_ = 0;
 };

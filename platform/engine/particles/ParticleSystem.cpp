@@ -18,9 +18,11 @@ float Range(Random& r, const glm::vec2& v) {
     return r.RangeFloat(std::min(v.x, v.y), std::max(v.x, v.y));
 }
 
-glm::vec3 RandomDirection(Random& r) {
+// Unplaced (place false), the draws are made all the same but nothing is worked out from them.
+glm::vec3 RandomDirection(Random& r, bool place) {
     float z = r.RangeFloat(-1.0f, 1.0f);
     float phi = r.RangeFloat(0.0f, 2.0f * kPi);
+    if (!place) return glm::vec3(0.0f);
     float s = std::sqrt(std::max(0.0f, 1.0f - z * z));
     return {s * std::cos(phi), s * std::sin(phi), z};
 }
@@ -30,7 +32,7 @@ bool Finite(float v) {
 }
 }  // namespace
 
-void ParticleSystem::EnsurePool() {
+void ParticleSystem::ResizePool() {
     int cap = std::clamp(maxParticles, 0, 1 << 20);
     if (particles_.size() != static_cast<size_t>(cap)) {
         particles_.resize(
@@ -66,10 +68,11 @@ bool ParticleSystem::IsEmitting() const {
 void ParticleSystem::Emit(int count) {
     EnsurePool();
     Random& r = engine().effectsRandom;  // cosmetic: never shifts the game's draws
-    for (int i = 0; i < count && alive_ < static_cast<int>(particles_.size()); ++i) EmitOne(r);
+    const bool place = !engine().viewless;
+    for (int i = 0; i < count && alive_ < static_cast<int>(particles_.size()); ++i) EmitOne(r, place);
 }
 
-void ParticleSystem::EmitOne(Random& random) {
+void ParticleSystem::EmitOne(Random& random, bool place) {
     if (alive_ >= static_cast<int>(particles_.size())) return;
     Particle& p = particles_[static_cast<size_t>(alive_++)];
     p.age = 0.0f;
@@ -78,12 +81,35 @@ void ParticleSystem::EmitOne(Random& random) {
     p.size = std::max(0.0f, Range(random, startSize));
     p.color = glm::mix(startColorMin, startColorMax, random.Value01());
     glm::vec3 pos{0.0f}, dir{0.0f, 0.0f, 1.0f};
+    if (!place) {
+        // Nothing will draw it: only its life counts, and the same draws are made as for a placed one.
+        switch (shape) {
+            case ParticleShape::Point:
+                RandomDirection(random, false);
+                break;
+            case ParticleShape::Sphere:
+                RandomDirection(random, false);
+                random.Value01();
+                break;
+            case ParticleShape::Box:
+                random.RangeFloat(-0.5f, 0.5f);
+                random.RangeFloat(-0.5f, 0.5f);
+                random.RangeFloat(-0.5f, 0.5f);
+                break;
+            case ParticleShape::Cone:
+                random.RangeFloat(0.0f, 2.0f * kPi);
+                random.Value01();
+                if (!(std::max(0.0f, radius) > 0.0f)) random.RangeFloat(0.0f, coneAngle);
+                break;
+        }
+        return;
+    }
     switch (shape) {
         case ParticleShape::Point:
-            dir = RandomDirection(random);
+            dir = RandomDirection(random, true);
             break;
         case ParticleShape::Sphere:
-            dir = RandomDirection(random);
+            dir = RandomDirection(random, true);
             pos = dir * std::max(0.0f, radius) * std::cbrt(random.Value01());
             break;
         case ParticleShape::Box:
@@ -110,12 +136,12 @@ void ParticleSystem::EmitOne(Random& random) {
     }
 }
 
-void ParticleSystem::EmitBursts(float from, float to, bool includeFrom, Random& random) {
+void ParticleSystem::EmitBursts(float from, float to, bool includeFrom, Random& random, bool place) {
     for (const ParticleBurst& b : bursts) {
         if (!((b.time > from || (includeFrom && b.time == from)) && b.time <= to)) continue;
         int lo = std::min(b.minCount, b.maxCount), hi = std::max(b.minCount, b.maxCount);
         int n = lo == hi ? lo : random.RangeInt(lo, hi + 1);
-        for (int i = 0; i < n; ++i) EmitOne(random);
+        for (int i = 0; i < n; ++i) EmitOne(random, place);
     }
 }
 
@@ -123,20 +149,35 @@ void ParticleSystem::Simulate(float dt, Random& random) {
     if (!Finite(dt) || dt < 0.0f) dt = 0.0f;
     EnsurePool();
 
-    // Age, die, fall and move.
-    glm::vec3 g = kGravity * (Finite(gravityModifier) ? gravityModifier : 0.0f);
-    if (simulationSpace == SimulationSpace::Local && g != glm::vec3(0.0f))
-        g = transform().InverseTransformDirection(g);
-    for (int i = 0; i < alive_;) {
-        Particle& p = particles_[static_cast<size_t>(i)];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_[static_cast<size_t>(--alive_)];  // the last one takes its place
-            continue;
+    // Age, die, fall and move. A scene nothing draws only ages them: when they die is all that counts.
+    const bool place = !engine().viewless;
+    if (place) {
+        glm::vec3 g = kGravity * (Finite(gravityModifier) ? gravityModifier : 0.0f);
+        if (simulationSpace == SimulationSpace::Local && g != glm::vec3(0.0f))
+            g = transform().InverseTransformDirection(g);
+        for (int i = 0; i < alive_;) {
+            Particle& p = particles_[static_cast<size_t>(i)];
+            p.age += dt;
+            if (p.age >= p.lifetime) {
+                p = particles_[static_cast<size_t>(--alive_)];  // the last one takes its place
+                continue;
+            }
+            p.velocity += g * dt;
+            p.position += p.velocity * dt;
+            ++i;
         }
-        p.velocity += g * dt;
-        p.position += p.velocity * dt;
-        ++i;
+    } else {
+        for (int i = 0; i < alive_;) {
+            Particle& p = particles_[static_cast<size_t>(i)];
+            p.age += dt;
+            if (p.age >= p.lifetime) {
+                const Particle& last = particles_[static_cast<size_t>(--alive_)];
+                p.age = last.age;
+                p.lifetime = last.lifetime;
+                continue;
+            }
+            ++i;
+        }
     }
 
     // Emit.
@@ -154,7 +195,7 @@ void ParticleSystem::Simulate(float dt, Random& random) {
             float emittingSpan = step;
             if (loop) {
                 for (int pass = 0;; ++pass) {
-                    EmitBursts(from, std::min(to, dur), incl, random);
+                    EmitBursts(from, std::min(to, dur), incl, random, place);
                     if (to < dur) break;
                     to -= dur;
                     from = 0.0f, incl = true;
@@ -165,7 +206,7 @@ void ParticleSystem::Simulate(float dt, Random& random) {
                 }
                 runTime_ = to;
             } else {
-                EmitBursts(from, std::min(to, dur), incl, random);
+                EmitBursts(from, std::min(to, dur), incl, random, place);
                 emittingSpan = std::max(0.0f, std::min(to, dur) - from);
                 runTime_ = std::min(to, dur);
                 if (to >= dur) emitting_ = false;
@@ -175,7 +216,7 @@ void ParticleSystem::Simulate(float dt, Random& random) {
                 emitCarry_ += emissionRate * emittingSpan;
                 int n = static_cast<int>(emitCarry_);
                 emitCarry_ -= static_cast<float>(n);
-                for (int i = 0; i < n; ++i) EmitOne(random);
+                for (int i = 0; i < n; ++i) EmitOne(random, place);
             }
         }
     }
@@ -200,6 +241,7 @@ glm::vec3 ParticleSystem::ParticleWorldPosition(int i) const {
 }
 
 void ParticleSystem::OnEnable() {
+    EnsurePool();  // filled when it becomes active, not at its first play
     engine().System<ParticleSystemsSystem>().Register(this);
     if (playOnAwake) Play();
 }

@@ -134,9 +134,14 @@ class ParticleSystem : public ComponentT<ParticleSystem> {
     void OnDisable() override;
 
   private:
-    void EnsurePool();
-    void EmitOne(Random& random);
-    void EmitBursts(float from, float to, bool includeFrom, Random& random);
+    void EnsurePool() {
+        if (maxParticles < 0 || maxParticles > (1 << 20) ||
+            particles_.size() != static_cast<size_t>(maxParticles))
+            ResizePool();
+    }
+    void ResizePool();
+    void EmitOne(Random& random, bool place);
+    void EmitBursts(float from, float to, bool includeFrom, Random& random, bool place);
     std::vector<Particle> particles_;
     int alive_ = 0;
     bool playing_ = false;

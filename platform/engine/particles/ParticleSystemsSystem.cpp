@@ -33,8 +33,9 @@ void ParticleSystemsSystem::CollectSystems(std::vector<ParticleSystem*>& out) co
 void ParticleSystemsSystem::OnUpdate(float dt) {
     const float realDt = engine_.time.unscaledDeltaTime;
     scratch_ = systems_;
+    // A system that neither plays nor has particles left has nothing to advance.
     for (auto& r : scratch_)
-        if (ParticleSystem* s = r.Get(); s && s->isActiveAndEnabled())
+        if (ParticleSystem* s = r.Get(); s && s->IsAlive() && s->isActiveAndEnabled())
             s->Simulate(s->useUnscaledTime ? realDt : dt, engine_.random);
 }
 

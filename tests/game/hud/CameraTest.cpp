@@ -127,4 +127,31 @@ TEST_F(Camera, FlyingTheHeroKeepsHisMiddleInTheLowerThird) {
     }
 }
 
+TEST_F(Camera, FramingFollowsEveryChangeOfViewAndMarginAndTheHeroTurning) {
+    // The framing a camera gives after other views and margins is the one a fresh camera gives.
+    const glm::vec3 eye{0.0f, 6.8f, -9.0f}, feet{0.0f, 2.0f, 0.0f};
+    struct Case {
+        float fov, margin;
+        bool flying;
+    } cases[] = {{62.0f, 0.12f, false}, {62.0f, 0.3f, false},  {75.0f, 0.3f, true},
+                 {75.0f, 0.12f, true},  {-0.0f, 0.12f, false}, {62.0f, 0.12f, true}};
+    for (const Case& c : cases) {
+        cam->frameMargin = c.margin;
+        const float got = cam->FramePitch(eye, feet, 13.0f, c.fov, c.flying);
+        auto* once = engine.CreateObject("Once")->AddComponent<CameraController>();
+        once->frameMargin = c.margin;
+        EXPECT_EQ(got, once->FramePitch(eye, feet, 13.0f, c.fov, c.flying)) << c.fov << " " << c.margin;
+    }
+    // Following, the camera turns as the hero turns, and back.
+    Modules.statusGame = StatusGame::play;
+    Step(6);
+    ASSERT_TRUE(cam->mesStartFollow);
+    for (float yaw : {30.0f, 0.0f, -20.0f}) {
+        hero->transform.SetEulerAngles({0.0f, yaw, 0.0f});
+        Step(150);
+        const float y = cam->transform().EulerAngles().y;
+        EXPECT_NEAR(std::remainder(y - yaw, 360.0f), 0.0f, 0.05f) << yaw;
+    }
+}
+
 }  // namespace
