@@ -6,10 +6,13 @@
 // coin labels changing every frame; it reports the allocations of the whole frame and of its drawing alone.
 // Both also count the frames of a run on their own (run_allocs_per_frame: playing, flying, on the bonus
 // road, paused), apart from the pages between two runs where the pilot shops and the next hero is made.
+// ZV_ALLOC_CENSUS=N prints the N commonest call stacks of the run frames' allocations at the end of each
+// benchmark pass (each allocation is unwound: slower, while the census is on).
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -28,6 +31,25 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The number of stacks ZV_ALLOC_CENSUS asks for, 0 without a census.
+int CensusTop() {
+    const char* v = std::getenv("ZV_ALLOC_CENSUS");
+    return v ? std::max(0, std::atoi(v)) : 0;
+}
+
+// Tallies the allocations of a benchmark's run frames by call stack, when asked to.
+struct Census {
+    int top = CensusTop();
+    Census() {
+        if (top) alloc_census::Start();
+        alloc_census::on.store(false);  // RunCount switches it on around each run frame
+    }
+    // Prints the tally (after the counters are read: printing allocates).
+    void Report(const char* title) const {
+        if (top) alloc_census::Report(stderr, top, title);
+    }
+};
 
 // A game on an in-memory profile, played by the pilot until warmSeconds of game time have passed.
 struct Game {
@@ -65,15 +87,18 @@ bool InRun() {
     }
 }
 
-// Allocations and frames of the run's frames alone.
+// Allocations and frames of the run's frames alone (tallied by stack when a census is asked for).
 struct RunCount {
     long allocations = 0;
     long frames = 0;
+    bool census = CensusTop() > 0;
     template <class Frame>
     void Count(Frame&& frame) {
         const bool run = InRun();
         const long before = gAllocations.load(std::memory_order_relaxed);
+        if (run && census) alloc_census::on.store(true, std::memory_order_relaxed);
         frame();
+        alloc_census::on.store(false, std::memory_order_relaxed);
         if (!run) return;
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
         ++frames;
@@ -87,6 +112,7 @@ void BM_GameFrame(benchmark::State& state) {
     Game g(60.0, 1.0f, true);
     long before = gAllocations.load();
     long frames = 0, playing = 0;
+    Census census;
     RunCount run;
     for (auto _ : state) {
         run.Count([&g] { g.engine.Step(kFrame); });
@@ -100,8 +126,11 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     state.counters["playing"] = static_cast<double>(playing) / n;
+    census.Report("BM_GameFrame run frames");
 }
-BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A fixed number of frames: the allocation figures depend on how far the game has played, so two builds
+// (or two loads of the machine) are only comparable over the same frames.
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->Iterations(150000);
 
 void BM_WindowedGameFrame(benchmark::State& state) {
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -125,6 +154,7 @@ void BM_WindowedGameFrame(benchmark::State& state) {
     };
     const long before = gAllocations.load();
     long frames = 0, playing = 0;
+    Census census;
     RunCount run;
     for (auto _ : state) {
         run.Count([&app] { app.Frame(kFrame); });
@@ -138,6 +168,7 @@ void BM_WindowedGameFrame(benchmark::State& state) {
     state.counters["run_frames"] = static_cast<double>(run.frames);
     state.counters["draw_allocs_per_frame"] = static_cast<double>(drawing) / n;
     state.counters["playing"] = static_cast<double>(playing) / n;
+    census.Report("BM_WindowedGameFrame run frames");
 }
 BENCHMARK(BM_WindowedGameFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 

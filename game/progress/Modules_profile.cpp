@@ -3,6 +3,7 @@
 // thousandths, lists joined by ";", dates as day;month;year); the format version, the launch counter
 // and the time stamps are plain integers.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -49,15 +50,6 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return parts;
 }
 
-std::string Join(const std::vector<std::string>& items) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += ';';
-        out += items[i];
-    }
-    return out;
-}
-
 // A fixed-point text (thousandths, with an optional leading "-": every "-" is then dropped).
 float ParseFixed(std::string v) {
     bool negative = false;
@@ -84,45 +76,64 @@ T* FieldOf(ModulesRecord& m, const ProfileKey& row) {
     return member ? &(m.**member) : nullptr;
 }
 
-// The stored text of a row's field, by its kind.
-std::string Encode(ModulesRecord& m, const ProfileKey& row) {
+// Appends an integer's decimal text (as std::to_string writes it) without a string of its own.
+void AppendInt(std::string& out, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The stored text of a row's field, by its kind, into out (replaced; its room is kept between saves).
+void Encode(ModulesRecord& m, const ProfileKey& row, std::string& out) {
+    out.clear();
     switch (row.kind) {
         case ProfileKind::integer:
         case ProfileKind::plainInteger:
-            if (int* v = FieldOf<int>(m, row)) return std::to_string(*v);
+            if (int* v = FieldOf<int>(m, row)) AppendInt(out, *v);
             break;
         case ProfileKind::bestScore:
-            if (float* v = FieldOf<float>(m, row)) return std::to_string(RoundToInt(*v));
+            if (float* v = FieldOf<float>(m, row)) AppendInt(out, RoundToInt(*v));
             break;
         case ProfileKind::fixedPoint:
             if (float* v = FieldOf<float>(m, row))
-                return std::to_string(RoundToInt(static_cast<double>(*v) * 1000.0));
+                AppendInt(out, RoundToInt(static_cast<double>(*v) * 1000.0));
             break;
         case ProfileKind::text:
         case ProfileKind::onlineName:
-            if (std::string* v = FieldOf<std::string>(m, row)) return *v;
+            if (std::string* v = FieldOf<std::string>(m, row)) out.assign(*v);
             break;
         case ProfileKind::list:
-            if (auto* v = FieldOf<std::vector<std::string>>(m, row)) return Join(*v);
+            if (auto* v = FieldOf<std::vector<std::string>>(m, row))
+                for (size_t i = 0; i < v->size(); ++i) {
+                    if (i) out += ';';
+                    out += (*v)[i];
+                }
             break;
         case ProfileKind::languageCode:
             if (int* v = FieldOf<int>(m, row)) {
                 const int index = (*v >= 0 && *v < AllLanguages::countLanguage) ? *v : 0;
-                return AllLanguages::listLangShort[static_cast<size_t>(index)];
+                out.assign(AllLanguages::listLangShort[static_cast<size_t>(index)]);
             }
             break;
         case ProfileKind::date: {
             const zv::LocalDateTime today = Now();
-            return std::to_string(today.day) + ";" + std::to_string(today.month) + ";" +
-                   std::to_string(today.year);
+            AppendInt(out, today.day);
+            out += ';';
+            AppendInt(out, today.month);
+            out += ';';
+            AppendInt(out, today.year);
+            break;
         }
         case ProfileKind::counters:
-            if (const auto* f = std::get_if<std::array<int ModulesRecord::*, 3>>(&row.field))
-                return std::to_string(m.*(*f)[0]) + ";" + std::to_string(m.*(*f)[1]) + ";" +
-                       std::to_string(m.*(*f)[2]);
+            if (const auto* f = std::get_if<std::array<int ModulesRecord::*, 3>>(&row.field)) {
+                AppendInt(out, m.*(*f)[0]);
+                out += ';';
+                AppendInt(out, m.*(*f)[1]);
+                out += ';';
+                AppendInt(out, m.*(*f)[2]);
+            }
             break;
     }
-    return "";
 }
 
 // Sets a row's field from a stored text (the row's default when the store had none).
@@ -195,7 +206,9 @@ const RowNames& NamesOf(const ProfileKey& row) {
 void Write(ModulesRecord& m, const ProfileKey* row) {
     if (!row) return;
     const RowNames& names = NamesOf(*row);
-    SaveLoadData::SaveChecked(names.key, names.check, Encode(m, *row));
+    static std::string encoded;  // kept between saves; main thread only
+    Encode(m, *row, encoded);
+    SaveLoadData::SaveChecked(names.key, names.check, encoded);
 }
 
 void Write(ModulesRecord& m, const ProfileField& field) {

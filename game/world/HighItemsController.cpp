@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "world/CreatePoolTerrains.h"
 #include "world/ItemInformation.h"
 #include "world/PlayParticle.h"
 #include "world/TerrainController.h"
@@ -15,9 +16,39 @@ zv::GameObject* HighItemsController::LastSegment() {
     return t->listShowTerrain.back().Get();
 }
 
+void HighItemsController::MakeRoom(zv::GameObject& carrier, size_t pooled) const {
+    if (carrier.ChildCapacity() > carrier.ChildCount()) return;
+    carrier.ReserveChildren(carrier.ChildCount() + pooled);
+}
+
+void HighItemsController::MakeRoomOnSegments() {
+    if (!terrainController) terrainController = TerrainController::FindIn(engine());
+    TerrainController* t = terrainController.Get();
+    const CreatePoolTerrains* pool = t ? t->poolTerrains.Get() : nullptr;
+    if (!pool) return;
+    // Room for the whole trail on each segment and for every sparkle on each group of pick-ups: a copy
+    // comes with one spare place only, which the first of them takes.
+    const size_t trail = listCoins.size() + listItems.size();
+    auto reserve = [](zv::GameObject& carrier, size_t pooled) {
+        if (carrier.ChildCapacity() < carrier.ChildCount() + pooled)
+            carrier.ReserveChildren(carrier.ChildCount() + pooled);
+    };
+    for (const ListUseTerrain& scene : pool->listUseTerrain)
+        for (const auto& r : scene.listTerrain) {
+            zv::GameObject* segment = r.Get();
+            if (!segment) continue;
+            reserve(*segment, trail);
+            segment->GetComponentsInChildrenNonAlloc(groupsScratch_, true);
+            for (ItemInformation* group : groupsScratch_)
+                if (group->gameObject().ChildCount() > 0) reserve(group->gameObject(), listParCoins.size());
+        }
+    groupsScratch_.clear();
+}
+
 void HighItemsController::Place(ItemInformation& item, float x, zv::GameObject& segment) {
     // Riding on the last shown segment, it moves with the track.
     zv::GameObject& o = item.gameObject();
+    if (o.Parent() != &segment) MakeRoom(segment, listCoins.size() + listItems.size());
     o.SetParent(&segment, true);
     o.transform.SetPosition({x, heighItems, farMaxItems});
     o.SetActive(true);
@@ -33,7 +64,10 @@ void HighItemsController::NewLaneRun() {
 void HighItemsController::Awake() {
     zv::Ref<HighItemsController> self(this);
     Modules.hooks.resetPickUps = [self] {
-        if (HighItemsController* h = self.Get()) h->ResetAllItems();
+        if (HighItemsController* h = self.Get()) {
+            h->ResetAllItems();
+            h->MakeRoomOnSegments();
+        }
     };
 }
 
@@ -131,17 +165,28 @@ void HighItemsController::ResetAllItems() {
 }
 
 void HighItemsController::PlayEffectCoin(zv::GameObject& parent) {
+    // An idle sparkle already riding this group plays again where it is; else the first idle one moves in.
+    zv::GameObject* pick = nullptr;
+    zv::ParticleSystem* system = nullptr;
     for (auto& r : listParCoins) {
         zv::GameObject* o = r.Get();
         if (!o) continue;
         auto* ps = o->GetComponentInChildren<zv::ParticleSystem>(true);
         if (!ps || ps->IsPlaying()) continue;
-        o->SetParent(&parent, false);
-        o->transform.SetLocalPosition(glm::vec3(0.0f));
-        o->SetActive(true);
-        ps->Play();
-        return;
+        if (!pick || o->Parent() == &parent) {
+            pick = o;
+            system = ps;
+        }
+        if (o->Parent() == &parent) break;
     }
+    if (!pick) return;
+    if (pick->Parent() != &parent) {
+        MakeRoom(parent, listParCoins.size());
+        pick->SetParent(&parent, false);
+    }
+    pick->transform.SetLocalPosition(glm::vec3(0.0f));
+    pick->SetActive(true);
+    system->Play();
 }
 
 void HighItemsController::PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, const glm::vec3& point,

@@ -71,5 +71,11 @@ struct HighItemsController : zv::ComponentT<HighItemsController> {
     void Place(ItemInformation& item, float x, zv::GameObject& segment);
     void NewLaneRun();
     void PlayEat(std::vector<zv::Ref<zv::GameObject>>& pool, const glm::vec3& point, bool isCoins);
+    // Gives a carrier room for every trail or sparkle object at once (they stay under it once hidden), so
+    // that parenting them under it grows its child list once at most.
+    void MakeRoom(zv::GameObject& carrier, size_t pooled) const;
+    // Makes that room on every segment of the track's pool ahead of a run.
+    void MakeRoomOnSegments();
+    std::vector<ItemInformation*> groupsScratch_;  // a segment's pick-ups while room is made
     std::vector<int> candidates_;  // free power-ups of a draw (kept, so a draw allocates nothing)
 };

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/MeshRenderer.h"
@@ -22,6 +23,7 @@
 #include "world/BarrierController.h"
 #include "world/BarrierInformation.h"
 #include "world/CreatePoolTerrains.h"
+#include "world/DressingPool.h"
 #include "world/HighItemsController.h"
 #include "world/ItemInformation.h"
 #include "world/PlayParticle.h"
@@ -116,8 +118,26 @@ void SegmentFactory::AddSignalLights(zv::GameObject& signal) {
     lamp->material = light->lightRed;
 }
 
-void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) const {
-    if (models_ && !name.empty()) models_(name, parent);
+void SegmentFactory::Model(const std::string& name, zv::GameObject& parent) {
+    if (!models_ || name.empty()) return;
+    if (lending_ && Lendable(name)) {
+        // Recorded under its holder; the segment borrows a piece while it is shown.
+        DressingPlace p;
+        p.model = name;
+        p.key = name;
+        auto it = std::find(anchors_.begin(), anchors_.end(), &parent);
+        p.anchor = static_cast<int>(it - anchors_.begin());
+        if (it == anchors_.end()) anchors_.emplace_back(&parent);
+        lending_->push_back(std::move(p));
+        return;
+    }
+    models_(name, parent);
+}
+
+bool SegmentFactory::Lendable(const std::string& model) {
+    auto it = lendable_.find(model);
+    if (it == lendable_.end()) it = lendable_.emplace(model, dressingPool_->Probe(model)).first;
+    return it->second;
 }
 
 zv::GameObject* SegmentFactory::BuildObstacle(const ObstacleKind& k, const PlacementSpec& p,
@@ -231,7 +251,8 @@ zv::GameObject* SegmentFactory::BuildPlacement(const PlacementSpec& p, zv::GameO
     return made;
 }
 
-void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side) {
+void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& district, zv::GameObject& side,
+                           std::vector<DressingPlace>& places) {
     const float half = 0.5f * t.length;
     for (const SceneDressing& d : district.dressing) {
         // Copies at z + k * every for every whole k that starts inside the segment (one when every is 0).
@@ -241,15 +262,35 @@ void SegmentFactory::Dress(const SegmentTemplate& t, const SceneSequence& distri
             last = static_cast<int>(std::ceil((half - d.position.z) / d.every)) - 1;
         }
         for (int k = first; k <= last; ++k) {
-            zv::GameObject* o = engine_.CreateObject(d.model, &side);
-            o->transform.SetLocalPosition(
-                {d.position.x, d.position.y, d.position.z + d.every * static_cast<float>(k)});
-            o->transform.SetLocalEulerAngles({0.0f, d.yaw, 0.0f});
-            if (d.span > 0.0f) o->transform.SetLocalScale({1.0f, 1.0f, t.length / d.span});
-            Model(d.model, *o);
-            if (d.model == "world_signal") AddSignalLights(*o);
+            const glm::vec3 at{d.position.x, d.position.y, d.position.z + d.every * static_cast<float>(k)};
+            const float stretch = d.span > 0.0f ? t.length / d.span : 1.0f;
+            SideModel(d.model, at, d.yaw, stretch, side, places);
         }
     }
+}
+
+void SegmentFactory::SideModel(const std::string& model, const glm::vec3& at, float yaw, float stretch,
+                               zv::GameObject& side, std::vector<DressingPlace>& places) {
+    if (model != "world_signal" && dressingPool_) {
+        DressingPlace p;
+        p.model = model;
+        p.object = model;
+        p.key = model + "/";  // a holder named after the model, the model under it
+        p.position = at;
+        p.yaw = yaw;
+        p.stretch = stretch;
+        places.push_back(std::move(p));
+        return;
+    }
+    // A signal keeps its own piece: its lamp changes colour on its own clock.
+    zv::GameObject* o = engine_.CreateObject(model, &side);
+    o->transform.SetLocalPosition(at);
+    o->transform.SetLocalEulerAngles({0.0f, yaw, 0.0f});
+    if (stretch != 1.0f) o->transform.SetLocalScale({1.0f, 1.0f, stretch});
+    std::vector<DressingPlace>* lending = std::exchange(lending_, nullptr);  // the lamp is its own
+    Model(model, *o);
+    lending_ = lending;
+    if (model == "world_signal") AddSignalLights(*o);
 }
 
 zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::GameObject& parent,
@@ -264,6 +305,9 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
     info->handelPerTime = t.handelPerTime;
     // The whole segment is one kinematic body: the track moves it, its colliders push the hero.
     root->AddComponent<zv::Rigidbody>()->SetKinematic(true);
+    std::vector<DressingPlace> places;  // the look-only pieces lent while the segment is shown
+    if (dressingPool_) lending_ = &places;
+    anchors_.clear();
     zv::GameObject* ground = engine_.CreateObject("Ground", root);
     ground->layer = Layer(kGroundLayer);
     if (t.ground == kTileGround) {
@@ -272,20 +316,39 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
         auto* gc = ground->AddComponent<zv::BoxCollider>();
         gc->SetCenter({0.0f, -0.5f, 0.0f});
         gc->SetSize({16.0f, 1.0f, t.length});
-        zv::GameObject* groundModel = engine_.CreateObject("GroundModel", ground);
-        groundModel->transform.SetLocalScale({1.0f, 1.0f, t.length / 30.0f});
-        Model("world_ground_" + (t.ground.empty() ? std::string("road") : t.ground), *groundModel);
+        const std::string model = "world_ground_" + (t.ground.empty() ? std::string("road") : t.ground);
+        if (dressingPool_) {
+            // Lent while shown, tinted by the district whose sequence first uses the segment.
+            DressingPlace p;
+            p.model = model;
+            p.object = "GroundModel";
+            p.key = "GroundModel/" + model;
+            p.onGround = true;
+            p.stretch = t.length / 30.0f;
+            if (district) {
+                p.tinted = true;
+                p.tint = district->groundColour;
+                p.key += "/" + district->name;
+            }
+            places.push_back(std::move(p));
+        } else {
+            zv::GameObject* groundModel = engine_.CreateObject("GroundModel", ground);
+            groundModel->transform.SetLocalScale({1.0f, 1.0f, t.length / 30.0f});
+            Model(model, *groundModel);
+        }
     }
+    info->objectGround = ground;
     zv::GameObject* two = engine_.CreateObject("TwoSide", root);
-    for (const auto& s : t.scenery) {
-        zv::GameObject* o = engine_.CreateObject(s.model, two);
-        o->transform.SetLocalPosition(s.position);
-        o->transform.SetLocalEulerAngles({0.0f, s.yaw, 0.0f});
-        Model(s.model, *o);
-        if (s.model == "world_signal") AddSignalLights(*o);
-    }
-    if (district) Dress(t, *district, *two);
+    for (const auto& s : t.scenery) SideModel(s.model, s.position, s.yaw, 1.0f, *two, places);
+    if (district) Dress(t, *district, *two, places);
     info->objectTwoSide = two;
+    lending_ = nullptr;
+    if (!places.empty()) {
+        info->dressing = std::make_shared<const std::vector<DressingPlace>>(std::move(places));
+        info->dressingPool = dressingPool_;
+        info->dressingAnchors = std::move(anchors_);
+    }
+    anchors_.clear();
     // The side walls beyond the outer lanes, over the whole length: a swipe out of an outer lane meets one.
     const LaneBounds& bounds = content_.laneBounds;
     for (const auto& [kind, x] :
@@ -311,6 +374,11 @@ zv::GameObject* SegmentFactory::BuildTemplate(const SegmentTemplate& t, zv::Game
 }
 
 void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& templatesParent) {
+    // The look-only pieces (ground models, scenery, dressing) are lent to the shown segments instead of
+    // being copied into every instance.
+    dressingPool_ = pool.gameObject().GetComponent<DressingPool>();
+    if (!dressingPool_) dressingPool_ = pool.gameObject().AddComponent<DressingPool>();
+    dressingPool_->models = models_;
     pool.listTypeTerrain.clear();
     pool.listSceneTerrain.clear();
     for (const auto& t : content_.templates) {
@@ -322,16 +390,6 @@ void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& template
                 break;
             }
         zv::GameObject* tmpl = BuildTemplate(t, templatesParent, district);
-        if (const SceneSequence* scene = district) {
-            if (zv::GameObject* g = tmpl->FindChild("Ground/GroundModel"))
-                for (auto* mr : g->GetComponentsInChildren<zv::MeshRenderer>(true)) {
-                    const std::string& part = mr->gameObject().name;
-                    if (part == "Base")
-                        mr->material.color = scene->groundColour;
-                    else if (part.rfind("Lane", 0) == 0)
-                        mr->material.color = scene->groundColour * glm::vec4(0.8f, 0.8f, 0.8f, 1.0f);
-                }
-        }
         pool.listTypeTerrain.emplace_back(tmpl);
     }
     for (const auto& s : content_.scenes) pool.listSceneTerrain.emplace_back(s.sequence);

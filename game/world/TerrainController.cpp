@@ -62,7 +62,13 @@ void TerrainController::ClearAroundHero(float radius) {
 void TerrainController::ClearArea(zv::Engine& engine, const glm::vec3& centre, float radius) {
     zv::PhysicsWorld* physics = engine.FindSystem<zv::PhysicsWorld>();
     if (!physics) return;
-    for (zv::Collider* c : physics->OverlapSphere(centre, radius)) {
+    // The list keeps its room between clears; a clear started by what this one hides gets its own.
+    static std::vector<zv::Collider*> kept;  // main thread only
+    std::vector<zv::Collider*> found = std::move(kept);
+    if (found.capacity() == 0)
+        found.reserve(256);  // a clear reaches a few dozen: room at once, not by doubling
+    physics->OverlapSphereNonAlloc(centre, radius, found);
+    for (zv::Collider* c : found) {
         zv::GameObject& o = c->gameObject();
         if (const auto* record = o.GetComponent<BarrierInformation>()) {
             zv::GameObject* barrier = record->parentBarrier.Get();
@@ -79,6 +85,8 @@ void TerrainController::ClearArea(zv::Engine& engine, const glm::vec3& centre, f
             o.SetActive(false);
         }
     }
+    found.clear();
+    if (found.capacity() > kept.capacity()) kept = std::move(found);
 }
 
 void TerrainController::Start() {
@@ -334,7 +342,8 @@ void TerrainController::SetNewScene(int indexScene) {
         oldIndexScenesNow = -1;
     }
     if (next < 0) {
-        std::vector<int> others;
+        std::vector<int>& others = sceneScratch_;
+        others.clear();
         for (int s : listIndexScenesNormal)
             if (s != prev) others.push_back(s);
         next =

@@ -139,6 +139,7 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     std::vector<std::string> codeScratch_;
     int skipsInARow_ = 0;  // entries passed over by the placement in progress
     std::vector<bool> shownScratch_;
-    unsigned loadSerial_ = 0;    // picture requests issued; an older answer is dropped
-    long long shownScore_ = -1;  // score the HUD text shows
+    std::vector<int> sceneScratch_;  // the scenes a change may pick (kept, so a change allocates nothing)
+    unsigned loadSerial_ = 0;        // picture requests issued; an older answer is dropped
+    long long shownScore_ = -1;      // score the HUD text shows
 };

@@ -64,6 +64,7 @@ void TerrainInformation::ResetDisplay(size_t i) {
 
 void TerrainInformation::Restart(bool handleSafe) {
     if (zv::GameObject* two = objectTwoSide.Get()) two->SetActive(Modules.reducedEffect != 2);
+    if (DressingPool* pool = dressingPool.Get()) pool->Dress(*this);
     if (!handleSafe) {
         startReset = false;
         runReset = 0;

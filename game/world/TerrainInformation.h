@@ -2,6 +2,7 @@
 // The record of one segment instance: collects its content once when the pool builds it, and each time
 // the segment is placed puts every alternate back and hidden and every display object back, shown and
 // armed, at once or a few objects per frame. Also carries what the track needs to choose and place it.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "core/Modules.h"
 #include "engine/scene/Component.h"
+#include "world/DressingPool.h"
 
 /// Segment record.
 struct TerrainInformation : zv::ComponentT<TerrainInformation> {
@@ -24,6 +26,16 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     bool supportMenu = true;
     /// Scenery shown only when the effects setting allows it (optional).
     zv::Ref<zv::GameObject> objectTwoSide;
+    /// The ground's object, which wears the ground model while the segment is shown (optional).
+    zv::Ref<zv::GameObject> objectGround;
+    /// Where the look-only pieces go under objectGround and objectTwoSide (shared by the copies; optional).
+    std::shared_ptr<const std::vector<DressingPlace>> dressing;
+    /// Objects of the segment some pieces go under (obstacle and pick-up model holders).
+    std::vector<zv::Ref<zv::GameObject>> dressingAnchors;
+    /// Lends those pieces while the segment is shown.
+    zv::Ref<DressingPool> dressingPool;
+    /// Pieces worn now, one per place (empty when not worn).
+    std::vector<zv::Ref<zv::GameObject>> dressingWorn;
     /// Its direct children are display objects (optional).
     zv::Ref<zv::GameObject> containDisplays;
     /// Its direct children are instead objects (optional).
@@ -54,14 +66,14 @@ struct TerrainInformation : zv::ComponentT<TerrainInformation> {
     /// Collects the content (once, when the pool builds the instance).
     void GetStart();
     /// Re-arms the content: at once (handleSafe false) or spread over the next frames (true). A call with
-    /// false also cancels a spread re-arm still under way.
+    /// false also cancels a spread re-arm still under way. The dressing is put on at once.
     void Restart(bool handleSafe);
     /// Carries out a spread re-arm.
     void Update() override;
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override {
-        v(objectTwoSide)(containDisplays)(
-            containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads);
+        v(objectTwoSide)(objectGround)(
+            containDisplays)(containInsteads)(coinDisplays)(coinInsteads)(listObjectChilds)(listDisplays)(listInsteads)(dressingAnchors)(dressingPool)(dressingWorn);
     }
 
     /// Arms one display object: its obstacle controller, else its pick-up controller.

@@ -121,6 +121,29 @@ TEST(NamedCalls, SurviveHidingDieWithComponentAndStopAtTimeScaleZero) {
     EXPECT_EQ(e.PendingInvokeCount(), 0u);
 }
 
+TEST(NamedCalls, NamesOutliveTheCallersTextAndARecycledCallForgetsItsOldName) {
+    Engine e;
+    auto* p = e.CreateObject("g")->AddComponent<Plain>();
+    int longFired = 0, shortFired = 0;
+    {
+        std::string name = "AVeryLongCallNameIndeed";  // longer than a string keeps in place
+        p->Invoke(name, 0.02f, [&] { ++longFired; });
+        name.assign("SomethingElseEntirely!!");  // the caller's text changes after scheduling
+    }
+    EXPECT_TRUE(p->IsInvoking("AVeryLongCallNameIndeed"));
+    EXPECT_FALSE(p->IsInvoking("SomethingElseEntirely!!"));
+    e.Step(0.02f);
+    EXPECT_EQ(longFired, 1);
+    // The finished call's entry serves the next one: only the new name matches it.
+    p->Invoke("Short", 0.1f, [&] { ++shortFired; });
+    EXPECT_FALSE(p->IsInvoking("AVeryLongCallNameIndeed"));
+    p->CancelInvoke("AVeryLongCallNameIndeed");
+    EXPECT_TRUE(p->IsInvoking("Short"));
+    for (int i = 0; i < 6; ++i) e.Step(0.02f);
+    EXPECT_EQ(shortFired, 1);
+    EXPECT_EQ(longFired, 1);
+}
+
 TEST(NamedCalls, SameDueTimeRunsInSchedulingOrderAndMayReschedule) {
     Engine e;
     auto* p = e.CreateObject("g")->AddComponent<Plain>();

@@ -202,7 +202,7 @@ void Engine::ActivateTree(GameObject* o, bool parentActive) {
             if (c->enabled_ && o->activeInHierarchy_ && !c->IsDestroyed()) OnComponentActiveChanged(c, true);
         } else {
             OnComponentActiveChanged(c, false);
-            StopRoutines(c, 0);
+            if (!routines_.empty()) StopRoutines(c, 0);
         }
     }
     if (o->activeInHierarchy_ != now) return;  // a callback flipped us again; that call did the children

@@ -16,8 +16,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -155,10 +157,10 @@ class Engine {
 
     // Bookkeeping used by Component and GameObject.
     void OnComponentActiveChanged(Component* c, bool active);
-    void ScheduleInvoke(Component* owner, const std::string& name, float delay, float rate, bool repeat,
+    void ScheduleInvoke(Component* owner, std::string_view name, float delay, float rate, bool repeat,
                         std::function<void()> fn);
-    void CancelInvokes(const Component* owner, const std::string* name);
-    bool HasInvoke(const Component* owner, const std::string* name) const;
+    void CancelInvokes(const Component* owner, const std::string_view* name);
+    bool HasInvoke(const Component* owner, const std::string_view* name) const;
     RoutineId StartRoutine(Component* owner, Routine routine);
     void StopRoutines(const Component* owner, RoutineId id);  // id 0 = all of owner
     void ActivateTree(GameObject* o, bool parentActive);
@@ -174,7 +176,7 @@ class Engine {
     struct InvokeEntry {
         Ref<Component> owner;
         const Component* ownerPtr = nullptr;
-        std::string name;
+        std::string_view name;  // one of invokeNames_
         double due = 0.0;
         float rate = 0.0f;
         bool repeat = false;
@@ -238,6 +240,14 @@ class Engine {
     std::vector<Ref<Component>> startScratch_;
     void RecycleInvoke(InvokeEntry* e);
     void PurgeCancelledInvokes();
+    std::string_view InternInvokeName(std::string_view name);
+    // Every name a call was scheduled under, kept for the engine's life: entries point into it, so that
+    // scheduling a call copies no name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_set<std::string, NameHash, std::equal_to<>> invokeNames_;
     // Named calls: entries live in invokeStore_ for the engine's life and are recycled through
     // invokeFree_; invokeHeap_ is a min-heap on (due, seq) holding every scheduled entry (cancelled ones
     // stay until they surface or a purge drops them).

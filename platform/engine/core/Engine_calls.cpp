@@ -21,11 +21,18 @@ struct LaterInvoke {
 };
 }  // namespace
 
-void Engine::ScheduleInvoke(Component* owner, const std::string& name, float delay, float rate, bool repeat,
+std::string_view Engine::InternInvokeName(std::string_view name) {
+    auto it = invokeNames_.find(name);
+    if (it == invokeNames_.end()) it = invokeNames_.emplace(name).first;
+    return *it;
+}
+
+void Engine::ScheduleInvoke(Component* owner, std::string_view name, float delay, float rate, bool repeat,
                             std::function<void()> fn) {
     if (!owner || owner->IsDestroyed() || !fn) return;
     if (repeat && !(rate > 0.0f)) {
-        ZV_WARN("engine", "InvokeRepeating \"%s\" with rate %g: called once", name.c_str(), rate);
+        ZV_WARN("engine", "InvokeRepeating \"%.*s\" with rate %g: called once", static_cast<int>(name.size()),
+                name.data(), rate);
         repeat = false;
     }
     InvokeEntry* e;
@@ -38,7 +45,7 @@ void Engine::ScheduleInvoke(Component* owner, const std::string& name, float del
     }
     e->owner = Ref<Component>(owner);
     e->ownerPtr = owner;
-    e->name = name;
+    e->name = InternInvokeName(name);
     e->due = time.time + std::max(0.0f, delay);
     e->rate = rate;
     e->repeat = repeat;
@@ -57,7 +64,7 @@ void Engine::RecycleInvoke(InvokeEntry* e) {
     invokeFree_.push_back(e);
 }
 
-void Engine::CancelInvokes(const Component* owner, const std::string* name) {
+void Engine::CancelInvokes(const Component* owner, const std::string_view* name) {
     for (InvokeEntry* e : invokeHeap_)
         if (!e->cancelled && e->ownerPtr == owner && (!name || e->name == *name)) {
             e->cancelled = true;
@@ -81,7 +88,7 @@ void Engine::PurgeCancelledInvokes() {
     cancelledInHeap_ = 0;
 }
 
-bool Engine::HasInvoke(const Component* owner, const std::string* name) const {
+bool Engine::HasInvoke(const Component* owner, const std::string_view* name) const {
     for (const InvokeEntry* e : invokeHeap_)
         if (!e->cancelled && e->ownerPtr == owner && e->owner && (!name || e->name == *name)) return true;
     for (const InvokeEntry* e : dueScratch_)

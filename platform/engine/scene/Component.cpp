@@ -28,15 +28,15 @@ void Component::SetEnabled(bool value) {
     engine().OnComponentActiveChanged(this, value);
 }
 
-void Component::Invoke(const std::string& name, float seconds, std::function<void()> fn) {
+void Component::Invoke(std::string_view name, float seconds, std::function<void()> fn) {
     engine().ScheduleInvoke(this, name, seconds, 0.0f, false, std::move(fn));
 }
 
-void Component::InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn) {
+void Component::InvokeRepeating(std::string_view name, float delay, float rate, std::function<void()> fn) {
     engine().ScheduleInvoke(this, name, delay, rate, true, std::move(fn));
 }
 
-void Component::CancelInvoke(const std::string& name) {
+void Component::CancelInvoke(std::string_view name) {
     engine().CancelInvokes(this, &name);
 }
 
@@ -44,7 +44,7 @@ void Component::CancelInvoke() {
     engine().CancelInvokes(this, nullptr);
 }
 
-bool Component::IsInvoking(const std::string& name) const {
+bool Component::IsInvoking(std::string_view name) const {
     return engine().HasInvoke(this, &name);
 }
 

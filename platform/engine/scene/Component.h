@@ -5,6 +5,7 @@
 // the engine only walks the callbacks a class actually overrides.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -110,17 +111,18 @@ class Component : public Object {
     /// Which frame callbacks the class overrides (ComponentT implements it).
     virtual unsigned CallbackMask() const { return kCbFixedUpdate | kCbUpdate | kCbLateUpdate; }
 
-    // Named calls: run on scaled time, survive the object being hidden, die with the component.
+    // Named calls: run on scaled time, survive the object being hidden, die with the component. The engine
+    // keeps one copy of each name ever used, so names are a fixed set (function names), not made per call.
     /// Calls fn once after seconds.
-    void Invoke(const std::string& name, float seconds, std::function<void()> fn);
+    void Invoke(std::string_view name, float seconds, std::function<void()> fn);
     /// Calls fn after delay, then every rate seconds.
-    void InvokeRepeating(const std::string& name, float delay, float rate, std::function<void()> fn);
+    void InvokeRepeating(std::string_view name, float delay, float rate, std::function<void()> fn);
     /// Cancels every pending call of that name.
-    void CancelInvoke(const std::string& name);
+    void CancelInvoke(std::string_view name);
     /// Cancels every pending call of this component.
     void CancelInvoke();
     /// True while a call of that name is pending.
-    bool IsInvoking(const std::string& name) const;
+    bool IsInvoking(std::string_view name) const;
     /// True while any call is pending.
     bool IsInvoking() const;
 

@@ -53,6 +53,10 @@ class GameObject : public Object {
     size_t ChildCount() const { return children_.size(); }
     /// Direct child i (in order).
     GameObject* Child(size_t i) const { return children_[i].get(); }
+    /// Makes room for n direct children, so that adopting children up to that count allocates nothing.
+    void ReserveChildren(size_t n) { children_.reserve(n); }
+    /// Direct children this object holds without growing its list.
+    size_t ChildCapacity() const { return children_.capacity(); }
     /// Position among the parent's children.
     int SiblingIndex() const;
     /// Moves this object to position i among its siblings.

@@ -139,3 +139,33 @@ TEST(HighItemsController, EffectPoolsSkipWhenBusy) {
     EXPECT_EQ(busy, static_cast<int>(f.trail->listParEatCoins.size()));
     EXPECT_EQ(f.trail->listParEatCoins[0]->transform.Position(), glm::vec3(0, 1, 2));
 }
+
+TEST(HighItemsController, AnIdleSparkleRidingTheGroupPlaysAgainInPlace) {
+    Flight f;
+    ASSERT_GE(f.trail->listParCoins.size(), 2u);
+    zv::GameObject* a = f.engine.CreateObject("CoinsA");
+    zv::GameObject* b = f.engine.CreateObject("CoinsB");
+    auto system = [](zv::GameObject* o) { return o->GetComponentInChildren<zv::ParticleSystem>(true); };
+    f.trail->PlayEffectCoin(*a);
+    f.trail->PlayEffectCoin(*b);
+    zv::GameObject* onA = f.trail->listParCoins[0].Get();
+    zv::GameObject* onB = f.trail->listParCoins[1].Get();
+    ASSERT_EQ(onA->Parent(), a);
+    ASSERT_EQ(onB->Parent(), b);
+    system(onA)->Stop(true);
+    system(onB)->Stop(true);
+    onB->transform.SetLocalPosition({5.0f, 5.0f, 5.0f});  // moved while it sat idle
+    const size_t childrenA = a->ChildCount(), childrenB = b->ChildCount();
+    f.trail->PlayEffectCoin(*b);
+    EXPECT_TRUE(system(onB)->IsPlaying());  // the one already on b, not the first idle one
+    EXPECT_FALSE(system(onA)->IsPlaying());
+    EXPECT_EQ(onA->Parent(), a);
+    EXPECT_EQ(a->ChildCount(), childrenA);
+    EXPECT_EQ(b->ChildCount(), childrenB);
+    EXPECT_EQ(onB->transform.LocalPosition(), glm::vec3(0.0f));
+    // With none idle on the group, the first idle one moves over.
+    zv::GameObject* c = f.engine.CreateObject("CoinsC");
+    f.trail->PlayEffectCoin(*c);
+    EXPECT_EQ(onA->Parent(), c);
+    EXPECT_TRUE(system(onA)->IsPlaying());
+}

@@ -1,6 +1,7 @@
 // A district's dressing on its segments: copies every so many units over the whole length (none beyond
 // it), single pieces where they are put, stretched pieces scaled to the segment's length, turned ones
-// turned; segments of another district carry none of it.
+// turned; segments of another district carry none of it. The pieces are worn only while a segment is
+// shown: a segment placed again takes back those of segments gone from the track.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "world/CreatePoolTerrains.h"
+#include "world/DressingPool.h"
 #include "world/SegmentFactory.h"
+#include "world/TerrainInformation.h"
 
 namespace {
 
@@ -41,13 +44,24 @@ TEST(SegmentDressing, CopiesCoverEachSegmentOfItsDistrictOnly) {
     zv::GameObject* pool = engine.CreateObject("Pool");
     auto* p = pool->AddComponent<CreatePoolTerrains>();
     factory.FillPool(*p, *engine.CreateObject("Templates", pool));
+    p->BuildAll();
+    ASSERT_EQ(p->listUseTerrain[0].listTerrain.size(), 2u);
+    // The segments as the track places them: shown, then re-armed.
+    auto place = [](zv::GameObject& seg) {
+        seg.SetActive(true);
+        seg.GetComponent<TerrainInformation>()->Restart(false);
+    };
+    for (auto& seg : p->listUseTerrain[0].listTerrain) {
+        EXPECT_TRUE(Pieces(*seg, "lamp").empty()) << "dressed before it is shown";
+        place(*seg);
+    }
     struct Case {
         size_t segment;
         std::vector<float> lampZ;
         float platformScale;
     } cases[] = {{0, {-10.0f, 10.0f}, 1.0f}, {1, {-10.0f, 10.0f}, 1.25f}};
     for (const Case& k : cases) {
-        const zv::GameObject& seg = *p->listTypeTerrain[k.segment].Get();
+        const zv::GameObject& seg = *p->listUseTerrain[0].listTerrain[k.segment].Get();
         const auto lamps = Pieces(seg, "lamp");
         ASSERT_EQ(lamps.size(), k.lampZ.size()) << k.segment;
         for (size_t i = 0; i < lamps.size(); ++i) {
@@ -65,6 +79,28 @@ TEST(SegmentDressing, CopiesCoverEachSegmentOfItsDistrictOnly) {
     // A segment no district uses is not dressed.
     for (size_t i = 2; i < p->listTypeTerrain.size(); ++i)
         EXPECT_TRUE(Pieces(*p->listTypeTerrain[i].Get(), "lamp").empty()) << i;
+
+    // Both shown: 2 x (a ground model, 2 lamps, a platform, a shed). The first leaves the track; placing
+    // it again (a loop of the scene) takes its pieces back and puts them on again without building new
+    // ones.
+    auto* dressing = pool->GetComponent<DressingPool>();
+    ASSERT_NE(dressing, nullptr);
+    EXPECT_EQ(dressing->Made(), 10);
+    zv::GameObject& first = *p->listUseTerrain[0].listTerrain[0].Get();
+    zv::GameObject& second = *p->listUseTerrain[0].listTerrain[1].Get();
+    first.SetActive(false);
+    second.SetActive(false);
+    place(second);
+    EXPECT_TRUE(Pieces(first, "lamp").empty()) << "a hidden segment gave its pieces back";
+    EXPECT_EQ(Pieces(second, "lamp").size(), 2u);
+    place(first);
+    EXPECT_EQ(Pieces(first, "lamp").size(), 2u);
+    EXPECT_EQ(Pieces(first, "platform").size(), 1u);
+    EXPECT_FLOAT_EQ(Pieces(first, "platform")[0]->transform.LocalScale().z, 1.0f);
+    const zv::GameObject* ground = first.FindChild("Ground/GroundModel");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_FLOAT_EQ(ground->transform.LocalScale().z, 40.0f / 30.0f);
+    EXPECT_EQ(dressing->Made(), 10);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/util/Log.h"
 #include "world/CreatePoolTerrains.h"
 #include "world/SegmentFactory.h"
+#include "world/TerrainInformation.h"
 #include "world/TrackContentLoader.h"
 
 namespace {
@@ -229,12 +230,16 @@ TEST(TrackContentLoader, DistrictsTintTheirGround) {
     zv::GameObject* root = engine.CreateObject("Pool");
     auto* pool = root->AddComponent<CreatePoolTerrains>();
     factory.FillPool(*pool, *root);
+    pool->BuildAll();
     for (const auto& [code, scene] : {std::pair<const char*, int>{"RY01", 0}, {"HB01", 1}, {"CC01", 2}}) {
-        zv::GameObject* tmpl = nullptr;
-        for (auto& t : pool->listTypeTerrain)
-            if (t->name == std::string("Segment") + code) tmpl = t.Get();
-        ASSERT_NE(tmpl, nullptr) << code;
-        zv::GameObject* base = tmpl->FindDeep("Base");
+        // The ground model a segment of the district wears once the track shows it.
+        zv::GameObject* seg = nullptr;
+        for (auto& s : pool->listUseTerrain[static_cast<size_t>(scene)].listTerrain)
+            if (s && s->GetComponent<TerrainInformation>()->codeTerrain == code) seg = s.Get();
+        ASSERT_NE(seg, nullptr) << code;
+        seg->SetActive(true);
+        seg->GetComponent<TerrainInformation>()->Restart(false);
+        zv::GameObject* base = seg->FindDeep("Base");
         ASSERT_NE(base, nullptr) << code;
         EXPECT_EQ(base->GetComponent<zv::MeshRenderer>()->material.color, c.scenes[scene].groundColour)
             << code;

@@ -97,4 +97,10 @@ TEST(WorldHooks, ClearAroundTheRevivedHeroTakesWhatItsCollidersReach) {
     }
     for (zv::GameObject* o : kept) EXPECT_TRUE(o->activeSelf()) << o->name;
     for (zv::GameObject* o : markers) EXPECT_TRUE(o->activeSelf()) << o->name << " (a tunnel or gate marker)";
+    // What it hid, shown again, stays shown through a later clear elsewhere that reaches nothing.
+    for (zv::GameObject* o : near) o->SetActive(true);
+    TerrainController::ClearArea(w.engine, glm::vec3(0.0f, -500.0f, 0.0f), 1.0f);
+    for (zv::GameObject* o : near) EXPECT_TRUE(o->activeSelf()) << o->name << " (hidden by a stale list)";
+    Modules.hooks.clearAroundHero(radius);
+    for (zv::GameObject* o : near) EXPECT_FALSE(o->activeSelf()) << o->name << " (the same clear again)";
 }
