@@ -10,6 +10,12 @@ void DressingPool::Dress(TerrainInformation& segment) {
     TakeBack();
     if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
     segment.dressingWorn.reserve(segment.dressing->size());
+    // The pieces come and go with every showing: the parents keep room for all of them from the first.
+    const size_t most = segment.dressing->size();
+    for (const zv::Ref<zv::GameObject>& r : {segment.objectGround, segment.objectTwoSide})
+        if (zv::GameObject* g = r.Get()) g->ReserveChildren(g->ChildCount() + most);
+    for (const zv::Ref<zv::GameObject>& r : segment.dressingAnchors)
+        if (zv::GameObject* g = r.Get()) g->ReserveChildren(g->ChildCount() + most);
     for (const DressingPlace& d : *segment.dressing) {
         // Worn pieces stay in the order of the places, so each goes back under its own key.
         zv::GameObject* parent = nullptr;
@@ -43,6 +49,50 @@ void DressingPool::TakeBack() {
                    wearers_.end());
 }
 
+void DressingPool::Stock(const std::vector<std::vector<const std::vector<DressingPlace>*>>& scenes,
+                         size_t shown) {
+    // Per key: one place to build the pieces from, and per scene how many each of its segments wears.
+    struct Use {
+        const DressingPlace* place = nullptr;
+        std::vector<std::vector<size_t>> counts;  // per scene, per segment
+    };
+    std::map<std::string, Use> uses;
+    for (size_t sc = 0; sc < scenes.size(); ++sc)
+        for (size_t e = 0; e < scenes[sc].size(); ++e) {
+            if (!scenes[sc][e]) continue;
+            for (const DressingPlace& d : *scenes[sc][e]) {
+                Use& u = uses[d.key];
+                if (!u.place) u.place = &d;
+                u.counts.resize(scenes.size());
+                u.counts[sc].resize(scenes[sc].size());
+                ++u.counts[sc][e];
+            }
+        }
+    std::vector<size_t> both;
+    for (auto& [key, u] : uses) {
+        for (auto& c : u.counts) std::sort(c.begin(), c.end(), std::greater<>());
+        // The most any two scenes' segments (or one scene's) can wear when `shown` of them are on the track.
+        size_t wanted = 0;
+        for (size_t a = 0; a < u.counts.size(); ++a)
+            for (size_t b = a; b < u.counts.size(); ++b) {
+                both.assign(u.counts[a].begin(), u.counts[a].end());
+                if (b != a) both.insert(both.end(), u.counts[b].begin(), u.counts[b].end());
+                std::sort(both.begin(), both.end(), std::greater<>());
+                size_t sum = 0;
+                for (size_t i = 0; i < std::min(shown, both.size()); ++i) sum += both[i];
+                wanted = std::max(wanted, sum);
+            }
+        auto& list = free_[key];
+        list.reserve(wanted);  // every piece can come back at once
+        while (list.size() < wanted) {
+            zv::GameObject* o = Make(*u.place);
+            if (!o) break;
+            list.emplace_back(o);
+        }
+    }
+    if (spare_) spare_->ReserveChildren(static_cast<size_t>(made_));
+}
+
 zv::GameObject* DressingPool::Take(const DressingPlace& place) {
     auto& list = free_[place.key];
     while (!list.empty()) {
@@ -50,6 +100,10 @@ zv::GameObject* DressingPool::Take(const DressingPlace& place) {
         list.pop_back();
         if (o) return o;
     }
+    return Make(place);
+}
+
+zv::GameObject* DressingPool::Make(const DressingPlace& place) {
     zv::GameObject* o = Build(place.model, place.object);
     if (o && place.tinted)
         for (auto* mr : o->GetComponentsInChildren<zv::MeshRenderer>(true)) {

@@ -48,6 +48,11 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     /// Puts the segment's pieces under its ground and side scenery (a segment that still wears them keeps
     /// them), after taking back the pieces of every segment that is no longer shown.
     void Dress(TerrainInformation& segment);
+    /// Builds the free pieces at loading: for each key as many as `shown` segments could wear at once (the
+    /// shown segments come from one scene, or two while one gives way to the next), so no piece is made,
+    /// and no model read from disk, during a run. `scenes` holds each scene's pooled segments' places
+    /// (null for a segment without pieces).
+    void Stock(const std::vector<std::vector<const std::vector<DressingPlace>*>>& scenes, size_t shown);
     /// Takes the pieces back from every segment that is not shown.
     void TakeBack();
     /// Builds a first piece of a model that is its own root; true (and kept as a free piece) when it is
@@ -63,6 +68,7 @@ struct DressingPool : zv::ComponentT<DressingPool> {
 
   private:
     zv::GameObject* Take(const DressingPlace& place);
+    zv::GameObject* Make(const DressingPlace& place);  // a new piece for the place, tinted as it wants
     zv::GameObject* Build(const std::string& model, const std::string& object);
     void Return(TerrainInformation& segment);
 

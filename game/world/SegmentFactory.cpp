@@ -393,6 +393,24 @@ void SegmentFactory::FillPool(CreatePoolTerrains& pool, zv::GameObject& template
         pool.listTypeTerrain.emplace_back(tmpl);
     }
     for (const auto& s : content_.scenes) pool.listSceneTerrain.emplace_back(s.sequence);
+    // The pieces the shown segments can wear at once are made now, at loading.
+    std::vector<std::vector<const std::vector<DressingPlace>*>> scenes;
+    for (const auto& s : content_.scenes) {
+        auto& entries = scenes.emplace_back();
+        for (const std::string& code : s.sequence)
+            for (const auto& tmpl : pool.listTypeTerrain) {
+                const auto* info = tmpl ? tmpl->GetComponent<TerrainInformation>() : nullptr;
+                if (info && info->codeTerrain == code) {
+                    entries.push_back(info->dressing.get());
+                    break;
+                }
+            }
+    }
+    const TrackTuning& k = content_.tuning;
+    // The track shows the segments ahead (or behind, running back) and the one being left; one more
+    // than that would still be dressed, from a piece made then.
+    dressingPool_->Stock(scenes,
+                         static_cast<size_t>(std::max(k.maxShowTerrainFront, k.maxShowTerrainBack) + 1));
 }
 
 void SegmentFactory::FillSceneLists(TerrainController& controller) const {

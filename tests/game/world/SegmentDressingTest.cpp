@@ -1,7 +1,8 @@
 // A district's dressing on its segments: copies every so many units over the whole length (none beyond
 // it), single pieces where they are put, stretched pieces scaled to the segment's length, turned ones
 // turned; segments of another district carry none of it. The pieces are worn only while a segment is
-// shown: a segment placed again takes back those of segments gone from the track.
+// shown: a segment placed again takes back those of segments gone from the track. The pieces are made at
+// loading.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,9 @@ TEST(SegmentDressing, CopiesCoverEachSegmentOfItsDistrictOnly) {
         seg.SetActive(true);
         seg.GetComponent<TerrainInformation>()->Restart(false);
     };
+    // The pieces both segments wear when shown together are made at loading, none during a run.
+    ASSERT_NE(pool->GetComponent<DressingPool>(), nullptr);
+    EXPECT_EQ(pool->GetComponent<DressingPool>()->Made(), 10);
     for (auto& seg : p->listUseTerrain[0].listTerrain) {
         EXPECT_TRUE(Pieces(*seg, "lamp").empty()) << "dressed before it is shown";
         place(*seg);
