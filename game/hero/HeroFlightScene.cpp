@@ -76,6 +76,7 @@ HeroFlightScene& HeroFlightScene::Connect(HeroController& hero) {
     if (HeroFlightScene* existing = object.GetComponent<HeroFlightScene>()) return *existing;
     HeroFlightScene* part = object.AddComponent<HeroFlightScene>();
     if (object.isTemplate()) return *part;
+    part->hidden_.reserve(object.ChildCount());  // the fly-past hides these parts (room made before runs)
     zv::Ref<HeroFlightScene> self(part);
     HeroItems::sceneItem = [](HeroController& h, TypeItems kind) {
         HeroFlightScene& f = Connect(h);
@@ -384,6 +385,7 @@ void HeroFlightScene::OpenBonusEffect() {
 void HeroFlightScene::ShowHeroParts(bool show) {
     if (!show) {
         hidden_.clear();
+        hidden_.reserve(gameObject().ChildCount());  // room for every part at once (kept for later runs)
         for (size_t i = 0; i < gameObject().ChildCount(); ++i) {
             zv::GameObject* c = gameObject().Child(i);
             if (!c->activeSelf()) continue;  // already hidden (a stowed board): stays as it was

@@ -25,6 +25,10 @@ MoveToMagnet* MoveToMagnet::Pulling(zv::GameObject& coin) {
     return mover && mover->enabled() ? mover : nullptr;
 }
 
+void MoveToMagnet::Rest(zv::GameObject& coin) {
+    if (!coin.GetComponent<MoveToMagnet>()) coin.AddComponent<MoveToMagnet>(Resting{});
+}
+
 MoveToMagnet* MoveToMagnet::Pull(zv::GameObject& coin, zv::GameObject& target, float speed, float radius) {
     MoveToMagnet* mover = coin.GetComponent<MoveToMagnet>();
     if (mover && mover->enabled()) return nullptr;
@@ -41,7 +45,7 @@ MoveToMagnet* MoveToMagnet::Pull(zv::GameObject& coin, zv::GameObject& target, f
 }
 
 void MoveToMagnet::Awake() {
-    Begin();
+    if (enabled()) Begin();  // a resting mover waits for its pull
 }
 
 void MoveToMagnet::Begin() {

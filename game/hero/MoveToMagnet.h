@@ -2,8 +2,9 @@
 // Added to a coin while a pulling field draws it in: the coin leaves its segment (so the track no longer
 // carries it), flies to its target a fixed distance per fixed step without ever passing it, and is
 // counted when it arrives (on the run's coins and the hero's pulled-in count). Returned to its segment,
-// hidden, when the target goes or the run crashes. The mover stays on the coin, disabled, once the coin
-// is back, and is switched on again the next time a field takes that coin.
+// hidden, when the target goes or the run crashes. Each coin is built with a resting (disabled) mover,
+// switched on when a field takes the coin and back to rest once the coin is back, so a pull adds nothing
+// to the coin.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -16,12 +17,20 @@ struct MoveToMagnet : zv::ComponentT<MoveToMagnet> {
     float radiusEnd = 0.1f;             ///< arrival distance, units
     zv::Ref<zv::GameObject> oldParent;  ///< the segment object the coin belonged to
 
+    /// Marks the constructor of a mover that starts at rest.
+    struct Resting {};
+    MoveToMagnet() = default;
+    /// A mover that starts disabled and leaves its coin alone until pulled.
+    explicit MoveToMagnet(Resting) { enabled_ = false; }
+
     void VisitRefs(zv::RefVisitor& v) override { v(myMagnet)(oldParent); }
+    /// Gives a coin its resting mover when it has none (done when the coin is built).
+    static void Rest(zv::GameObject& coin);
     /// The coin's mover while it is being pulled, else nullptr (a resting mover does not count).
     static MoveToMagnet* Pulling(zv::GameObject& coin);
     /// Starts pulling the coin towards target: switches on the coin's resting mover, or adds one.
     static MoveToMagnet* Pull(zv::GameObject& coin, zv::GameObject& target, float speed, float radius);
-    /// Takes the coin off its segment and switches its collider off.
+    /// A mover added while enabled takes the coin off its segment and switches its collider off.
     void Awake() override;
     /// Moves the coin one step, or counts it on arrival.
     void FixedUpdate() override;

@@ -99,5 +99,7 @@ void BonusRoadDown::StartTrap() {
     runTrap = 0.0f;
     startRunTrap = true;
     // What stands on the tile falls with it: the tile's own collider gives way.
-    for (zv::Collider* c : gameObject().GetComponents<zv::Collider>()) c->SetEnabled(false);
+    static std::vector<zv::Collider*> colliders;  // kept between tiles; main thread only
+    gameObject().GetComponentsNonAlloc(colliders);
+    for (zv::Collider* c : colliders) c->SetEnabled(false);
 }

@@ -20,6 +20,7 @@
 #include "engine/physics/RampCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "hero/MoveToMagnet.h"
 #include "world/BarrierController.h"
 #include "world/BarrierInformation.h"
 #include "world/CreatePoolTerrains.h"
@@ -208,6 +209,7 @@ zv::GameObject* SegmentFactory::BuildItem(const ItemKind& k, const PlacementSpec
     Model(k.model, *mesh);
     item->meshShow = mesh;
     if (item->typeItem == TypeItems::nextGate) item->pointFllow = root;
+    if (item->typeItem == TypeItems::coin) MoveToMagnet::Rest(*root);  // its pulls then add nothing
     return root;
 }
 

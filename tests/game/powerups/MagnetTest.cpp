@@ -227,4 +227,40 @@ TEST_F(MagnetScene, SetupCoinsTwiceAddsOneMover) {
     EXPECT_EQ(coin->GetComponents<MoveToMagnet>().size(), 1u);
 }
 
+TEST_F(MagnetScene, ACoinBuiltWithARestingMoverWaitsAndFliesLikeOneWithout) {
+    MagnetController* field = Field(TypeMagnet::magnet, {0.0f, 1.0f, 0.0f});
+    field->speedMove = 0.3f;
+    zv::GameObject* bare = Coin({2.0f, 1.0f, 3.0f});
+    zv::GameObject* rested = Coin({-2.0f, 1.0f, 3.0f});
+    MoveToMagnet::Rest(*rested);
+    MoveToMagnet::Rest(*rested);  // a second call adds nothing
+    ASSERT_EQ(rested->GetComponents<MoveToMagnet>().size(), 1u);
+    MoveToMagnet* resting = rested->GetComponent<MoveToMagnet>();
+    EXPECT_EQ(MoveToMagnet::Pulling(*rested), nullptr);
+    EXPECT_EQ(rested->Parent(), segment) << "a resting mover leaves its coin on the segment";
+    EXPECT_TRUE(rested->GetComponent<zv::BoxCollider>()->enabled());
+
+    // A copy of a rested coin (as a pooled segment is made) rests as well.
+    zv::GameObject* copy = engine.Instantiate(*rested, segment);
+    EXPECT_EQ(copy->Parent(), segment);
+    EXPECT_FALSE(copy->GetComponent<MoveToMagnet>()->enabled());
+    engine.Destroy(copy);
+
+    Steps(6);
+    ASSERT_EQ(MoveToMagnet::Pulling(*rested), resting) << "the pull switches on the coin's own mover";
+    ASSERT_NE(MoveToMagnet::Pulling(*bare), nullptr);
+    EXPECT_EQ(rested->GetComponents<MoveToMagnet>().size(), 1u);
+    EXPECT_EQ(rested->Parent(), nullptr);
+    for (int i = 0; i < 8; ++i) {
+        Steps(1);
+        const glm::vec3 a = bare->transform.Position();
+        const glm::vec3 b = rested->transform.Position();
+        EXPECT_EQ(b, glm::vec3(-a.x, a.y, a.z)) << "step " << i;  // mirror images, bit for bit
+    }
+    Steps(30);
+    EXPECT_EQ(Modules.coinPlayer, 2);
+    EXPECT_EQ(rested->Parent(), segment);
+    EXPECT_EQ(rested->transform.LocalPosition(), glm::vec3(-2.0f, 1.0f, 3.0f));
+}
+
 }  // namespace
