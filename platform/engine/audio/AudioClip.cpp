@@ -44,6 +44,18 @@ std::shared_ptr<const AudioClip> AudioClip::Pending(std::string name, size_t fra
     return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Readable(std::string name, size_t frames,
+                                                     std::function<std::vector<int16_t>()> make,
+                                                     std::function<std::unique_ptr<ClipReader>()> open) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->frames = frames;
+    clip->pending_ = true;
+    clip->make_ = std::move(make);
+    clip->open_ = std::move(open);
+    return clip;
+}
+
 const std::vector<int16_t>& AudioClip::Samples() const {
     if (!pending_) return samples;
     std::call_once(once_, [this] {

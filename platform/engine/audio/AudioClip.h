@@ -14,6 +14,17 @@
 
 namespace zv {
 
+/// Makes a clip's samples in order, a piece at a time, keeping only the state it needs to go on (the
+/// music loops are read so while they play instead of being kept whole). Used by one player at a time.
+class ClipReader {
+  public:
+    virtual ~ClipReader() = default;
+    /// Goes back to the clip's first sample.
+    virtual void Rewind() = 0;
+    /// Writes the next `count` samples; after the last sample the first follows (the clip loops).
+    virtual void Read(int16_t* out, size_t count) = 0;
+};
+
 /// Mono PCM sound at a fixed sample rate.
 struct AudioClip {
     /// Samples per second of every clip.
@@ -48,6 +59,15 @@ struct AudioClip {
     /// exactly that many).
     static std::shared_ptr<const AudioClip> Pending(std::string name, size_t frames,
                                                     std::function<std::vector<int16_t>()> make);
+    /// A pending clip that can also be read in pieces: `open` makes a reader (the first call may take
+    /// long; later ones are quick).
+    static std::shared_ptr<const AudioClip> Readable(std::string name, size_t frames,
+                                                     std::function<std::vector<int16_t>()> make,
+                                                     std::function<std::unique_ptr<ClipReader>()> open);
+    /// A reader of the samples from the start, or nullptr when the clip is only held whole.
+    std::unique_ptr<ClipReader> OpenReader() const { return open_ ? open_() : nullptr; }
+    /// Whether the clip can be read in pieces.
+    bool ReadsInPieces() const { return static_cast<bool>(open_); }
 
   private:
     bool pending_ = false;  // made by Pending(): its samples live in pcm_
@@ -55,6 +75,7 @@ struct AudioClip {
     mutable std::atomic<bool> made_{false};
     mutable std::function<std::vector<int16_t>()> make_;  // dropped once the samples are made
     mutable std::vector<int16_t> pcm_;
+    std::function<std::unique_ptr<ClipReader>()> open_;
 };
 
 /// Shared, read-only clip handle; empty means "no clip".
