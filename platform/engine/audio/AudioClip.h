@@ -45,8 +45,14 @@ struct AudioClip {
     /// The samples, made now if the clip is pending (safe to call from several threads; a caller that
     /// asks while a worker is making them waits for that worker).
     const std::vector<int16_t>& Samples() const;
-    /// Whether the samples exist (false for a pending clip nothing has asked yet).
+    /// Whether the samples exist (false for a pending clip nothing has asked yet, or dropped).
     bool Made() const { return !pending_ || made_.load(std::memory_order_acquire); }
+    /// A pending clip lets its samples go (a sound output that holds its own copy calls this); the next
+    /// Samples() makes them again from the recipe. Nothing may still read the samples asked before.
+    void DropSamples() const;
+    /// Makes a pending clip's samples ahead of their first use, unless a sound output has already taken
+    /// them and let them go.
+    void MakeAhead() const;
     /// Sample i as a float in [-1, 1].
     float At(size_t i) const { return static_cast<float>(Samples()[i]) / kFullScale; }
     /// Every sample as a float in [-1, 1].
@@ -71,9 +77,10 @@ struct AudioClip {
 
   private:
     bool pending_ = false;  // made by Pending(): its samples live in pcm_
-    mutable std::once_flag once_;
+    mutable std::mutex mutex_;
     mutable std::atomic<bool> made_{false};
-    mutable std::function<std::vector<int16_t>()> make_;  // dropped once the samples are made
+    mutable std::atomic<bool> dropped_{false};
+    std::function<std::vector<int16_t>()> make_;  // kept: dropped samples are made again
     mutable std::vector<int16_t> pcm_;
     std::function<std::unique_ptr<ClipReader>()> open_;
 };

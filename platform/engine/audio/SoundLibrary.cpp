@@ -22,7 +22,7 @@ void Prepare(const AudioClip& clip) {
     if (clip.ReadsInPieces())
         clip.OpenReader();
     else
-        clip.Samples();
+        clip.MakeAhead();
 }
 }  // namespace
 

@@ -170,6 +170,7 @@ unsigned OpenALBackend::BufferFor(const AudioClipPtr& clip) {
         return 0;
     }
     buffers_[clip.get()] = Buffer{clip, buffer};
+    clip->DropSamples();  // OpenAL holds them now; a clip made from a recipe can make them again
     return buffer;
 }
 
