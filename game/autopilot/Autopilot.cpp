@@ -495,7 +495,12 @@ void Autopilot::ScanTrack(float laneWidth) {
         if (zv::GameObject* s = seg.Get(); s && s->activeInHierarchy()) scan_.ReadBoxes(*s, boxes_);
 }
 
-int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) const {
+float Autopilot::GroundBelow::Get() const {
+    if (!known_) height_ = hero_.GetGroundNear(), known_ = true;
+    return height_;
+}
+
+int Autopilot::PickUpLane(int lane, float heroY, const GroundBelow& ground, float laneWidth) const {
     // A power-up or key in a neighbouring lane, with that lane clear until past it: go and take it.
     int best = lane;
     float nearest = 1e9f;
@@ -503,7 +508,8 @@ int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) 
         const int itemLane = static_cast<int>(std::lround(p.x / laneWidth));
         if (itemLane == lane || std::abs(itemLane - lane) != 1 || std::abs(p.x - itemLane * laneWidth) > 1.0f)
             continue;
-        if (p.y - ground > 3.0f || p.z >= nearest) continue;  // out of reach overhead, or a nearer one wins
+        if (p.y - ground.Get() > 3.0f || p.z >= nearest)
+            continue;  // out of reach overhead, or a nearer one wins
         const float x = static_cast<float>(itemLane) * laneWidth;
         if (!LaneClearBeside(x, heroY)) continue;
         const Threat t = LaneThreat(x, heroY, ground);
@@ -514,15 +520,17 @@ int Autopilot::PickUpLane(int lane, float heroY, float ground, float laneWidth) 
     return best;
 }
 
-Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, float ground) const {
+Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, const GroundBelow& ground) const {
     Threat nearest;
     float nearestBlock = 1e9f;
-    const float feet = std::max(heroY, ground);
+    float feet = 0.0f;
+    bool feetKnown = false;  // the ground is asked for only once a box in the lane may threaten
     for (const TrackBox& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.z < -kHeroHalfDepth) continue;  // behind
         if (b.max.y <= heroY + 0.3f) continue;    // below the hero's feet (he runs on top)
-        if (b.min.y >= feet + 3.2f) continue;     // far overhead: roofs and gantries
+        if (!feetKnown) feet = std::max(heroY, ground.Get()), feetKnown = true;
+        if (b.min.y >= feet + 3.2f) continue;  // far overhead: roofs and gantries
         const float d = b.min.z - kHeroHalfDepth;
         Threat::Kind kind = Threat::block;
         if (b.max.y - feet <= 1.6f)
@@ -564,11 +572,12 @@ void Autopilot::PlayRun() {
     const float speed =
         std::max(5.0f, (track ? track->numEditSpeed : 30.0f) * Modules.speedGame * Modules.speedAddMoreUse);
     const glm::vec3 pos = hero->transform().Position();
-    const float ground = hero->GetGroundNear();
+    const GroundBelow ground(*hero);
     const int lane = std::clamp(hero->numberLaneNew, -1, 1);
     const float laneX = static_cast<float>(lane) * hero->moveLeftRight;
     const Threat here = LaneThreat(laneX, pos.y, ground);
-    const bool airborne = pos.y - ground > 0.6f || !hero->doneJumpHero;
+    // Whether he is off the ground, worked out only where a decision reads it.
+    const auto airborne = [&] { return !hero->doneJumpHero || pos.y - ground.Get() > 0.6f; };
     // The tutorial asks for its moves when the way is clear.
     if (Modules.gameGuide == "YES" && here.distance > speed * 0.9f) {
         const int step = Modules.stepGuide;
@@ -601,7 +610,7 @@ void Autopilot::PlayRun() {
     }
     if (here.kind == Threat::none || here.distance > speed * 1.1f + 6.0f) {
         // Nothing close in this lane: steer for a pick-up beside it.
-        if (!airborne && here.distance > speed * 1.5f) {
+        if (here.distance > speed * 1.5f && !airborne()) {
             const int target = PickUpLane(lane, pos.y, ground, hero->moveLeftRight);
             if (target != lane) Swipe(target < lane ? 0 : 1);
         }
@@ -617,7 +626,7 @@ void Autopilot::PlayRun() {
         wrong = misjudged_;
     }
     if (here.kind == Threat::jump) {
-        if (reaction < 0.32f - lag && !airborne) Swipe(wrong ? 3 : 2), misjudgeDone_ = wrong;
+        if (reaction < 0.32f - lag && !airborne()) Swipe(wrong ? 3 : 2), misjudgeDone_ = wrong;
         return;
     }
     if (here.kind == Threat::roll) {

@@ -20,6 +20,7 @@
 #include "engine/scene/Component.h"
 #include "engine/util/Random.h"
 
+struct HeroController;
 struct HeroFlightScene;
 struct HeroItems;
 struct TerrainController;
@@ -92,6 +93,18 @@ struct Autopilot : zv::ComponentT<Autopilot> {
         float distance = 1e9f;  // from the hero's front to the obstacle's near face, world units
         enum Kind { none, jump, roll, block } kind = none;
     };
+    /// The ground height under the hero, cast for at most once a frame and only when a decision reads it.
+    class GroundBelow {
+      public:
+        explicit GroundBelow(const HeroController& hero) : hero_(hero) {}
+        /// The hero's ground height (asked of the hero on the first call).
+        float Get() const;
+
+      private:
+        const HeroController& hero_;
+        mutable float height_ = 0.0f;
+        mutable bool known_ = false;
+    };
     void PlayRun();
     void FollowMenus();
     bool TapObject(zv::GameObject* object);
@@ -99,7 +112,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     void Swipe(int direction);  // 0 left, 1 right, 2 up, 3 down
     void DoubleTap();
     void ScanTrack(float laneWidth);
-    Threat LaneThreat(float laneX, float heroY, float ground) const;
+    Threat LaneThreat(float laneX, float heroY, const GroundBelow& ground) const;
     bool LaneClearBeside(float laneX, float heroY) const;
     void EndRun(int how);
     void CountPickUps();
@@ -133,7 +146,7 @@ struct Autopilot : zv::ComponentT<Autopilot> {
     std::vector<TrackBox> boxes_;     // obstacles and ramps ahead, world bounds
     std::vector<glm::vec3> pickUps_;  // world positions of the shown power-ups and keys ahead
     /// The lane (-1, 0, 1) next to the hero's that holds a reachable pick-up ahead, or the hero's lane.
-    int PickUpLane(int lane, float heroY, float ground, float laneWidth) const;
+    int PickUpLane(int lane, float heroY, const GroundBelow& ground, float laneWidth) const;
     // Pending gesture steps, one per frame.
     struct Step {
         int kind;  // 0 down, 1 move, 2 up

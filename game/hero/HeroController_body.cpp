@@ -77,11 +77,12 @@ float HeroController::GetGroundNear() const {
     if (!world) return 0.0f;
     const int ground = engine().layers.NameToLayer(HeroLayers::kGround);
     const int barrier = engine().layers.NameToLayer(HeroLayers::kBarrier);
+    const uint32_t mask = HeroLayers::WorldMask(engine());
     glm::vec3 origin{0.0f, RayPoint(*this).y, 0.0f};
     for (int i = 0; i < 6; ++i) {
         zv::RaycastHit hit;
-        if (!world->Raycast(origin, {0.0f, -1.0f, 0.0f}, hit, std::numeric_limits<float>::infinity(),
-                            HeroLayers::WorldMask(engine()), false))
+        if (!world->Raycast(origin, {0.0f, -1.0f, 0.0f}, hit, std::numeric_limits<float>::infinity(), mask,
+                            false))
             return 0.0f;
         const BarrierInformation* info =
             hit.gameObject ? hit.gameObject->GetComponent<BarrierInformation>() : nullptr;

@@ -51,12 +51,13 @@ void HeroInput::Update() {
     const glm::vec2 screen(static_cast<float>(in.ScreenWidth()), static_cast<float>(in.ScreenHeight()));
     swipe.reference = Modules.KTCScenes;
     swipe.Tick(e.time.time, e.time.timeScale == 0.0f);
-    bool overUi = false;
-    if (pointerOverUi)
-        overUi = pointerOverUi();
-    else if (const zv::UiSystem* ui = e.FindSystem<zv::UiSystem>())
-        overUi = ui->PointerOverUi();
-    if (in.PointerDownThisFrame() && !overUi)
+    // Whether the pointer is on a button is asked only when it goes down.
+    auto overUi = [&] {
+        if (pointerOverUi) return pointerOverUi();
+        const zv::UiSystem* ui = e.FindSystem<zv::UiSystem>();
+        return ui && ui->PointerOverUi();
+    };
+    if (in.PointerDownThisFrame() && !overUi())
         Apply(swipe.PointerDown(in.PointerPosition(), screen, e.time.time));
     if (in.PointerHeld()) Apply(swipe.PointerHeld(in.PointerPosition(), screen));
     if (in.PointerUpThisFrame()) {

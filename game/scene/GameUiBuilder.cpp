@@ -122,23 +122,30 @@ void BuildMenu(zv::Engine& e, Page& page, GameObject* layer) {
     page.textTapToPlay = &UiKit::Text(e, layer, "TextTapToPlay", kB, {0, 150}, {440, 56}, "", 34,
                                       TextAlign::MiddleCenter, Palette::text)
                               ->gameObject();
-    GameObject* mission =
-        UiKit::Button(e, layer, "ButtonMissions", {0, 0.5f}, {12, 40}, {200, 56}, Palette::accentAlt, "",
-                      "TextButMission", On(page, &Page::ButtonMissionsClick), "star", 20);
-    page.textButMission = mission->FindChild("TextButMission");
-    GameObject* challenge =
-        UiKit::Button(e, layer, "ButtonChallenge", {0, 0.5f}, {12, -26}, {200, 56}, Palette::accentAlt, "",
-                      "TextButChallenge", On(page, &Page::ButtonChallengeClick), "mystery_box", 20);
-    page.textButChallenge = challenge->FindChild("TextButChallenge");
-    // Share and invite on the other side, level with them.
-    GameObject* share =
-        UiKit::Button(e, layer, "ButtonShareFacebook", {1, 0.5f}, {-12, 40}, {170, 56}, Palette::accent, "",
-                      "TextButShare", On(page, &Page::ButtonShareFacebook), "share", 20);
-    page.textButShare = share->FindChild("TextButShare");
-    GameObject* invite =
-        UiKit::Button(e, layer, "ButtonInviteFacebook", {1, 0.5f}, {-12, -26}, {170, 56}, Palette::accent, "",
-                      "TextButInvite", On(page, &Page::ButtonInviteFacebook), "coin", 20);
-    page.textButInvite = invite->FindChild("TextButInvite");
+    // Missions and challenge at the left edge, share and invite at the right: narrow tiles with the icon over
+    // the label, so that both columns stay clear of the hero in the middle of the picture (his raised hand
+    // on the left, his board's tip on the right) in every window shape.
+    auto sideTile = [&](const char* name, float side, float y, glm::vec4 colour, const char* icon,
+                        const char* label, void (Page::*fn)()) {
+        GameObject* b =
+            UiKit::Panel(e, layer, name, {side, 0.5f}, {side > 0 ? -10.0f : 10.0f, y}, {108, 84}, colour, 18);
+        b->AddComponent<zv::Button>()->AddListener(On(page, fn));
+        UiKit::Icon(e, b, "Icon", kT, {0, -6}, {38, 38}, icon);
+        // One line, shrunk as far as it needs, so that the longest single word ("HERAUSFORDERUNG") is not
+        // broken in the middle.
+        zv::Label* text = UiKit::Text(e, b, label, kB, {0, 6}, {104, 32}, "", 18, TextAlign::MiddleCenter);
+        text->wrap = false;
+        text->shrinkFloor = 0.5f;
+        return &text->gameObject();
+    };
+    page.textButMission = sideTile("ButtonMissions", 0, 51, Palette::accentAlt, "star", "TextButMission",
+                                   &Page::ButtonMissionsClick);
+    page.textButChallenge = sideTile("ButtonChallenge", 0, -43, Palette::accentAlt, "mystery_box",
+                                     "TextButChallenge", &Page::ButtonChallengeClick);
+    page.textButShare = sideTile("ButtonShareFacebook", 1, 51, Palette::accent, "share", "TextButShare",
+                                 &Page::ButtonShareFacebook);
+    page.textButInvite = sideTile("ButtonInviteFacebook", 1, -43, Palette::accent, "coin", "TextButInvite",
+                                  &Page::ButtonInviteFacebook);
     struct Bottom {
         const char* name;
         const char* icon;

@@ -197,3 +197,40 @@ TEST(Queries, PartsMovedOrTakenOutOfAQuietPieceAreSeenAtTheNextStep) {
     ASSERT_TRUE(s.world.Raycast({100, 10, 0}, {0, -1, 0}, hit, 100.0f, mask));
     EXPECT_NEAR(hit.point.y, 3.0f, 1e-5f);
 }
+
+TEST(Queries, PiecesInRecycledGroupSlotsAreFoundAndEqualHitsGoToTheEarlierCollider) {
+    PhysicsScene s(false);
+    GameObject* old1 = s.AddPiece("old1", {0, 0.5f, 0}, {2, 1, 2}, 50.0f);
+    GameObject* old2 = s.AddPiece("old2", {0, 0.5f, 0}, {2, 1, 2}, 60.0f);
+    s.Frame();
+    // Two boxes with the same top under one ray, made in pieces of their own: first in fresh slots, then
+    // in the slots two hidden pieces left (taken in another order); the one made first wins either way.
+    auto expectEarlierWins = [&s](float z, const char* first, const char* second) {
+        RaycastHit hit;
+        ASSERT_TRUE(s.world.Raycast({0, 10, z}, {0, -1, 0}, hit));
+        EXPECT_EQ(hit.gameObject->name, first);
+        EXPECT_NEAR(hit.distance, 9.0f, 1e-5f);
+        auto all = s.world.RaycastAll({0, 10, z}, {0, -1, 0});
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0].gameObject->name, first);
+        EXPECT_EQ(all[1].gameObject->name, second);
+    };
+    s.AddPiece("a", {0, 0.5f, 0}, {2, 1, 2}, 20.0f);
+    s.AddPiece("b", {0, 0.5f, 0}, {2, 1, 2}, 20.0f);
+    s.Frame();
+    expectEarlierWins(20.0f, "a", "b");
+    old1->SetActive(false);
+    old2->SetActive(false);
+    s.Frame();
+    RaycastHit hit;
+    EXPECT_FALSE(s.world.Raycast({0, 10, 50}, {0, -1, 0}, hit)) << "a hidden piece is not hit";
+    s.AddPiece("c", {0, 0.5f, 0}, {2, 1, 2}, 30.0f);
+    s.AddPiece("d", {0, 0.5f, 0}, {2, 1, 2}, 30.0f);
+    s.Frame();
+    expectEarlierWins(30.0f, "c", "d");
+    old1->SetActive(true);
+    s.Frame();
+    ASSERT_TRUE(s.world.Raycast({0, 10, 50}, {0, -1, 0}, hit)) << "shown again, it is hit again";
+    EXPECT_EQ(hit.gameObject->name, "old1");
+    EXPECT_FALSE(s.world.Raycast({0, 10, 60}, {0, -1, 0}, hit));
+}

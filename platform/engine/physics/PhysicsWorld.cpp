@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <glm/gtc/matrix_inverse.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -160,9 +161,10 @@ void PhysicsWorld::AttachToGroup(int idx) {
         g.scanTf.clear(), fresh.scanTf.swap(g.scanTf);
         g.scanKey.clear(), fresh.scanKey.swap(g.scanKey);
         g = std::move(fresh);
+        ReserveLists(g);
         g.anchor = anchor;
         g.anchorRef = Ref<GameObject>(anchor);
-        g.alive = true;
+        SetGroupAlive(gi, true);
         RefreshGroupMatrix(g, false);  // no previous pose yet: the first step does not sweep it
         SetGroupOf(anchor, gi);
     }
@@ -173,6 +175,33 @@ void PhysicsWorld::AttachToGroup(int idx) {
     g.membersChanged = true;
     p.group = gi;
     p.stale = true;
+}
+
+void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
+    Group& g = groups_[gi];
+    if (g.alive == alive) return;
+    g.alive = alive;
+    auto at = std::lower_bound(liveGroups_.begin(), liveGroups_.end(), gi);
+    if (alive)
+        liveGroups_.insert(at, gi);
+    else if (at != liveGroups_.end() && *at == gi)
+        liveGroups_.erase(at);
+}
+
+int PhysicsWorld::NextLiveGroup(int after) const {
+    auto it = std::upper_bound(liveGroups_.begin(), liveGroups_.end(), after);
+    return it == liveGroups_.end() ? -1 : *it;
+}
+
+void PhysicsWorld::ReserveLists(Group& g) const {
+    // reserve() does nothing to a list that has the room already.
+    g.members.reserve(listReserve_);
+    g.small.reserve(listReserve_);
+    g.sortedMin.reserve(listReserve_);
+    g.big.reserve(listReserve_);
+    g.scanTf.reserve(listReserve_);
+    g.scanKey.reserve(listReserve_);
+    g.scanProxy.reserve(listReserve_);
 }
 
 void PhysicsWorld::SetGroupOf(const GameObject* anchor, int gi) {
@@ -256,6 +285,10 @@ void PhysicsWorld::RemeasureProxy(int idx) {
 
 void PhysicsWorld::RebuildGroup(Group& g) {
     const int gi = static_cast<int>(&g - groups_.data());
+    // Every group's lists get the room of the longest member list so far (members that left stay listed
+    // until here): a slot that served small groups does not grow step by step when a bigger piece comes.
+    if (g.members.size() > listReserve_) listReserve_ = std::bit_ceil(g.members.size());
+    ReserveLists(g);
     if (g.membersChanged) {
         // Drop members that left, and duplicates of members that left and came back.
         size_t w = 0;
@@ -340,12 +373,11 @@ void PhysicsWorld::RefreshGroups() {
     }
     regroupUnder_.clear();
     // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
         Group& g = groups_[gi];
-        if (!g.alive) continue;
         GameObject* a = g.anchorRef.Get();
         if (a == g.anchor && !a->IsDestroyed()) continue;
-        g.alive = false;
+        SetGroupAlive(gi, false);
         ForgetGroupOf(g.anchor, static_cast<int>(gi));
         std::vector<int>& orphans = orphanScratch_;
         orphans.clear();
@@ -359,9 +391,8 @@ void PhysicsWorld::RefreshGroups() {
         }
     }
     // Members that moved inside their group (or were re-parented) are measured again.
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
         Group& g = groups_[gi];
-        if (!g.alive) continue;
         RefreshGroupMatrix(g, true);
         if (glm::length(glm::vec3(g.cur[3]) - glm::vec3(g.prev[3])) > teleportDistance) {
             g.prev = g.cur;  // placed somewhere else (a recycled track piece): not swept
@@ -397,13 +428,13 @@ void PhysicsWorld::RefreshGroups() {
             RemeasureProxy(m);
         }
     }
-    for (Group& g : groups_) {
-        if (!g.alive) continue;
+    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+        Group& g = groups_[gi];
         if (g.dirty) RebuildGroup(g);
         if (g.members.empty()) {
-            g.alive = false;
-            ForgetGroupOf(g.anchor, static_cast<int>(&g - groups_.data()));
-            freeGroups_.push_back(static_cast<int>(&g - groups_.data()));
+            SetGroupAlive(gi, false);
+            ForgetGroupOf(g.anchor, gi);
+            freeGroups_.push_back(gi);
             continue;
         }
         g.worldBounds = TransformBounds(g.cur, g.localBounds);
@@ -425,9 +456,9 @@ void PhysicsWorld::Gather(const Bounds& start, const Bounds& end, bool swept, in
     q.Encapsulate(end);
     q = q.Expanded(contactOffset);
     bool anyDirty = false;
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (const int gi : liveGroups_) {
         const Group& g = groups_[gi];
-        if (!g.alive || static_cast<int>(gi) == skipGroup) continue;
+        if (gi == skipGroup) continue;
         if (!g.dirty && !q.Intersects(swept ? g.sweptBounds : g.worldBounds)) continue;
         Bounds lq = TransformBounds(g.inv, end);
         if (swept)
@@ -467,8 +498,13 @@ void PhysicsWorld::GatherInGroup(int gi, const Bounds& lq, std::vector<int>& out
 
 void PhysicsWorld::SyncMatrices() const {
     auto* self = const_cast<PhysicsWorld*>(this);  // queries bring the groups' placement up to date
-    for (Group& g : self->groups_) {
-        if (!g.alive || g.anchorRef.Get() != g.anchor) continue;
+    // Nothing anywhere was placed anew since the last look: every group's matrices are still right (a group
+    // made since took its matrices when it was made).
+    if (Transform::PlacementChanges() == self->syncedPlacement_) return;
+    self->syncedPlacement_ = Transform::PlacementChanges();
+    for (const int gi : liveGroups_) {
+        Group& g = self->groups_[gi];
+        if (g.anchorRef.Get() != g.anchor) continue;
         if (g.anchor->transform.Version() == g.anchorVersion) continue;
         self->RefreshGroupMatrix(g, false);
         if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);

@@ -197,6 +197,10 @@ class PhysicsWorld : public EngineSystem {
     void Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup,
                 std::vector<int>& out) const;
     void SyncMatrices() const;
+    /// Calls visit(hit, serial) for every collider along the ray, in no particular order.
+    template <class Visit>
+    void CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                 bool includeTriggers, Visit&& visit) const;
     void GatherInGroup(int group, const Bounds& localQuery, std::vector<int>& out) const;
     Shape ShapeOf(int proxy) const;
     glm::vec3 DisplacementOf(int proxy) const;
@@ -214,6 +218,15 @@ class PhysicsWorld : public EngineSystem {
     unsigned nextSerial_ = 1;
     std::vector<Group> groups_;
     std::vector<int> freeGroups_;
+    // The alive groups' indices, ascending: the loops over groups run through these alone (most slots of a
+    // long game are free ones).
+    std::vector<int> liveGroups_;
+    uint64_t syncedPlacement_ = ~uint64_t{0};  ///< Transform::PlacementChanges() at the last SyncMatrices
+    size_t listReserve_ = 0;  ///< room every group's lists get (the most members a group has had, rounded up)
+    void ReserveLists(Group& g) const;
+    void SetGroupAlive(int gi, bool alive);
+    /// The smallest alive group index above `after`, or -1 (stays right while groups come and go).
+    int NextLiveGroup(int after) const;
     std::unordered_map<const GameObject*, int> groupOf_;
     std::vector<std::unordered_map<const GameObject*, int>::node_type> spareGroupNodes_;
     void SetGroupOf(const GameObject* anchor, int gi);

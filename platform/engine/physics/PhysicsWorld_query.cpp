@@ -87,20 +87,19 @@ float DistanceSquared(const glm::vec3& c, const PhysicsWorld::Shape& s) {
 
 }  // namespace
 
-size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3& direction,
-                                        std::vector<RaycastHit>& out, float maxDistance, uint32_t layerMask,
-                                        bool includeTriggers) const {
-    out.clear();
+template <class Visit>
+void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           uint32_t layerMask, bool includeTriggers, Visit&& visit) const {
     float len = glm::length(direction);
     if (!(len > 0.0f) || !(maxDistance >= 0.0f) || !std::isfinite(len) ||
         !std::isfinite(origin.x + origin.y + origin.z))
-        return 0;
+        return;
     const glm::vec3 d = direction / len;
     SyncMatrices();
     std::vector<int>& found = scratch_;
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+    for (const int gi : liveGroups_) {
         const Group& g = groups_[gi];
-        if (!g.alive || g.anchorRef.Get() != g.anchor) continue;
+        if (g.anchorRef.Get() != g.anchor) continue;
         // The part of the ray inside the group's bounds, as a box in the group's space.
         float t0 = 0.0f, t1 = maxDistance;
         if (!g.dirty) {
@@ -110,7 +109,7 @@ size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3
         }
         Bounds seg{glm::min(origin + d * t0, origin + d * t1), glm::max(origin + d * t0, origin + d * t1)};
         found.clear();
-        GatherInGroup(static_cast<int>(gi), TransformBounds(g.inv, seg).Expanded(contactOffset), found);
+        GatherInGroup(gi, TransformBounds(g.inv, seg).Expanded(contactOffset), found);
         for (int m : found) {
             const Proxy& p = proxies_[m];
             const Collider& c = *p.collider;
@@ -128,9 +127,17 @@ size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3
             h.gameObject = &p.collider->gameObject();
             h.rigidbody = g.body;
             h.layer = layer;
-            out.push_back(h);
+            visit(h, p.serial);
         }
     }
+}
+
+size_t PhysicsWorld::RaycastAllNonAlloc(const glm::vec3& origin, const glm::vec3& direction,
+                                        std::vector<RaycastHit>& out, float maxDistance, uint32_t layerMask,
+                                        bool includeTriggers) const {
+    out.clear();
+    CastRay(origin, direction, maxDistance, layerMask, includeTriggers,
+            [&out](const RaycastHit& h, unsigned) { out.push_back(h); });
     std::sort(out.begin(), out.end(), [&](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
         return proxies_[a.collider->proxy_].serial < proxies_[b.collider->proxy_].serial;
@@ -148,11 +155,18 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
                            float maxDistance, uint32_t layerMask, bool includeTriggers) const {
-    thread_local std::vector<RaycastHit> hits;
-    if (RaycastAllNonAlloc(origin, direction, hits, maxDistance, layerMask, includeTriggers) == 0)
-        return false;
-    hit = hits.front();
-    return true;
+    // The first of RaycastAll's order (nearest, then the earliest created), without the list.
+    bool any = false;
+    unsigned bestSerial = 0;
+    CastRay(origin, direction, maxDistance, layerMask, includeTriggers,
+            [&](const RaycastHit& h, unsigned serial) {
+                if (any && (h.distance > hit.distance || (h.distance == hit.distance && serial > bestSerial)))
+                    return;
+                hit = h;
+                bestSerial = serial;
+                any = true;
+            });
+    return any;
 }
 
 size_t PhysicsWorld::OverlapSphereNonAlloc(const glm::vec3& center, float radius, std::vector<Collider*>& out,

@@ -15,6 +15,7 @@ Transform* Transform::Parent() const {
 }
 
 void Transform::MarkDirty() {
+    ++placementChanges_;
     localStamp_ = ++stampCounter_;
     localFresh_ = false;
     StampAbove(localStamp_);
@@ -36,11 +37,6 @@ void Transform::MarkWorldStale() {
     dirty_ = true;
     const size_t n = owner_->ChildCount();
     for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkWorldStale();
-}
-
-uint64_t Transform::Version() const {
-    LocalToWorld();
-    return worldStamp_;
 }
 
 uint64_t Transform::StampBelow(const Transform* top) const {
@@ -65,22 +61,19 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkDirty();
 }
 
-const glm::mat4& Transform::LocalToWorld() const {
-    if (dirty_) {
-        if (!localFresh_) {
-            // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
-            const glm::mat3 r = glm::mat3_cast(localRotation_);
-            for (int c = 0; c < 3; ++c) local_[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
-            local_[3] = glm::vec4(localPosition_, 1.0f);
-            localFresh_ = true;
-        }
-        Transform* parent = Parent();
-        world_ = parent ? parent->LocalToWorld() * local_ : local_;
-        dirty_ = false;
-        inverseFresh_ = false;
-        worldStamp_ = ++stampCounter_;
+void Transform::RebuildWorld() const {
+    if (!localFresh_) {
+        // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+        const glm::mat3 r = glm::mat3_cast(localRotation_);
+        for (int c = 0; c < 3; ++c) local_[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
+        local_[3] = glm::vec4(localPosition_, 1.0f);
+        localFresh_ = true;
     }
-    return world_;
+    Transform* parent = Parent();
+    world_ = parent ? parent->LocalToWorld() * local_ : local_;
+    dirty_ = false;
+    inverseFresh_ = false;
+    worldStamp_ = ++stampCounter_;
 }
 
 const glm::mat4& Transform::WorldToLocal() const {
@@ -92,8 +85,7 @@ const glm::mat4& Transform::WorldToLocal() const {
     return inverse_;
 }
 
-glm::vec3 Transform::Position() const {
-    if (!dirty_) return glm::vec3(world_[3]);
+glm::vec3 Transform::PositionFromParent() const {
     // Only the parent's matrix is needed, and the sums run in the order the matrix product uses, so the
     // result is the same to the bit; the object's own matrix stays stale until someone needs it.
     const Transform* parent = Parent();

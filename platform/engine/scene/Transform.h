@@ -36,7 +36,7 @@ class Transform {
     void SetLocalScale(const glm::vec3& s);
 
     /// World position.
-    glm::vec3 Position() const;
+    glm::vec3 Position() const { return dirty_ ? PositionFromParent() : glm::vec3(world_[3]); }
     /// Moves the object so its world position is p.
     void SetPosition(const glm::vec3& p);
     /// World rotation.
@@ -55,7 +55,10 @@ class Transform {
     glm::vec3 LossyScale() const;
 
     /// Matrix from local space to world space.
-    const glm::mat4& LocalToWorld() const;
+    const glm::mat4& LocalToWorld() const {
+        if (dirty_) RebuildWorld();
+        return world_;
+    }
     /// Matrix from world space to local space (kept until the world matrix changes).
     const glm::mat4& WorldToLocal() const;
     /// A local point in world space.
@@ -85,7 +88,10 @@ class Transform {
     void MarkDirty();
     /// Changes whenever the world matrix has changed (physics uses it to notice moves); reading it brings
     /// the world matrix up to date.
-    uint64_t Version() const;
+    uint64_t Version() const {
+        if (dirty_) RebuildWorld();
+        return worldStamp_;
+    }
     /// Latest change stamp on the chain from this transform up to, not including, top (the whole chain
     /// when top is not above it): it changes when this object moves relative to top. Stamps of every
     /// transform come from one increasing counter.
@@ -95,6 +101,9 @@ class Transform {
     uint64_t SubtreeStamp() const { return subtreeStamp_; }
     /// Records that a part left the subtree (re-parenting away or detaching).
     void NoteLeftBelow();
+    /// Counts the changes of placement of every transform (local values or parent): while it stays the
+    /// same, no world matrix anywhere has changed.
+    static uint64_t PlacementChanges() { return placementChanges_; }
 
   private:
     GameObject* owner_;
@@ -102,7 +111,10 @@ class Transform {
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     void MarkWorldStale();
+    void RebuildWorld() const;                 // brings a stale world matrix up to date
+    glm::vec3 PositionFromParent() const;      // world position of a stale transform
     static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
+    static inline uint64_t placementChanges_ = 0;
     // The local matrix outlives world rebuilds: a moved segment's parts rebuild their world matrices from
     // it every frame while their own placement stays put.
     mutable glm::mat4 local_{1.0f};

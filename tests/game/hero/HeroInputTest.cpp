@@ -60,6 +60,33 @@ TEST_F(HeroInputs, PointerSwipeAndDoubleTap) {
     Steps(1);
 }
 
+TEST_F(HeroInputs, ASwipeThatStartsOnAButtonIsNotAMoveAndTheButtonIsAskedOnlyAsItGoesDown) {
+    bool onButton = true;
+    int asked = 0;
+    input->pointerOverUi = [&] { return ++asked, onButton; };
+    Steps(3);
+    EXPECT_EQ(asked, 0) << "no pointer went down";
+    engine.input.InjectPointerDown(0, 270, 500);
+    Steps(1);
+    EXPECT_EQ(asked, 1);
+    onButton = false;  // the finger slides off the button: still the button's press
+    engine.input.InjectPointerMove(0, 150, 505);
+    Steps(1);
+    engine.input.InjectPointerUp(0, 150, 505);
+    Steps(1);
+    EXPECT_FALSE(hero->mesStartMove);
+    EXPECT_EQ(asked, 1);
+    engine.input.InjectPointerDown(0, 270, 500);  // a press beside the buttons swipes
+    Steps(1);
+    engine.input.InjectPointerMove(0, 150, 505);
+    Steps(1);
+    EXPECT_TRUE(hero->mesStartMove);
+    EXPECT_EQ(hero->sightCheckMove, -1);
+    EXPECT_EQ(asked, 2);
+    engine.input.InjectPointerUp(0, 150, 505);
+    Steps(1);
+}
+
 TEST_F(HeroInputs, BackKeyOpensPauseInPlayAndSettingsInTheMenu) {
     Key(zv::Key::Escape);
     EXPECT_EQ(pauses, 1);

@@ -1,6 +1,7 @@
 // The game in four window shapes (a 9:16 and a 9:20 phone, a 16:9 and a 4:3 desktop window): the menu, a
 // run and a dialog fill the window with no bars, every visible control lies inside it, and each picture
-// matches its golden image (kept at half size; ZV_UPDATE_GOLDEN=1 rewrites them).
+// matches its golden image (kept at half size; ZV_UPDATE_GOLDEN=1 rewrites them). The menu's side buttons
+// leave the hero free: none reaches into the screen rectangle his drawn parts take through the camera.
 #include <cstdio>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "core/UiHooks.h"
 #include "engine/app/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -41,6 +44,53 @@ zv::PixelImage Half(const zv::PixelImage& in) {
                 out.rgba[(static_cast<size_t>(y) * out.width + x) * 4 + c] = static_cast<uint8_t>(sum / 4);
             }
     return out;
+}
+
+// Grows a screen rectangle (pixels, y up) by the drawn parts of a tree seen through viewProj.
+void GrowByDrawnParts(const zv::GameObject& o, const glm::mat4& viewProj, int w, int h, glm::vec2& lo,
+                      glm::vec2& hi) {
+    if (!o.activeInHierarchy()) return;
+    if (auto* mr = o.GetComponent<zv::MeshRenderer>(); mr && mr->visible && mr->enabled()) {
+        const glm::mat4& world = o.transform.LocalToWorld();
+        for (int i = 0; i < 8; ++i) {
+            const glm::vec4 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f, 1.0f);
+            const glm::vec4 clip = viewProj * (world * corner);
+            if (clip.w <= 0.01f) continue;
+            const glm::vec2 px = (glm::vec2(clip) / clip.w + 1.0f) * 0.5f * glm::vec2(w, h);
+            lo = glm::min(lo, px);
+            hi = glm::max(hi, px);
+        }
+    }
+    for (size_t i = 0; i < o.ChildCount(); ++i) GrowByDrawnParts(*o.Child(i), viewProj, w, h, lo, hi);
+}
+
+// The menu's side buttons lie clear of the hero as the camera shows him in a w x h window, and stay big
+// enough to hit.
+void ExpectHeroFree(zv::Engine& engine, int w, int h, const std::string& where) {
+    zv::GameObject* camObject = engine.Find("Main Camera");
+    zv::GameObject* hero = Modules.mainCharacter.Get();
+    auto* cam = camObject ? camObject->GetComponent<zv::Camera>() : nullptr;
+    ASSERT_TRUE(cam && hero) << where;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    GrowByDrawnParts(*hero, cam->Projection(float(w) / float(h)) * cam->View(), w, h, lo, hi);
+    ASSERT_TRUE(lo.x > 0 && hi.x < w && lo.y > 0 && hi.y < h)
+        << where << ": the hero at " << lo.x << ".." << hi.x << ", " << lo.y << ".." << hi.y;
+    for (const char* name :
+         {"ButtonMissions", "ButtonChallenge", "ButtonShareFacebook", "ButtonInviteFacebook"}) {
+        zv::GameObject* b = engine.Find(name);
+        ASSERT_TRUE(b && b->activeInHierarchy()) << where << ": " << name;
+        auto* rt = b->GetComponent<zv::RectTransform>();
+        const zv::UiRect r = rt->ScreenRect();
+        const bool clear = r.xMax() <= lo.x || r.x >= hi.x || r.yMax() <= lo.y || r.y >= hi.y;
+        EXPECT_TRUE(clear) << where << ": " << name << " at " << r.x << ".." << r.xMax() << ", " << r.y
+                           << ".." << r.yMax() << " covers the hero at " << lo.x << ".." << hi.x << ", "
+                           << lo.y << ".." << hi.y;
+        EXPECT_GE(rt->Size().y, 48.0f) << where << ": " << name << " is hard to hit";
+    }
+    const float unit = engine.Find("ButtonMissions")->GetComponent<zv::RectTransform>()->ScreenRect().height /
+                       engine.Find("ButtonMissions")->GetComponent<zv::RectTransform>()->Size().y;
+    std::printf("menu %s: hero at %.0f..%.0f, %.0f..%.0f units\n", where.c_str(), lo.x / unit, hi.x / unit,
+                lo.y / unit, hi.y / unit);
 }
 
 // Every visible control under root lies inside the window (full-window layers aside).
@@ -102,6 +152,7 @@ TEST(WindowShapes, MenuRunAndDialogFillEveryWindowShape) {
             for (const glm::vec3& edge : {top, bottom, left, right})
                 EXPECT_GT(edge.x + edge.y + edge.z, 40.0f) << pose << " " << s.name << ": a black bar";
             if (ui) ExpectInside(*ui, s.w, s.h, pose + " " + s.name);
+            if (pose == "menu") ExpectHeroFree(engine, s.w, s.h, s.name);
             zvtest::ExpectMatchesGolden(Half(shot), "window_" + pose + "_" + s.name);
         }
         engine.input.SetScreenSize(540, 960);
