@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -16,6 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::uintmax_t kMaxRecipeBytes = 1 << 20;
+
+// Gives the pages of the synthesis's scratch buffers back to the system: freed on the worker's own
+// heap, they would otherwise stay resident (several MB: the music loops are synthesised whole once).
+void ReturnScratch() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 // Makes ready what a sound output asks of a clip: the plan of one read in pieces, else its samples.
 void Prepare(const AudioClip& clip) {
@@ -104,6 +115,7 @@ void SoundLibrary::SynthesizeAll(bool worker) {
                      [](const AudioClipPtr& a, const AudioClipPtr& b) { return a->frames > b->frames; });
     if (!worker) {
         for (const AudioClipPtr& c : clips) Prepare(*c);
+        ReturnScratch();
         return;
     }
     worker_ = std::thread([this, clips = std::move(clips)] {
@@ -111,6 +123,7 @@ void SoundLibrary::SynthesizeAll(bool worker) {
             if (stop_) return;
             Prepare(*c);
         }
+        ReturnScratch();
     });
 }
 
