@@ -129,6 +129,24 @@ AudioClipPtr Swell(float seconds) {
     return AudioClip::FromFloat("swell", wave);
 }
 
+// A clip made from its recipe lets its samples go once OpenAL holds them, is heard all the same, and
+// makes the same samples again when asked.
+TEST_F(Loopback, UploadedRecipeClipKeepsNoCopyAndIsMadeAgainTheSame) {
+    SoundLibrary sounds;
+    ASSERT_GT(sounds.LoadDirectory(std::string(ZV_CONTENT_DIR) + "/sounds"), 0);
+    AudioClipPtr coin = sounds.Find("coin");
+    ASSERT_NE(coin, nullptr);
+    const std::vector<int16_t> first = coin->Samples();
+    source->clip = coin;
+    source->Play();
+    EXPECT_EQ(al->BufferCount(), 1u);
+    EXPECT_FALSE(coin->Made());
+    sounds.SynthesizeAll(false);  // making ahead passes over a clip already uploaded
+    EXPECT_FALSE(coin->Made());
+    EXPECT_GT(Rms(Render(4096, 512)), 0.01);
+    EXPECT_EQ(coin->Samples(), first);
+}
+
 struct Streamed : Loopback {
     AudioClipPtr clip;
     std::vector<float> heard;  // left channel from the Play

@@ -279,3 +279,40 @@ TEST(SoundSet, EveryGameSoundLoads) {
     }
     EXPECT_EQ(loaded, listed) << "a recipe in content/sounds is not listed here";
 }
+
+// A music loop read in pieces of uneven sizes is sample for sample the whole loop, through two loop
+// points (the notes ringing over the end, the echoes and the noise all go on), and again after a rewind.
+TEST(SoundSet, MusicReadInPiecesIsTheWholeLoopAcrossItsEnd) {
+    SoundLibrary lib;
+    ASSERT_GT(lib.LoadDirectory(std::string(ZV_CONTENT_DIR) + "/sounds"), 0);
+    int loops = 0;
+    for (const char* name : {"music_menu", "music_run", "music_bonus"}) {
+        AudioClipPtr clip = lib.Find(name);
+        ASSERT_NE(clip, nullptr) << name;
+        ASSERT_TRUE(clip->ReadsInPieces()) << name;
+        std::unique_ptr<ClipReader> reader = clip->OpenReader();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_FALSE(clip->Made()) << name << ": reading keeps no whole copy";
+        const std::vector<int16_t>& whole = clip->Samples();
+        const size_t n = whole.size();
+        auto check = [&](size_t count, const char* when) {
+            std::vector<int16_t> got(count);
+            const size_t sizes[] = {1, 7, 4096, 11025, 333, 20000};
+            for (size_t at = 0, k = 0; at < count; ++k) {
+                const size_t part = std::min(sizes[k % 6], count - at);
+                reader->Read(got.data() + at, part);
+                at += part;
+            }
+            size_t wrong = 0, first = count;
+            for (size_t i = 0; i < count; ++i)
+                if (got[i] != whole[i % n] && wrong++ == 0) first = i;
+            EXPECT_EQ(wrong, 0u) << name << " " << when << ": first different sample " << first
+                                 << " (loop of " << n << ")";
+        };
+        check(n * 2 + n / 2, "from the start");
+        reader->Rewind();
+        check(n + 5000, "after a rewind");
+        ++loops;
+    }
+    EXPECT_EQ(loops, 3);
+}

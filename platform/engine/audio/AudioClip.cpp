@@ -44,14 +44,43 @@ std::shared_ptr<const AudioClip> AudioClip::Pending(std::string name, size_t fra
     return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::Readable(std::string name, size_t frames,
+                                                     std::function<std::vector<int16_t>()> make,
+                                                     std::function<std::unique_ptr<ClipReader>()> open) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->frames = frames;
+    clip->pending_ = true;
+    clip->make_ = std::move(make);
+    clip->open_ = std::move(open);
+    return clip;
+}
+
 const std::vector<int16_t>& AudioClip::Samples() const {
     if (!pending_) return samples;
-    std::call_once(once_, [this] {
+    if (made_.load(std::memory_order_acquire)) return pcm_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!made_.load(std::memory_order_relaxed)) {
         pcm_ = make_();
-        make_ = nullptr;  // the recipe it holds is no longer needed
         made_.store(true, std::memory_order_release);
-    });
+    }
     return pcm_;
+}
+
+void AudioClip::MakeAhead() const {
+    if (!pending_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (made_.load(std::memory_order_relaxed) || dropped_.load(std::memory_order_relaxed)) return;
+    pcm_ = make_();
+    made_.store(true, std::memory_order_release);
+}
+
+void AudioClip::DropSamples() const {
+    if (!pending_) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    made_.store(false, std::memory_order_release);
+    dropped_.store(true, std::memory_order_release);
+    std::vector<int16_t>().swap(pcm_);
 }
 
 }  // namespace zv

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -15,7 +19,23 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr std::uintmax_t kMaxRecipeBytes = 1 << 20;
+
+// Gives the pages of the synthesis's scratch buffers back to the system: freed on the worker's own
+// heap, they would otherwise stay resident (several MB: the music loops are synthesised whole once).
+void ReturnScratch() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
+
+// Makes ready what a sound output asks of a clip: the plan of one read in pieces, else its samples.
+void Prepare(const AudioClip& clip) {
+    if (clip.ReadsInPieces())
+        clip.OpenReader();
+    else
+        clip.MakeAhead();
+}
+}  // namespace
 
 int SoundLibrary::LoadDirectory(const std::string& dir) {
     std::error_code ec;
@@ -56,8 +76,27 @@ AudioClipPtr SoundLibrary::LoadFile(const std::string& path) {
     }
     // The length is known from the recipe; the samples are made when a sound output first asks for them.
     const size_t frames = RecipeFrames(*recipe);
-    AudioClipPtr clip =
-        AudioClip::Pending(name, frames, [r = std::move(*recipe)] { return SynthesizeSound(r)->samples; });
+    AudioClipPtr clip;
+    if (CanReadMusic(*recipe)) {
+        // A music loop is read in pieces while it plays: only what it takes to go on is kept (the plan,
+        // made once by whoever opens the first reader).
+        struct Source {
+            std::shared_ptr<const SoundRecipe> recipe;
+            std::once_flag once;
+            std::shared_ptr<const MusicPlan> plan;
+        };
+        auto src = std::make_shared<Source>();
+        src->recipe = std::make_shared<const SoundRecipe>(std::move(*recipe));
+        clip = AudioClip::Readable(
+            name, frames, [src] { return SynthesizeSound(*src->recipe)->samples; },
+            [src]() -> std::unique_ptr<ClipReader> {
+                std::call_once(src->once, [&] { src->plan = PlanMusic(*src->recipe); });
+                return OpenMusicReader(src->recipe, src->plan);
+            });
+    } else {
+        clip = AudioClip::Pending(name, frames,
+                                  [r = std::move(*recipe)] { return SynthesizeSound(r)->samples; });
+    }
     clips_[name] = clip;
     return clip;
 }
@@ -75,14 +114,16 @@ void SoundLibrary::SynthesizeAll(bool worker) {
     std::stable_sort(clips.begin(), clips.end(),
                      [](const AudioClipPtr& a, const AudioClipPtr& b) { return a->frames > b->frames; });
     if (!worker) {
-        for (const AudioClipPtr& c : clips) c->Samples();
+        for (const AudioClipPtr& c : clips) Prepare(*c);
+        ReturnScratch();
         return;
     }
     worker_ = std::thread([this, clips = std::move(clips)] {
         for (const AudioClipPtr& c : clips) {
             if (stop_) return;
-            c->Samples();
+            Prepare(*c);
         }
+        ReturnScratch();
     });
 }
 

@@ -170,6 +170,7 @@ unsigned OpenALBackend::BufferFor(const AudioClipPtr& clip) {
         return 0;
     }
     buffers_[clip.get()] = Buffer{clip, buffer};
+    clip->DropSamples();  // OpenAL holds them now; a clip made from a recipe can make them again
     return buffer;
 }
 
@@ -206,7 +207,7 @@ void OpenALBackend::DropStream(Voice& v) {
     v.stream.reset();
 }
 
-void OpenALBackend::Refill(Voice& v) {
+void OpenALBackend::Refill(Voice& v, size_t budget) {
     Stream& s = *v.stream;
     ALint processed = 0;
     alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
@@ -216,15 +217,45 @@ void OpenALBackend::Refill(Voice& v) {
         s.free.push_back(b);
         if (!s.starts.empty()) s.starts.pop_front();
     }
-    const std::vector<int16_t>& pcm = v.clip->Samples();
-    const size_t frames = pcm.size();
+    const std::vector<int16_t>* pcm = s.reader ? nullptr : &v.clip->Samples();
+    const size_t frames = v.clip->frames;
     alGetError();
     while (!s.free.empty() && !s.exhausted && frames > 0) {
         if (s.next >= frames) s.next = 0;  // looping: the start follows the end with no gap
         const size_t n = std::min<size_t>(kStreamChunk, frames - s.next);
+        const int16_t* data = nullptr;
+        if (s.reader) {
+            // The reader goes on from where it is; a stream moved elsewhere reads up to its new place
+            // first (a little each Update), from the start again when that lies behind.
+            const size_t want = s.next + s.made;
+            if (s.readAt != want) {
+                s.made = 0;
+                if (s.readAt > s.next) {
+                    s.reader->Rewind();
+                    s.readAt = 0;
+                }
+                while (s.readAt < s.next && budget > 0) {
+                    const size_t k = std::min({budget, s.next - s.readAt, static_cast<size_t>(kStreamChunk)});
+                    s.reader->Read(s.piece, k);
+                    s.readAt += k;
+                    budget -= k;
+                }
+                if (s.readAt < s.next) break;
+            }
+            const size_t k = std::min(budget, n - s.made);
+            s.reader->Read(s.piece + s.made, k);
+            s.made += k;
+            s.readAt += k;
+            budget -= k;
+            if (s.readAt >= frames) s.readAt = 0;
+            if (s.made < n) break;  // the rest in the next Update
+            s.made = 0;
+            data = s.piece;
+        } else {
+            data = pcm->data() + s.next;
+        }
         ALuint b = s.free.front();
-        alBufferData(b, AL_FORMAT_MONO16, pcm.data() + s.next, static_cast<ALsizei>(n * 2),
-                     AudioClip::kSampleRate);
+        alBufferData(b, AL_FORMAT_MONO16, data, static_cast<ALsizei>(n * 2), AudioClip::kSampleRate);
         alSourceQueueBuffers(v.source, 1, &b);
         if (ALenum err = alGetError(); err != AL_NO_ERROR) {
             ZV_ERROR("audio", "cannot stream clip '%s' (OpenAL error 0x%x)", v.clip->name.c_str(), err);
@@ -241,8 +272,9 @@ void OpenALBackend::Refill(Voice& v) {
 void OpenALBackend::StartStream(Voice& v, size_t from) {
     ClearQueue(v);
     v.stream->next = from;
+    v.stream->made = 0;
     v.stream->exhausted = false;
-    Refill(v);
+    Refill(v, 2 * kStreamChunk);  // the first half second at once
 }
 
 void OpenALBackend::SetClip(VoiceId voice, AudioClipPtr clip) {
@@ -263,6 +295,9 @@ void OpenALBackend::SetClip(VoiceId voice, AudioClipPtr clip) {
             v->stream->exhausted = false;
             v->stream->want = Stream::Want::stopped;
             alSourcei(v->source, AL_LOOPING, AL_FALSE);  // the stream loops by queueing the start again
+            v->stream->reader = clip->OpenReader();
+            v->stream->readAt = 0;
+            v->stream->made = 0;
             v->clip = std::move(clip);
             return;
         }
@@ -320,7 +355,7 @@ void OpenALBackend::Pause(VoiceId voice) {
 void OpenALBackend::Resume(VoiceId voice) {
     if (Voice* v = Find(voice); v && v->stream) {
         if (v->stream->want != Stream::Want::paused) return;
-        Refill(*v);
+        Refill(*v, kReadSlice);
         v->stream->want = Stream::Want::playing;
         alSourcePlay(v->source);
         return;
@@ -392,17 +427,21 @@ void OpenALBackend::SetTime(VoiceId voice, float seconds) {
     alSourcef(v->source, AL_SEC_OFFSET, std::clamp(seconds, 0.0f, v->clip->Length()));
 }
 
-void OpenALBackend::Update(float) {
+void OpenALBackend::Update(float realSeconds) {
+    // A reader makes a few times what played since the last Update, so the queue fills up ahead.
+    const float seconds = std::isfinite(realSeconds) ? std::clamp(realSeconds, 0.0f, 1.0f) : 0.0f;
+    const auto budget = std::clamp(static_cast<size_t>(3.0f * seconds * AudioClip::kSampleRate),
+                                   static_cast<size_t>(kReadSlice), static_cast<size_t>(kStreamChunk));
     for (auto& [id, v] : voices_) {
         if (!v.stream || v.stream->want != Stream::Want::playing) continue;
         ALint state = AL_STOPPED;
         alGetSourcei(v.source, AL_SOURCE_STATE, &state);
         if (state != AL_STOPPED) {
-            Refill(v);
+            Refill(v, budget);
         } else if (v.stream->exhausted) {
             v.stream->want = Stream::Want::stopped;  // played to its end
         } else {
-            Refill(v);  // ran dry (a very long frame): go on from where the queue ended
+            Refill(v, budget);  // ran dry (a very long frame): go on from where the queue ended
             alSourcePlay(v.source);
         }
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Sound output on OpenAL Soft: one AL source per voice, one AL buffer per clip (shared by the voices
 // that play it, freed once no one holds the clip). Long clips (the music loops) are not copied into
-// OpenAL whole: their voice streams them through a few short buffers queued ahead and refilled from the
-// clip on every Update, so the samples are held once, by the clip. Sources are head-relative and not
+// OpenAL whole: their voice streams them through a few short buffers queued ahead and refilled on every
+// Update, from the clip's samples or, for a clip read in pieces, from its reader (a slice of samples an
+// Update, so the loop is never held whole). Sources are head-relative and not
 // attenuated, so every sound is heard as recorded.
 #include <cstddef>
 #include <memory>
@@ -24,6 +25,8 @@ class OpenALBackend : public AudioBackend {
     static constexpr int kStreamChunk = 11025;
     /// Buffers queued ahead on a streaming voice (three seconds: a slow frame never runs it dry).
     static constexpr int kStreamBuffers = 12;
+    /// Fewest samples a reader makes in one Update (more after a long frame, at most a buffer's worth).
+    static constexpr int kReadSlice = 4096;
 
     /// The default sound device; when none opens, the silent backend (and one log line).
     static std::unique_ptr<AudioBackend> Create();
@@ -76,10 +79,14 @@ class OpenALBackend : public AudioBackend {
     };
     struct Stream {
         unsigned buffers[kStreamBuffers] = {};
-        Ring<unsigned> free;     // buffers not queued
-        Ring<size_t> starts;     // first sample of each queued buffer, oldest first
-        size_t next = 0;         // first sample of the next buffer to queue
-        bool exhausted = false;  // the clip's end is queued and it does not loop
+        Ring<unsigned> free;                 // buffers not queued
+        Ring<size_t> starts;                 // first sample of each queued buffer, oldest first
+        size_t next = 0;                     // first sample of the next buffer to queue
+        bool exhausted = false;              // the clip's end is queued and it does not loop
+        std::unique_ptr<ClipReader> reader;  // set for a clip read in pieces
+        size_t readAt = 0;                   // sample of the clip the reader makes next
+        size_t made = 0;                     // samples of the next buffer made so far (into `piece`)
+        int16_t piece[kStreamChunk] = {};
         enum class Want { stopped, playing, paused } want = Want::stopped;
     };
     struct Voice {
@@ -97,7 +104,7 @@ class OpenALBackend : public AudioBackend {
     unsigned BufferFor(const AudioClipPtr& clip);
     void SweepBuffers();
     void StartStream(Voice& v, size_t from);
-    void Refill(Voice& v);
+    void Refill(Voice& v, size_t budget);
     void ClearQueue(Voice& v);
     void DropStream(Voice& v);
     int State(VoiceId voice) const;
