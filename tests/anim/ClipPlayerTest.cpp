@@ -144,21 +144,29 @@ TEST_F(ClipPlayerTest, DefaultClipPlaysByItselfAndCopiesBindTheirOwnParts) {
     EXPECT_GT(copyArm->transform.LocalPosition().x, 0.0f);
 }
 
+namespace {
+
+// A one-second clip holding each named part at an x position.
+std::shared_ptr<AnimationClip> HoldClip(const std::string& name,
+                                        const std::vector<std::pair<std::string, float>>& parts) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = name;
+    c->length = 1.0f;
+    for (const auto& [path, x] : parts) {
+        PartTrack t;
+        t.path = path;
+        t.position = {{0.0f, {x, 0, 0}}};
+        c->tracks.push_back(t);
+    }
+    return c;
+}
+
+}  // namespace
+
 TEST_F(ClipPlayerTest, MixerBlendsPartsWhateverOrderTheClipsComeIn) {
     // The mixer remembers which entry each part took last time; a different set or order of clips must
     // still give every part its own blend.
-    auto hold = [](const std::string& name, std::vector<std::pair<std::string, float>> parts) {
-        auto c = std::make_shared<AnimationClip>();
-        c->name = name;
-        c->length = 1.0f;
-        for (const auto& [path, x] : parts) {
-            PartTrack t;
-            t.path = path;
-            t.position = {{0.0f, {x, 0, 0}}};
-            c->tracks.push_back(t);
-        }
-        return c;
-    };
+    const auto hold = HoldClip;
     auto a = hold("a", {{"arm", 2.0f}});
     auto b = hold("b", {{"body", 10.0f}, {"arm", 4.0f}});
     GameObject* body = model->FindChild("body");
@@ -192,18 +200,7 @@ TEST_F(ClipPlayerTest, MixerBlendsPartsWhateverOrderTheClipsComeIn) {
 TEST_F(ClipPlayerTest, MixerBlendsTracksThatShareAPartAndRebindsToAnotherClip) {
     // Two tracks of one clip on the same part blend like two clips would; a binding moved to another clip
     // tells again whether its parts are all different.
-    auto clip = [](const std::string& name, std::vector<std::pair<std::string, float>> parts) {
-        auto c = std::make_shared<AnimationClip>();
-        c->name = name;
-        c->length = 1.0f;
-        for (const auto& [path, x] : parts) {
-            PartTrack t;
-            t.path = path;
-            t.position = {{0.0f, {x, 0, 0}}};
-            c->tracks.push_back(t);
-        }
-        return c;
-    };
+    const auto clip = HoldClip;
     auto apart = clip("apart", {{"body", 10.0f}, {"arm", 2.0f}});
     auto shared = clip("shared", {{"arm", 2.0f}, {"body", 10.0f}, {"arm", 6.0f}});
     GameObject* body = model->FindChild("body");
