@@ -18,10 +18,10 @@ auto Between(const K& lo, const K& hi, float t) -> decltype(K{}.value) {
 }
 
 // The index of the key starting the span that holds t, for first time < t < last time: the last key at or
-// before t. A cursor at or before t walks forward (playback mostly moves on by less than a span), else the
-// keys are searched.
+// before t. From a cursor at or before t the keys are walked forward (playback mostly moves on by less
+// than a span), else searched.
 template <class K>
-size_t SpanAt(const std::vector<K>& keys, float t, unsigned& cursor) {
+[[gnu::noinline]] size_t FindSpan(const std::vector<K>& keys, float t, unsigned& cursor) {
     size_t lo = cursor;
     if (lo + 1 < keys.size() && !(t < keys[lo].time)) {
         while (!(t < keys[lo + 1].time)) ++lo;  // stops before the last key, which is after t
@@ -32,6 +32,14 @@ size_t SpanAt(const std::vector<K>& keys, float t, unsigned& cursor) {
     }
     cursor = static_cast<unsigned>(lo);
     return lo;
+}
+
+// The same, answered at once while t stays in the cursor's span.
+template <class K>
+inline size_t SpanAt(const std::vector<K>& keys, float t, unsigned& cursor) {
+    const size_t lo = cursor;
+    if (lo + 1 < keys.size() && !(t < keys[lo].time) && t < keys[lo + 1].time) return lo;
+    return FindSpan(keys, t, cursor);
 }
 
 template <class K>

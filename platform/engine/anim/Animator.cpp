@@ -26,12 +26,14 @@ void Animator::AddState(AnimatorState state) {
     states_.push_back(std::move(state));
     updates_.push_back(std::move(update));
     if (defaultState_ < 0) defaultState_ = 0;
+    for (size_t t = 0; t < transitions_.size(); ++t) routes_[t] = RouteOf(transitions_[t]);
 }
 
 void Animator::AddTransition(AnimatorTransition transition) {
     if (IndexOf(transition.to) < 0)
         ZV_WARN("anim", "'%s': transition to unknown state \"%s\" (ignored until it exists)",
                 owner_ ? gameObject().name.c_str() : "?", transition.to.c_str());
+    routes_.push_back(RouteOf(transition));
     transitions_.push_back(std::move(transition));
 }
 
@@ -186,9 +188,10 @@ bool Animator::Holds(const AnimatorTransition& t) const {
 }
 
 void Animator::TakeTransitions() {
-    for (const AnimatorTransition& t : transitions_) {
-        if (!t.from.empty() && IndexOf(t.from) != current_) continue;
-        int to = IndexOf(t.to);
+    for (size_t r = 0; r < transitions_.size(); ++r) {
+        const AnimatorTransition& t = transitions_[r];
+        if (!t.from.empty() && routes_[r].from != current_) continue;
+        int to = routes_[r].to;
         if (to < 0) continue;
         if (t.from.empty() && to == current_ && !t.canTransitionToSelf) continue;
         if (!Holds(t)) continue;

@@ -138,6 +138,13 @@ class Animator : public ComponentT<Animator> {
     std::vector<AnimatorState> states_;
     std::vector<std::shared_ptr<const UpdateFn>> updates_;  // each state's onUpdate (moved out of it)
     std::vector<AnimatorTransition> transitions_;
+    // The state indices of each transition's ends (-1: unknown), kept up to date as states and
+    // transitions are added, so an update compares no names.
+    struct Route {
+        int from = -1, to = -1;
+    };
+    std::vector<Route> routes_;
+    Route RouteOf(const AnimatorTransition& t) const { return {IndexOf(t.from), IndexOf(t.to)}; }
     std::map<std::string, Param> params_;
     int defaultState_ = -1;
     int current_ = -1;

@@ -51,14 +51,6 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
             for (size_t j = i + 1; j < count_ && distinct; ++j) distinct = parts[j].target.Get() != part;
 }
 
-PoseMixer::Entry& PoseMixer::Append(GameObject* target) {
-    if (used_ == entries_.size()) entries_.emplace_back();
-    Entry& e = entries_[used_++];
-    e = Entry{};
-    e.target = target;
-    return e;
-}
-
 PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, size_t hint) {
     // Clips of one model mostly key its parts in the same order: the entry at the track's own index is
     // tried first.

@@ -83,7 +83,13 @@ class PoseMixer {
         float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
     };
     Entry& EntryFor(GameObject* target, size_t hint);
-    Entry& Append(GameObject* target);
+    Entry& Append(GameObject* target) {
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_++];
+        e = Entry{};
+        e.target = target;
+        return e;
+    }
     std::vector<Entry> entries_;
     size_t used_ = 0;
 };
