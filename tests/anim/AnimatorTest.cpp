@@ -238,4 +238,18 @@ TEST_F(AnimatorTest, TransitionsFindStatesAddedAfterThem) {
     EXPECT_TRUE(a->IsCurrentState("Idle"));
     Run(5);
     EXPECT_NEAR(ArmX(), -2.0f, 1e-4f);  // half a second into the new idle clip
+    // Copies of the model answer to their own parameters, not the original's or each other's.
+    model->MakeTemplate();
+    auto* b = engine.Instantiate(*model)->GetComponent<Animator>();
+    auto* c = engine.Instantiate(*model)->GetComponent<Animator>();
+    ASSERT_TRUE(b && c);
+    Run(1);
+    EXPECT_TRUE(b->IsCurrentState("Idle"));
+    b->SetTrigger("Go");
+    Run(1);
+    EXPECT_TRUE(b->IsCurrentState("Run"));
+    EXPECT_TRUE(c->IsCurrentState("Idle"));
+    c->SetTrigger("Go");
+    Run(1);
+    EXPECT_TRUE(c->IsCurrentState("Run"));
 }
