@@ -5,6 +5,7 @@
 // followed hero is kept in the picture: when his feet would drop below the bottom band or his head rise
 // above the top band, the camera tilts just enough to keep him in (in a flight, enough to keep him in the
 // lower third), and a pitch lowered for a flight comes back once the hero is down again.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
