@@ -5,6 +5,7 @@
 #include <bit>
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/physics/AffineInverse.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
 
@@ -235,22 +236,28 @@ void PhysicsWorld::DetachFromGroup(int idx) {
     p.group = -1;
 }
 
+void PhysicsWorld::SetGroupMatrix(Group& g, const glm::mat4& m) {
+    // A piece that only slid keeps the inverse of its turn and scale.
+    if (g.inverted && SameLinearPart(m, g.cur))
+        g.inv = AffineInverseSlid(m, g.inv);
+    else
+        g.inv = glm::affineInverse(m);
+    g.cur = m;
+    g.inverted = true;
+}
+
 void PhysicsWorld::RefreshGroupMatrix(Group& g, bool newStep) {
     const Transform& t = g.anchor->transform;
     if (newStep) {
-        glm::mat4 now = t.LocalToWorld();
-        if (!g.hasPrev || t.Version() != g.anchorVersion || now != g.cur) {
-            g.cur = now;
-            g.inv = glm::affineInverse(now);
-        }
+        const glm::mat4& now = t.LocalToWorld();
+        if (!g.hasPrev || t.Version() != g.anchorVersion || now != g.cur) SetGroupMatrix(g, now);
         g.prev = g.hasPrev ? g.atStep : g.cur;
         g.prevInv = g.hasPrev ? g.atStepInv : g.inv;
         g.atStep = g.cur;
         g.atStepInv = g.inv;
         g.hasPrev = true;
     } else if (!g.hasPrev || t.Version() != g.anchorVersion) {
-        g.cur = t.LocalToWorld();
-        g.inv = glm::affineInverse(g.cur);
+        SetGroupMatrix(g, t.LocalToWorld());
     }
     g.anchorVersion = t.Version();
 }

@@ -155,7 +155,8 @@ class PhysicsWorld : public EngineSystem {
         bool alive = false;
         bool hasPrev = false;
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
-        glm::mat4 atStep{1.0f}, atStepInv{1.0f};                    ///< as the latest step saw it
+        bool inverted = false;  ///< inv was worked out from cur (the fresh identities were not)
+        glm::mat4 atStep{1.0f}, atStepInv{1.0f};  ///< as the latest step saw it
         uint64_t anchorVersion = 0;
         uint64_t scannedBelow = 0;  ///< the top's subtree stamp when the members were last checked for moves
         Bounds localBounds;
@@ -192,6 +193,7 @@ class PhysicsWorld : public EngineSystem {
     void RefreshGroups();
     static void CollectShownColliders(const GameObject& o, std::vector<Collider*>& out);
     void RefreshGroupMatrix(Group& g, bool newStep);
+    static void SetGroupMatrix(Group& g, const glm::mat4& m);
     void RemeasureProxy(int proxy);
     void RebuildGroup(Group& g);
     void Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup,
