@@ -73,6 +73,7 @@ glm::mat4 Placement(std::mt19937& rng) {
 TEST(Caches, SlidInverseIsTheFullInverseBitForBit) {
     std::mt19937 rng(12345);
     int zeros[2] = {0, 0};  // +0 and -0 in the translation part
+    int flat = 0;           // uninvertible placements
     for (int i = 0; i < 20000; ++i) {
         glm::mat4 m = Placement(rng);
         m[3] = glm::vec4(Awkward(rng), Awkward(rng), Awkward(rng), 1.0f);
@@ -82,7 +83,12 @@ TEST(Caches, SlidInverseIsTheFullInverseBitForBit) {
             slid[3] = glm::vec4(Awkward(rng), Awkward(rng), Awkward(rng), 1.0f);
             ASSERT_TRUE(SameLinearPart(slid, m));
             glm::mat4 full = glm::affineInverse(slid);
-            glm::mat4 fast = AffineInverseSlid(slid, kept);
+            glm::mat4 fast = kept;
+            if (!SlideInverse(fast, slid)) {
+                EXPECT_TRUE(SameBits(fast, kept)) << "left alone when it cannot slide";
+                fast = glm::affineInverse(slid);
+                ++flat;
+            }
             ASSERT_TRUE(SameBits(full, fast)) << "matrix " << i << " slide " << k;
             kept = fast;  // a piece slides on from the inverse it kept
             for (int r = 0; r < 3; ++r)
@@ -91,6 +97,7 @@ TEST(Caches, SlidInverseIsTheFullInverseBitForBit) {
     }
     EXPECT_GT(zeros[0], 100) << "the cases must give +0 in the translation part";
     EXPECT_GT(zeros[1], 100) << "and -0";
+    EXPECT_GT(flat, 0) << "and flat placements";
 }
 
 TEST(Caches, LinearPartsCompareBySignOfZeroToo) {

@@ -16,15 +16,15 @@ inline bool SameLinearPart(const glm::mat4& a, const glm::mat4& b) {
     return true;
 }
 
-/// glm::affineInverse(m) bit for bit, given `kept`, the affine inverse of a matrix with the same 3x3 part
-/// as m: the kept 3x3 inverse with the translation worked out by the same float expression. A result that
-/// is not finite (a flat, uninvertible placement) comes from the full inverse, so even its NaNs match.
-inline glm::mat4 AffineInverseSlid(const glm::mat4& m, const glm::mat4& kept) {
-    glm::mat4 out = kept;
-    glm::vec3 t = -glm::mat3(kept) * glm::vec3(m[3]);
-    if (!std::isfinite(t.x + t.y + t.z)) return glm::affineInverse(m);
-    out[3] = glm::vec4(t, 1.0f);
-    return out;
+/// Turns `inverse`, the affine inverse of some matrix, into glm::affineInverse(m) bit for bit, where m has
+/// the same 3x3 part as that matrix: the kept 3x3 inverse with the translation worked out by the same float
+/// expression. Returns false and leaves `inverse` alone when the result would not be finite (a flat,
+/// uninvertible placement): the full inverse is the only source of its NaNs.
+inline bool SlideInverse(glm::mat4& inverse, const glm::mat4& m) {
+    const glm::vec3 t = -glm::mat3(inverse) * glm::vec3(m[3]);
+    if (!std::isfinite(t.x + t.y + t.z)) return false;
+    inverse[3] = glm::vec4(t, 1.0f);
+    return true;
 }
 
 }  // namespace zv

@@ -238,10 +238,7 @@ void PhysicsWorld::DetachFromGroup(int idx) {
 
 void PhysicsWorld::SetGroupMatrix(Group& g, const glm::mat4& m) {
     // A piece that only slid keeps the inverse of its turn and scale.
-    if (g.inverted && SameLinearPart(m, g.cur))
-        g.inv = AffineInverseSlid(m, g.inv);
-    else
-        g.inv = glm::affineInverse(m);
+    if (!g.inverted || !SameLinearPart(m, g.cur) || !SlideInverse(g.inv, m)) g.inv = glm::affineInverse(m);
     g.cur = m;
     g.inverted = true;
 }
