@@ -132,3 +132,33 @@ TEST(Caches, PieceTurnedAfterSlidingIsFoundWhereItIs) {
     ASSERT_TRUE(s.world.Raycast({20, 1, 13}, {-1, 0, 0}, hit));
     EXPECT_NEAR(hit.point.x, 9.0f, 1e-4f);
 }
+
+// Pieces whose last collider goes in the middle of the list of groups: the groups after them still follow
+// their pieces in the same step.
+TEST(Caches, GroupsAfterOnesThatEmptyKeepFollowingTheirPieces) {
+    PhysicsScene s(false);
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 6; ++i)
+        pieces.push_back(
+            s.AddPiece("box" + std::to_string(i), {5.0f * static_cast<float>(i), 0, 0}, {1, 1, 1}, 30.0f));
+    auto slide = [&] {
+        std::vector<std::pair<GameObject*, glm::vec3>> moves;
+        for (GameObject* p : pieces) moves.push_back({p, {0, 0, -3.0f}});
+        s.Frame(moves);
+    };
+    slide();
+    for (int i : {0, 2, 3}) pieces[i]->FindChild("box" + std::to_string(i))->SetActive(false);
+    slide();
+    slide();
+    for (int i = 0; i < 6; ++i) {
+        RaycastHit hit;
+        bool any = s.world.Raycast({5.0f * static_cast<float>(i), 10, 21}, {0, -1, 0}, hit);
+        if (i == 0 || i == 2 || i == 3) {
+            EXPECT_FALSE(any) << "box " << i << " is hidden";
+            continue;
+        }
+        ASSERT_TRUE(any) << "box " << i;
+        EXPECT_EQ(hit.gameObject->name, "box" + std::to_string(i));
+        EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    }
+}

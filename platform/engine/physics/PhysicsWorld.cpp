@@ -182,6 +182,7 @@ void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
     Group& g = groups_[gi];
     if (g.alive == alive) return;
     g.alive = alive;
+    ++liveChanges_;
     auto at = std::lower_bound(liveGroups_.begin(), liveGroups_.end(), gi);
     if (alive)
         liveGroups_.insert(at, gi);
@@ -189,9 +190,16 @@ void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
         liveGroups_.erase(at);
 }
 
-int PhysicsWorld::NextLiveGroup(int after) const {
-    auto it = std::upper_bound(liveGroups_.begin(), liveGroups_.end(), after);
-    return it == liveGroups_.end() ? -1 : *it;
+void PhysicsWorld::NextLiveGroup(LiveCursor& c) const {
+    // While no group came or went, the next one is the next in the list; else it is looked up again.
+    if (c.gi >= 0 && c.changes == liveChanges_) {
+        ++c.at;
+    } else {
+        c.at = static_cast<size_t>(std::upper_bound(liveGroups_.begin(), liveGroups_.end(), c.gi) -
+                                   liveGroups_.begin());
+        c.changes = liveChanges_;
+    }
+    c.gi = c.at < liveGroups_.size() ? liveGroups_[c.at] : -1;
 }
 
 void PhysicsWorld::ReserveLists(Group& g) const {
@@ -377,7 +385,8 @@ void PhysicsWorld::RefreshGroups() {
     }
     regroupUnder_.clear();
     // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
-    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+    for (LiveCursor c = FirstLiveGroup(); c.gi >= 0; NextLiveGroup(c)) {
+        const int gi = c.gi;
         Group& g = groups_[gi];
         GameObject* a = g.anchorRef.Get();
         if (a == g.anchor && !a->IsDestroyed()) continue;
@@ -395,7 +404,8 @@ void PhysicsWorld::RefreshGroups() {
         }
     }
     // Members that moved inside their group (or were re-parented) are measured again.
-    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+    for (LiveCursor c = FirstLiveGroup(); c.gi >= 0; NextLiveGroup(c)) {
+        const int gi = c.gi;
         Group& g = groups_[gi];
         RefreshGroupMatrix(g, true);
         if (glm::length(glm::vec3(g.cur[3]) - glm::vec3(g.prev[3])) > teleportDistance) {
@@ -432,7 +442,8 @@ void PhysicsWorld::RefreshGroups() {
             RemeasureProxy(m);
         }
     }
-    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+    for (LiveCursor c = FirstLiveGroup(); c.gi >= 0; NextLiveGroup(c)) {
+        const int gi = c.gi;
         Group& g = groups_[gi];
         if (g.dirty) RebuildGroup(g);
         if (g.members.empty()) {

@@ -227,8 +227,21 @@ class PhysicsWorld : public EngineSystem {
     size_t listReserve_ = 0;  ///< room every group's lists get (the most members a group has had, rounded up)
     void ReserveLists(Group& g) const;
     void SetGroupAlive(int gi, bool alive);
-    /// The smallest alive group index above `after`, or -1 (stays right while groups come and go).
-    int NextLiveGroup(int after) const;
+    uint64_t liveChanges_ = 0;  ///< counts the groups coming and going
+    /// A place in the walk over the alive groups in ascending order (gi is -1 past the end).
+    struct LiveCursor {
+        int gi = -1;
+        size_t at = 0;
+        uint64_t changes = 0;
+    };
+    /// The first alive group.
+    LiveCursor FirstLiveGroup() const {
+        LiveCursor c;
+        NextLiveGroup(c);
+        return c;
+    }
+    /// Moves to the smallest alive group index above c.gi (stays right while groups come and go).
+    void NextLiveGroup(LiveCursor& c) const;
     std::unordered_map<const GameObject*, int> groupOf_;
     std::vector<std::unordered_map<const GameObject*, int>::node_type> spareGroupNodes_;
     void SetGroupOf(const GameObject* anchor, int gi);
