@@ -190,15 +190,10 @@ void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
         liveGroups_.erase(at);
 }
 
-void PhysicsWorld::NextLiveGroup(LiveCursor& c) const {
-    // While no group came or went, the next one is the next in the list; else it is looked up again.
-    if (c.gi >= 0 && c.changes == liveChanges_) {
-        ++c.at;
-    } else {
-        c.at = static_cast<size_t>(std::upper_bound(liveGroups_.begin(), liveGroups_.end(), c.gi) -
-                                   liveGroups_.begin());
-        c.changes = liveChanges_;
-    }
+void PhysicsWorld::FindNextLiveGroup(LiveCursor& c) const {
+    c.at = static_cast<size_t>(std::upper_bound(liveGroups_.begin(), liveGroups_.end(), c.gi) -
+                               liveGroups_.begin());
+    c.changes = liveChanges_;
     c.gi = c.at < liveGroups_.size() ? liveGroups_[c.at] : -1;
 }
 

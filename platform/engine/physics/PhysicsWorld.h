@@ -240,8 +240,14 @@ class PhysicsWorld : public EngineSystem {
         NextLiveGroup(c);
         return c;
     }
-    /// Moves to the smallest alive group index above c.gi (stays right while groups come and go).
-    void NextLiveGroup(LiveCursor& c) const;
+    /// Moves to the smallest alive group index above c.gi (stays right while groups come and go): while no
+    /// group came or went, the next one is the next in the list; else it is looked up again.
+    void NextLiveGroup(LiveCursor& c) const {
+        if (c.gi < 0 || c.changes != liveChanges_) return FindNextLiveGroup(c);
+        ++c.at;
+        c.gi = c.at < liveGroups_.size() ? liveGroups_[c.at] : -1;
+    }
+    void FindNextLiveGroup(LiveCursor& c) const;
     std::unordered_map<const GameObject*, int> groupOf_;
     std::vector<std::unordered_map<const GameObject*, int>::node_type> spareGroupNodes_;
     void SetGroupOf(const GameObject* anchor, int gi);
