@@ -162,3 +162,26 @@ TEST(Caches, GroupsAfterOnesThatEmptyKeepFollowingTheirPieces) {
         EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
     }
 }
+
+// A collider taken out of a pool piece that is then destroyed finds a new group in the freed slot, and that
+// group lists it (a collider that left and came back is listed once, and a dropped list forgets it).
+TEST(Caches, ColliderLeavingADestroyedPieceIsListedInItsNewGroup) {
+    PhysicsScene s(false);
+    GameObject* pool = s.engine.CreateObject("pool");
+    GameObject* piece = s.AddPiece("crate", {0, 0, 0}, {1, 1, 1}, 20.0f, false, pool);
+    s.Frame();
+    RaycastHit hit;
+    ASSERT_TRUE(s.world.Raycast({0, 10, 20}, {0, -1, 0}, hit));
+    GameObject* crate = piece->FindChild("crate");
+    GameObject* shelf = s.engine.CreateObject("shelf");
+    crate->SetParent(shelf);
+    s.engine.Destroy(piece);
+    s.Frame();
+    for (int i = 0; i < 3; ++i) {
+        shelf->transform.SetPosition({0, 0, -2.0f * static_cast<float>(i + 1)});
+        s.Frame();
+        ASSERT_TRUE(s.world.Raycast({0, 10, 20 - 2.0f * static_cast<float>(i + 1)}, {0, -1, 0}, hit)) << i;
+        EXPECT_EQ(hit.gameObject, crate);
+        EXPECT_EQ(s.world.RaycastAll({0, 10, hit.point.z}, {0, -1, 0}).size(), 1u) << "listed once";
+    }
+}

@@ -59,6 +59,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     } else {
         idx = static_cast<int>(proxies_.size());
         proxies_.emplace_back();
+        // A query can list every collider: its list gets that room while the table grows (at loading).
+        scratch_.reserve(proxies_.capacity());
     }
     Proxy& p = proxies_[idx];
     p = Proxy{};
@@ -151,6 +153,8 @@ void PhysicsWorld::AttachToGroup(int idx) {
             groups_.emplace_back();
         }
         Group& g = groups_[gi];
+        for (int m : g.members)
+            if (proxies_[m].listedIn == gi) proxies_[m].listedIn = -1;
         // A fresh group in a recycled slot keeps the slot's list buffers, so a track piece shown again
         // takes nothing from the heap.
         Group fresh;
@@ -171,7 +175,10 @@ void PhysicsWorld::AttachToGroup(int idx) {
     }
     Group& g = groups_[gi];
     g.body = body;
-    g.members.push_back(idx);
+    if (p.listedIn != gi) {  // left and came back before a rebuild: still listed
+        g.members.push_back(idx);
+        p.listedIn = gi;
+    }
     g.dirty = true;
     g.membersChanged = true;
     p.group = gi;
@@ -299,8 +306,13 @@ void PhysicsWorld::RebuildGroup(Group& g) {
     if (g.membersChanged) {
         // Drop members that left, and duplicates of members that left and came back.
         size_t w = 0;
-        for (int m : g.members)
-            if (proxies_[m].alive && proxies_[m].group == gi) g.members[w++] = m;
+        for (int m : g.members) {
+            Proxy& p = proxies_[m];
+            if (p.alive && p.group == gi)
+                g.members[w++] = m;
+            else if (p.listedIn == gi)
+                p.listedIn = -1;
+        }
         g.members.resize(w);
         std::sort(g.members.begin(), g.members.end());
         g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
@@ -389,8 +401,10 @@ void PhysicsWorld::RefreshGroups() {
         ForgetGroupOf(g.anchor, static_cast<int>(gi));
         std::vector<int>& orphans = orphanScratch_;
         orphans.clear();
-        for (int m : g.members)
+        for (int m : g.members) {
             if (proxies_[m].alive && proxies_[m].group == static_cast<int>(gi)) orphans.push_back(m);
+            if (proxies_[m].listedIn == gi) proxies_[m].listedIn = -1;
+        }
         g.members.clear();
         freeGroups_.push_back(static_cast<int>(gi));
         for (int m : orphans) {

@@ -126,6 +126,8 @@ class PhysicsWorld : public EngineSystem {
         Collider* collider = nullptr;
         Transform* tf = nullptr;
         int group = -1;
+        int listedIn =
+            -1;  ///< the group whose member list holds it (it stays there until that list is rebuilt)
         unsigned serial = 0;
         uint64_t key = 0;  ///< change stamp of the collider below its group top: changes when it moves inside
         bool stale = true;
