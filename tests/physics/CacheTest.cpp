@@ -185,3 +185,25 @@ TEST(Caches, ColliderLeavingADestroyedPieceIsListedInItsNewGroup) {
         EXPECT_EQ(s.world.RaycastAll({0, 10, hit.point.z}, {0, -1, 0}).size(), 1u) << "listed once";
     }
 }
+
+// The body's own colliders are listed again when one joins or leaves it: a pick-up field given to the hero
+// mid-run collects, and taken away it is let go.
+TEST(Caches, ColliderGivenToTheBodyMidRunTakesPartAndStopsWhenTaken) {
+    PhysicsScene s;
+    s.AddPiece("nearCoin", {3, 1, 0}, {0.5f, 0.5f, 0.5f}, 0.0f, true);
+    s.AddPiece("farCoin", {-3, 1, 0}, {0.5f, 0.5f, 0.5f}, 0.0f, true);
+    for (int i = 0; i < 3; ++i) s.Frame();
+    EXPECT_TRUE(s.Of("tenter").empty()) << "the hero box is 1 wide: the coins are out of reach";
+    GameObject* field = s.engine.CreateObject("field", s.hero);
+    auto* box = field->AddComponent<BoxCollider>();
+    box->SetSize({7.0f, 1.0f, 1.0f});
+    box->SetCenter({0, 1, 0});
+    box->isTrigger = true;
+    s.Frame();
+    EXPECT_EQ(s.Of("tenter").size(), 2u);
+    field->SetActive(false);
+    s.Frame();
+    EXPECT_EQ(s.Of("texit").size(), 2u);
+    for (int i = 0; i < 3; ++i) s.Frame();
+    EXPECT_EQ(s.Of("tenter").size(), 2u) << "the hidden field no longer collects";
+}

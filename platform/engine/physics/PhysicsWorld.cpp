@@ -174,6 +174,7 @@ void PhysicsWorld::AttachToGroup(int idx) {
         SetGroupOf(anchor, gi);
     }
     Group& g = groups_[gi];
+    ++membershipChanges_;
     g.body = body;
     if (p.listedIn != gi) {  // left and came back before a rebuild: still listed
         g.members.push_back(idx);
@@ -239,6 +240,7 @@ void PhysicsWorld::ForgetGroupOf(const GameObject* anchor, int gi) {
 
 void PhysicsWorld::DetachFromGroup(int idx) {
     Proxy& p = proxies_[idx];
+    ++membershipChanges_;
     if (p.group >= 0) {  // the member list drops it at the next rebuild
         groups_[p.group].dirty = true;
         groups_[p.group].membersChanged = true;

@@ -274,7 +274,10 @@ class PhysicsWorld : public EngineSystem {
     std::vector<char> enterFlagScratch_;
     std::vector<Ref<Component>> callScratch_;
     Collision collisionScratch_;
-    std::vector<int> own_;
+    std::vector<int> own_;  ///< the colliders of the body last stepped (of group ownGroup_)
+    int ownGroup_ = -1;
+    uint64_t ownChanges_ = ~uint64_t{0};  ///< membershipChanges_ when own_ was listed
+    uint64_t membershipChanges_ = 0;      ///< counts colliders joining and leaving groups
     mutable bool warnedTurnedRamp_ = false;
 };
 
