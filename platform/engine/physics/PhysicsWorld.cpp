@@ -530,11 +530,14 @@ void PhysicsWorld::SyncMatrices() const {
     self->syncedPlacement_ = Transform::PlacementChanges();
     for (const int gi : liveGroups_) {
         Group& g = self->groups_[gi];
-        if (g.anchorRef.Get() != g.anchor) continue;
-        if (g.anchor->transform.Version() == g.anchorVersion) continue;
-        self->RefreshGroupMatrix(g, false);
-        if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);
+        if (g.anchorRef.Get() == g.anchor) self->SyncGroup(g);
     }
+}
+
+void PhysicsWorld::SyncGroup(Group& g) {
+    if (g.anchor->transform.Version() == g.anchorVersion) return;
+    RefreshGroupMatrix(g, false);
+    if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);
 }
 
 PhysicsWorld::Shape PhysicsWorld::ShapeOf(int idx) const {

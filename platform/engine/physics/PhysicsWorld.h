@@ -201,6 +201,8 @@ class PhysicsWorld : public EngineSystem {
     void Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup,
                 std::vector<int>& out) const;
     void SyncMatrices() const;
+    /// Brings one group's matrices up to date with its top object (its top must still be there).
+    void SyncGroup(Group& g);
     /// Calls visit(hit, serial) for every collider along the ray, in no particular order.
     template <class Visit>
     void CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
