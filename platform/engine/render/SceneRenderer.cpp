@@ -484,10 +484,44 @@ void SceneRenderer::Collect(Engine& engine) {
             std::swap(cameras_[j], cameras_[j - 1]);
 }
 
+void SceneRenderer::CountMeshes(const GameObject& o, size_t* byShape, size_t& all, size_t& blobs) {
+    for (const auto& cp : o.Components())
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(cp.get())) {
+            ++byShape[static_cast<int>(mr->shape)];
+            ++all;
+        } else if (dynamic_cast<const BlobShadow*>(cp.get())) {
+            ++blobs;
+        }
+    for (size_t i = 0; i < o.ChildCount(); ++i) CountMeshes(*o.Child(i), byShape, all, blobs);
+}
+
+void SceneRenderer::MakeRoom(Engine& engine) {
+    if (engine.RootCount() == rootsCounted_ && items_.size() <= meshesCounted_) return;
+    // A new scene (or more drawn than counted): every list gets room for all the scene's meshes at once,
+    // so a frame of the run that shows more of them than any before allocates nothing. What is reserved
+    // and never drawn is never touched either.
+    rootsCounted_ = engine.RootCount();
+    std::fill(std::begin(meshesByShape_), std::end(meshesByShape_), size_t{0});
+    meshesCounted_ = 0;
+    size_t blobs = 0;
+    for (size_t i = 0; i < engine.RootCount(); ++i)
+        CountMeshes(*engine.Root(i), meshesByShape_, meshesCounted_, blobs);
+    meshesCounted_ = std::max(meshesCounted_, items_.size());
+    items_.reserve(meshesCounted_);
+    shadows_.reserve(blobs);
+    staging_.reserve(meshesCounted_);
+    // Every opaque (shape, detail, pattern) and a transparent batch per shape and detail, at most.
+    const size_t mostBatches = static_cast<size_t>(MeshShape::Count) * kDetails * (kPatterns + 1);
+    batches_.reserve(mostBatches);
+    order_.reserve(mostBatches);
+    for (Batch& b : batches_) b.instances.reserve(meshesByShape_[static_cast<int>(b.shape)]);
+}
+
 void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats,
                            bool targetCleared) {
     if (!ok_) return;
     Collect(engine);
+    MakeRoom(engine);
     for (const Camera* cam : cameras_) {
         const bool inUi = cam->canvasRect.z > 0.0f;
         if ((pass == CameraPass::World && inUi) || (pass == CameraPass::InUi && !inUi)) continue;
@@ -658,6 +692,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             b.key = key;
             b.order = index;
             b.sortDepth = 0.0f;
+            b.instances.reserve(meshesByShape_[static_cast<int>(b.shape)]);
             if (opaque) *opaque = index;
         }
         Batch& b = batches_[static_cast<size_t>(index)];
@@ -761,6 +796,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
 
     // Blob shadows: one instanced draw of soft discs on the ground.
     scratch_.clear();
+    scratch_.reserve(8 * std::max(shadows_.size(), sprites_.size()));  // both passes below
     for (const Shadow& s : shadows_) {
         if (!LayerInMask(s.layer, cam.cullingMask)) continue;
         float h = s.position.y - s.blob->groundHeight;

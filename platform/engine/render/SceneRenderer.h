@@ -113,8 +113,15 @@ class SceneRenderer {
     void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
                    const RenderSettings& rs, bool bend);
     void DrawBatch(Batch& b, RenderStats& stats);
+    void MakeRoom(Engine& engine);
+    static void CountMeshes(const GameObject& o, size_t* byShape, size_t& all, size_t& blobs);
     void BindInstanceAttribs(size_t byteOffset);
 
+    // Room made from the scene's count of meshes (inactive ones too: what a run can show), made again
+    // when the scene's roots change or more are drawn than were counted.
+    size_t meshesByShape_[static_cast<int>(MeshShape::Count)] = {};
+    size_t meshesCounted_ = 0;
+    size_t rootsCounted_ = 0;
     std::vector<Item> items_;
     std::vector<Shadow> shadows_;
     std::vector<const Camera*> cameras_;
