@@ -8,6 +8,9 @@
 #include "engine/util/Log.h"
 
 void HeroController::Start() {
+    // A bounce lists the obstacles around the hero: room for a crowded stretch of track from the start.
+    collFound.reserve(128);
+    listCollCheck.reserve(128);
     if (zv::GameObject* col = myCollider.Get()) {
         originScaleY = col->transform.LocalScale().y;
         originScaleX = col->transform.LocalScale().x;

@@ -84,6 +84,7 @@ class HeroController : public zv::ComponentT<HeroController>, public HeroClips {
     TypeCollider typeCollider = TypeCollider::front;     ///< side of the last contact
     uint32_t checkEnterExitCol = 0;                      ///< handle index of the object last stood on
     std::vector<zv::Ref<zv::GameObject>> listCollCheck;  ///< obstacle colliders around a bounce start
+    std::vector<zv::Collider*> collFound;                ///< scratch of the bounce's overlap query
     zv::Ref<zv::GameObject> itemCamera;                  ///< a gate marker the camera follows
 
     // Balloon and bonus road (driven by their own routines).

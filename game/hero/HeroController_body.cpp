@@ -99,10 +99,9 @@ void HeroController::GetCollWhenBack() {
     if (!world) return;
     const int barrier = engine().layers.NameToLayer(HeroLayers::kBarrier);
     if (barrier < 0) return;
-    static std::vector<zv::Collider*> found;  // kept between bounces; main thread only
-    world->OverlapSphereNonAlloc(transform().Position(), 15.0f, found, 1u << barrier, true);
-    for (zv::Collider* c : found) listCollCheck.push_back(&c->gameObject());
-    found.clear();
+    world->OverlapSphereNonAlloc(transform().Position(), 15.0f, collFound, 1u << barrier, true);
+    for (zv::Collider* c : collFound) listCollCheck.push_back(&c->gameObject());
+    collFound.clear();
 }
 
 bool HeroController::BoundsContain(const zv::GameObject& object, const glm::vec3& point) const {

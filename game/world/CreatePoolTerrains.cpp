@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
+#include "world/DressingPool.h"
 #include "world/TerrainInformation.h"
 
 void CreatePoolTerrains::Awake() {
@@ -65,7 +66,9 @@ void CreatePoolTerrains::BuildOne() {
     zv::Ref<zv::GameObject> made;
     if (tmpl) {
         zv::GameObject* o = engine().Instantiate(*tmpl, &gameObject());
-        o->GetComponent<TerrainInformation>()->GetStart();
+        auto* info = o->GetComponent<TerrainInformation>();
+        info->GetStart();
+        if (DressingPool* dressing = info->dressingPool.Get()) dressing->Prepare(*info);
         o->SetActive(false);
         made = o;
     } else {

@@ -6,16 +6,30 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "world/TerrainInformation.h"
 
-void DressingPool::Dress(TerrainInformation& segment) {
-    TakeBack();
-    if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
-    segment.dressingWorn.reserve(segment.dressing->size());
-    // The pieces come and go with every showing: the parents keep room for all of them from the first.
+namespace {
+
+// The pieces come and go with every showing: the list and the parents keep room for all of them.
+void Room(TerrainInformation& segment) {
     const size_t most = segment.dressing->size();
+    segment.dressingWorn.reserve(most);
     for (const zv::Ref<zv::GameObject>& r : {segment.objectGround, segment.objectTwoSide})
         if (zv::GameObject* g = r.Get()) g->ReserveChildren(g->ChildCount() + most);
     for (const zv::Ref<zv::GameObject>& r : segment.dressingAnchors)
         if (zv::GameObject* g = r.Get()) g->ReserveChildren(g->ChildCount() + most);
+}
+
+}  // namespace
+
+void DressingPool::Prepare(TerrainInformation& segment) {
+    if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
+    Room(segment);
+    wearers_.reserve(++prepared_);
+}
+
+void DressingPool::Dress(TerrainInformation& segment) {
+    TakeBack();
+    if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
+    Room(segment);
     for (const DressingPlace& d : *segment.dressing) {
         // Worn pieces stay in the order of the places, so each goes back under its own key.
         zv::GameObject* parent = nullptr;

@@ -53,6 +53,10 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     /// and no model read from disk, during a run. `scenes` holds each scene's pooled segments' places
     /// (null for a segment without pieces).
     void Stock(const std::vector<std::vector<const std::vector<DressingPlace>*>>& scenes, size_t shown);
+    /// Gives a pooled segment, when it is made at loading, the room its pieces take (its list of worn
+    /// pieces, its parents' children, its place among the wearers), so dressing it in a run allocates
+    /// nothing.
+    void Prepare(TerrainInformation& segment);
     /// Takes the pieces back from every segment that is not shown.
     void TakeBack();
     /// Builds a first piece of a model that is its own root; true (and kept as a free piece) when it is
@@ -76,4 +80,5 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     std::vector<zv::Ref<TerrainInformation>> wearers_;                  // segments wearing pieces
     std::map<std::string, std::vector<zv::Ref<zv::GameObject>>> free_;  // free pieces by key
     int made_ = 0;
+    size_t prepared_ = 0;  // segments given their room
 };
