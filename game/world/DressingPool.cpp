@@ -8,6 +8,7 @@
 
 void DressingPool::Dress(TerrainInformation& segment) {
     TakeBack();
+    if (engine().viewless) return;  // look-only pieces: without a picture nobody sees them
     if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
     segment.dressingWorn.reserve(segment.dressing->size());
     // The pieces come and go with every showing: the parents keep room for all of them from the first.
