@@ -28,6 +28,7 @@ void DressingPool::Prepare(TerrainInformation& segment) {
 
 void DressingPool::Dress(TerrainInformation& segment) {
     TakeBack();
+    if (engine().viewless) return;  // look-only pieces: without a picture nobody sees them
     if (!segment.dressing || segment.dressing->empty() || !segment.dressingWorn.empty()) return;
     Room(segment);
     for (const DressingPlace& d : *segment.dressing) {

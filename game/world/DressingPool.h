@@ -46,7 +46,8 @@ struct DressingPool : zv::ComponentT<DressingPool> {
     std::function<zv::GameObject*(const std::string& model, zv::GameObject& parent)> models;
 
     /// Puts the segment's pieces under its ground and side scenery (a segment that still wears them keeps
-    /// them), after taking back the pieces of every segment that is no longer shown.
+    /// them), after taking back the pieces of every segment that is no longer shown; a viewless engine
+    /// (nothing is ever drawn) only takes back.
     void Dress(TerrainInformation& segment);
     /// Builds the free pieces at loading: for each key as many as `shown` segments could wear at once (the
     /// shown segments come from one scene, or two while one gives way to the next), so no piece is made,

@@ -1,6 +1,8 @@
 // Scene objects, transforms, hierarchy, activation, layers and scene changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include <glm/gtc/epsilon.hpp>
@@ -36,6 +38,21 @@ struct Lamp : ComponentT<Lamp> {};
 
 bool Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
     return glm::all(glm::epsilonEqual(a, b, eps));
+}
+
+// The world matrix multiplied out afresh up the chain: what every kept matrix must equal to the bit.
+glm::mat4 FullProduct(const Transform& t) {
+    const glm::mat3 r = glm::mat3_cast(t.LocalRotation());
+    glm::mat4 local(1.0f);
+    for (int c = 0; c < 3; ++c) local[c] = glm::vec4(r[c] * t.LocalScale()[c] + glm::vec3(0.0f), 0.0f);
+    local[3] = glm::vec4(t.LocalPosition(), 1.0f);
+    const Transform* parent = t.Parent();
+    return parent ? FullProduct(*parent) * local : local;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 }  // namespace
@@ -169,6 +186,111 @@ TEST(Transform, KeptLocalMatrixFollowsEveryOwnChange) {
     EXPECT_TRUE(Near(part->transform.Position(), {0, 7, 4}));
 }
 
+TEST(Transform, KeptWorldMatricesMatchTheFullProductToTheBit) {
+    // A move only redoes the translation columns below it. Built so that zeros change sign: the top's
+    // y row is all negative and the part squashes its x axis, so the part's x column holds a -0 from the
+    // top's rotation plus m3.y * 0, which follows the sign of the top's height; the leaf copies that zero
+    // while the part's own translation keeps its signs.
+    Engine e;
+    GameObject* top = e.CreateObject("top");
+    GameObject* part = e.CreateObject("part", top);
+    GameObject* leaf = e.CreateObject("leaf", part);
+    GameObject* side = e.CreateObject("side");
+    const glm::vec3 diagonal = glm::normalize(glm::vec3(1, 1, 1));
+    const glm::vec3 up(0, 1, 0);
+    top->transform.SetLocalRotation(
+        glm::angleAxis(std::acos(glm::dot(diagonal, up)), glm::normalize(glm::cross(diagonal, up))));
+    top->transform.SetLocalScale({-1, -1, -1});
+    top->transform.SetLocalPosition({2, 1, 3});
+    part->transform.SetLocalScale({0, 1, 1});
+    part->transform.SetLocalPosition({5, 5, 5});
+    leaf->transform.SetLocalPosition({1, 2, 3});
+    side->transform.SetLocalPosition({0, -3, 0});
+    GameObject* const all[] = {top, part, leaf, side};
+    auto expectFull = [&](const char* what, bool leafFirst) {
+        if (leafFirst) {
+            EXPECT_TRUE(SameBits(leaf->transform.Position(), glm::vec3(FullProduct(leaf->transform)[3])))
+                << what;
+        }
+        for (GameObject* o : all) {
+            EXPECT_TRUE(SameBits(o->transform.LocalToWorld(), FullProduct(o->transform)))
+                << what << ": " << o->name;
+            EXPECT_TRUE(SameBits(o->transform.Position(), glm::vec3(FullProduct(o->transform)[3])))
+                << what << ": " << o->name;
+        }
+    };
+    expectFull("built", false);
+    ASSERT_TRUE(std::signbit(FullProduct(leaf->transform)[0][1]) == false);
+    const struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"top moved, the zeros turn negative",
+         [&] {
+             top->transform.SetLocalPosition({2, -1, 3});
+         }},
+        {"top moved back",
+         [&] {
+             top->transform.SetLocalPosition({2, 1, 3});
+         }},
+        {"top moved on the same side",
+         [&] {
+             top->transform.SetLocalPosition({2, 4, 3});
+         }},
+        {"part moved",
+         [&] {
+             part->transform.SetLocalPosition({6, 5, 5});
+         }},
+        {"leaf moved by its world position",
+         [&] {
+             leaf->transform.SetPosition({1, 1, 1});
+         }},
+        {"part turned",
+         [&] {
+             part->transform.SetLocalEulerAngles({0, 30, 0});
+         }},
+        {"part scaled",
+         [&] {
+             part->transform.SetLocalScale({0, 2, 1});
+         }},
+        {"top turned",
+         [&] {
+             top->transform.SetLocalEulerAngles({0, 0, 90});
+         }},
+        {"leaf put under the side", [&] { leaf->SetParent(side, false); }},
+        {"side moved",
+         [&] {
+             side->transform.SetLocalPosition({0, 3, 0});
+         }},
+        {"leaf put back", [&] { leaf->SetParent(part, true); }},
+        {"side taken under the leaf", [&] { side->SetParent(leaf, false); }},
+    };
+    bool leafFirst = false;
+    for (const Change& c : changes) {
+        c.apply();
+        expectFull(c.what, leafFirst);
+        // The same change again, with the top crossing zero before anything is read.
+        c.apply();
+        const float y = top->transform.LocalPosition().y;
+        top->transform.SetLocalPosition({2, -y, 3});
+        expectFull(c.what, !leafFirst);
+        leafFirst = !leafFirst;
+    }
+    // The case the table is built for did come up: the leaf's zero follows the top's height.
+    part->transform.SetLocalScale({0, 1, 1});
+    part->transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    top->transform.SetLocalRotation(
+        glm::angleAxis(std::acos(glm::dot(diagonal, up)), glm::normalize(glm::cross(diagonal, up))));
+    top->transform.SetLocalPosition({2, 1, 3});
+    leaf->transform.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    leaf->transform.SetLocalScale({1, 1, 1});
+    (void)leaf->transform.LocalToWorld();
+    EXPECT_FALSE(std::signbit(leaf->transform.LocalToWorld()[0][1]));
+    top->transform.SetLocalPosition({2, -1, 3});
+    EXPECT_TRUE(std::signbit(leaf->transform.LocalToWorld()[0][1]));
+    EXPECT_EQ(leaf->transform.LocalToWorld()[0][1], 0.0f);
+}
+
 TEST(Hierarchy, FindChildDirectPathAndDeep) {
     Engine e;
     GameObject* root = e.CreateObject("Root");
@@ -188,6 +310,70 @@ TEST(Hierarchy, FindChildDirectPathAndDeep) {
     // A parent cannot go under its own child.
     panel->SetParent(icon);
     EXPECT_EQ(panel->Parent(), root);
+}
+
+TEST(Hierarchy, ChildrenLeaveFromAnyPlaceAndTheRestKeepTheirOrder) {
+    // Each child remembers where it was put; places shift as others come and go, and a child must still be
+    // found wherever it ended up.
+    Engine e;
+    GameObject* parent = e.CreateObject("parent");
+    GameObject* away = e.CreateObject("away");
+    std::vector<std::string> order;  // the names the parent must list, in order
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < parent->ChildCount(); ++i) {
+            out.push_back(parent->Child(i)->name);
+            EXPECT_EQ(parent->Child(i)->SiblingIndex(), static_cast<int>(i)) << out.back();
+        }
+        return out;
+    };
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) {
+        e.CreateObject(n, parent);
+        order.push_back(n);
+    }
+    auto take = [&](const char* n) {
+        GameObject* o = parent->FindChild(n);
+        ASSERT_NE(o, nullptr) << n;
+        o->SetParent(away);
+        order.erase(std::find(order.begin(), order.end(), n));
+    };
+    auto bring = [&](const char* n) {
+        away->FindChild(n)->SetParent(parent);
+        order.push_back(n);
+    };
+    auto toFront = [&](const char* n) {
+        parent->FindChild(n)->SetSiblingIndex(0);
+        order.erase(std::find(order.begin(), order.end(), n));
+        order.insert(order.begin(), n);
+    };
+    const struct Step {
+        const char* what;
+        std::function<void()> apply;
+    } steps[] = {
+        {"last moved to the front", [&] { toFront("f"); }},
+        {"one it pushed past its old place leaves", [&] { take("e"); }},
+        {"second leaves", [&] { take("a"); }},
+        {"first leaves", [&] { take("f"); }},
+        {"last leaves", [&] { take("d"); }},
+        {"back at the end", [&] { bring("a"); }},
+        {"moved to the front", [&] { toFront("a"); }},
+        {"one pushed back by the move leaves", [&] { take("b"); }},
+        {"the moved one leaves", [&] { take("a"); }},
+        {"two come back",
+         [&] {
+             bring("f");
+             bring("e");
+         }},
+        {"one from the middle leaves", [&] { take("f"); }},
+    };
+    for (const Step& s : steps) {
+        s.apply();
+        EXPECT_EQ(names(), order) << s.what;
+    }
+    // Taken away by destruction.
+    e.Destroy(parent->FindChild("c"));
+    order.erase(std::find(order.begin(), order.end(), "c"));
+    EXPECT_EQ(names(), order);
 }
 
 TEST(Hierarchy, ActiveSelfVersusInHierarchyDrivesEnableDisable) {

@@ -296,6 +296,7 @@ GameObject* Engine::CloneTree(const GameObject& src) {
         if (ch->IsDestroyed()) continue;
         GameObject* child = CloneTree(*ch);
         child->parent_ = o;
+        child->siblingHint_ = o->children_.size();
         o->children_.emplace_back(child);
     }
     return o;

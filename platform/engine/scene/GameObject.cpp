@@ -38,9 +38,14 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
                  newParent->name.c_str());
         return;
     }
-    glm::vec3 worldPos = transform.Position();
-    glm::quat worldRot = transform.Rotation();
-    glm::vec3 worldScale = transform.LossyScale();
+    // The world placement, when it is to be kept (a piece moved under a new parent as it is skips it).
+    glm::vec3 worldPos(0.0f), worldScale(1.0f);
+    glm::quat worldRot(1.0f, 0.0f, 0.0f, 0.0f);
+    if (worldPositionStays) {
+        worldPos = transform.Position();
+        worldRot = transform.Rotation();
+        worldScale = transform.LossyScale();
+    }
     engine_->ReparentInternal(this, newParent);
     if (worldPositionStays) {
         transform.SetPosition(worldPos);
@@ -56,11 +61,21 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     engine_->ActivateTree(this, newParent ? newParent->activeInHierarchy_ : true);
 }
 
+size_t GameObject::IndexOfChild(const GameObject* child) const {
+    const size_t n = children_.size();
+    if (n == 0) return n;
+    const size_t start = std::min(child->siblingHint_, n - 1);
+    for (size_t i = start + 1; i-- > 0;)
+        if (children_[i].get() == child) return i;
+    for (size_t i = start + 1; i < n; ++i)
+        if (children_[i].get() == child) return i;
+    return n;
+}
+
 int GameObject::SiblingIndex() const {
     if (!parent_) return 0;
-    for (size_t i = 0; i < parent_->children_.size(); ++i)
-        if (parent_->children_[i].get() == this) return static_cast<int>(i);
-    return 0;
+    const size_t i = parent_->IndexOfChild(this);
+    return i < parent_->children_.size() ? static_cast<int>(i) : 0;
 }
 
 void GameObject::SetSiblingIndex(int index) {
@@ -71,6 +86,7 @@ void GameObject::SetSiblingIndex(int index) {
     auto moved = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(moved));
+    siblingHint_ = static_cast<size_t>(index);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {
@@ -119,15 +135,13 @@ void GameObject::AttachComponent(Component* c) {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
-    for (size_t i = 0; i < children_.size(); ++i)
-        if (children_[i].get() == child) {
-            auto out = std::move(children_[i]);
-            children_.erase(children_.begin() + static_cast<long>(i));
-            out->parent_ = nullptr;
-            transform.NoteLeftBelow();
-            return out;
-        }
-    return nullptr;
+    const size_t i = IndexOfChild(child);
+    if (i >= children_.size()) return nullptr;
+    auto out = std::move(children_[i]);
+    children_.erase(children_.begin() + static_cast<long>(i));
+    out->parent_ = nullptr;
+    transform.NoteLeftBelow();
+    return out;
 }
 
 void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
@@ -135,10 +149,9 @@ void GameObject::AdoptChild(std::unique_ptr<GameObject> child, int index) {
     child->transform.MarkDirty();  // a new parent: a new world matrix
     child->SetSceneNameTree(sceneName_);
     child->SetLiveTree(live_);
-    if (index < 0 || index >= static_cast<int>(children_.size()))
-        children_.push_back(std::move(child));
-    else
-        children_.insert(children_.begin() + index, std::move(child));
+    if (index < 0 || index >= static_cast<int>(children_.size())) index = static_cast<int>(children_.size());
+    child->siblingHint_ = static_cast<size_t>(index);
+    children_.insert(children_.begin() + index, std::move(child));
 }
 
 std::unique_ptr<Component> GameObject::TakeComponent(Component* c) {

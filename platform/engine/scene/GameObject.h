@@ -155,9 +155,14 @@ class GameObject : public Object {
         for (const auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
     }
 
+    size_t IndexOfChild(const GameObject* child) const;  // children_.size() when not a child
+
     Engine* engine_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
+    // Place among the parent's children when last put there. Children taken away before it only lower the
+    // real place, so the search for it starts here and runs down first.
+    size_t siblingHint_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;

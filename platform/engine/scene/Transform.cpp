@@ -19,7 +19,14 @@ void Transform::MarkDirty() {
     localStamp_ = ++stampCounter_;
     localFresh_ = false;
     StampAbove(localStamp_);
-    MarkWorldStale();
+    MarkWorldStale(Stale::Whole);
+}
+
+void Transform::MarkMoved() {
+    ++placementChanges_;
+    localStamp_ = ++stampCounter_;
+    StampAbove(localStamp_);
+    MarkWorldStale(Stale::Moved);
 }
 
 void Transform::StampAbove(uint64_t stamp) {
@@ -32,11 +39,11 @@ void Transform::NoteLeftBelow() {
     StampAbove(stamp);
 }
 
-void Transform::MarkWorldStale() {
-    if (dirty_) return;  // the subtree is stale already
-    dirty_ = true;
+void Transform::MarkWorldStale(Stale level) {
+    if (stale_ >= level) return;  // the subtree is that stale already
+    stale_ = level;
     const size_t n = owner_->ChildCount();
-    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkWorldStale();
+    for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkWorldStale(level);
 }
 
 uint64_t Transform::StampBelow(const Transform* top) const {
@@ -47,7 +54,7 @@ uint64_t Transform::StampBelow(const Transform* top) const {
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    MarkDirty();
+    MarkMoved();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
@@ -61,17 +68,56 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkDirty();
 }
 
-void Transform::RebuildWorld() const {
-    if (!localFresh_) {
-        // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
-        const glm::mat3 r = glm::mat3_cast(localRotation_);
-        for (int c = 0; c < 3; ++c) local_[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
-        local_[3] = glm::vec4(localPosition_, 1.0f);
-        localFresh_ = true;
+uint8_t Transform::TranslationSigns() const {
+    if (signs_ == kUnknownSigns) {
+        uint32_t bits[4];
+        std::memcpy(bits, &world_[3], sizeof bits);
+        uint32_t signs = 0, notFinite = 0;
+        for (int i = 0; i < 4; ++i) {
+            signs |= (bits[i] >> 31) << i;
+            notFinite |= static_cast<uint32_t>((bits[i] & 0x7f800000u) == 0x7f800000u);  // m3 * 0 is NaN
+        }
+        signs_ = notFinite ? kNoSigns : static_cast<uint8_t>(signs);
     }
-    Transform* parent = Parent();
-    world_ = parent ? parent->LocalToWorld() * local_ : local_;
-    dirty_ = false;
+    return signs_;
+}
+
+void Transform::RebuildWorld() const {
+    const Transform* parent = Parent();
+    if (parent && parent->stale_ != Stale::None) parent->RebuildWorld();
+    const uint8_t signs = parent ? parent->TranslationSigns() : kRootSigns;
+    const bool moved = stale_ == Stale::Moved;
+    if (moved && signs == parentSigns_ && signs != kNoSigns) {
+        // Only positions changed on the way up: column c < 3 of parent * local is m0 * l[c].x + m1 * l[c].y
+        // + m2 * l[c].z + m3 * 0, where nothing changed but m3, whose product with 0 kept its sign. The
+        // translation column is the product's own expression, so the bits are the full product's.
+        if (parent) {
+            const glm::mat4& m = parent->world_;
+            world_[3] =
+                m[0] * localPosition_.x + m[1] * localPosition_.y + m[2] * localPosition_.z + m[3] * 1.0f;
+        } else {
+            world_[3] = glm::vec4(localPosition_, 1.0f);
+        }
+    } else {
+        if (!localFresh_) {
+            // Translation * rotation * scale, written out: the rotation's columns scaled, the position last.
+            const glm::mat3 r = glm::mat3_cast(localRotation_);
+            for (int c = 0; c < 3; ++c) local_[c] = glm::vec4(r[c] * localScale_[c] + glm::vec3(0.0f), 0.0f);
+            localFresh_ = true;
+        }
+        local_[3] = glm::vec4(localPosition_, 1.0f);
+        glm::vec4 before[3];
+        if (moved) std::memcpy(before, &world_[0], sizeof before);
+        world_ = parent ? parent->world_ * local_ : local_;
+        parentSigns_ = signs;
+        // A sign of zero that flipped in a rotation column reaches the children's rotation columns too.
+        if (moved && std::memcmp(before, &world_[0], sizeof before) != 0) {
+            const size_t n = owner_->ChildCount();
+            for (size_t i = 0; i < n; ++i) owner_->Child(i)->transform.MarkWorldStale(Stale::Whole);
+        }
+    }
+    stale_ = Stale::None;
+    signs_ = kUnknownSigns;
     inverseFresh_ = false;
     worldStamp_ = ++stampCounter_;
 }

@@ -36,7 +36,7 @@ class Transform {
     void SetLocalScale(const glm::vec3& s);
 
     /// World position.
-    glm::vec3 Position() const { return dirty_ ? PositionFromParent() : glm::vec3(world_[3]); }
+    glm::vec3 Position() const { return stale_ != Stale::None ? PositionFromParent() : glm::vec3(world_[3]); }
     /// Moves the object so its world position is p.
     void SetPosition(const glm::vec3& p);
     /// World rotation.
@@ -56,7 +56,7 @@ class Transform {
 
     /// Matrix from local space to world space.
     const glm::mat4& LocalToWorld() const {
-        if (dirty_) RebuildWorld();
+        if (stale_ != Stale::None) RebuildWorld();
         return world_;
     }
     /// Matrix from world space to local space (kept until the world matrix changes).
@@ -89,7 +89,7 @@ class Transform {
     /// Changes whenever the world matrix has changed (physics uses it to notice moves); reading it brings
     /// the world matrix up to date.
     uint64_t Version() const {
-        if (dirty_) RebuildWorld();
+        if (stale_ != Stale::None) RebuildWorld();
         return worldStamp_;
     }
     /// Latest change stamp on the chain from this transform up to, not including, top (the whole chain
@@ -110,21 +110,34 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
-    void MarkWorldStale();
+    // How much of the world matrix is out of date. Moved: only the translation column (this object or one
+    // above it changed only its position, so the rotation and scale columns still hold to the bit).
+    enum class Stale : uint8_t { None, Moved, Whole };
+    void MarkMoved();  // MarkDirty for a change of the local position alone
+    void MarkWorldStale(Stale level);
     void RebuildWorld() const;                 // brings a stale world matrix up to date
     glm::vec3 PositionFromParent() const;      // world position of a stale transform
     static inline uint64_t stampCounter_ = 0;  // main thread only, like the rest of the scene
     static inline uint64_t placementChanges_ = 0;
     // The local matrix outlives world rebuilds: a moved segment's parts rebuild their world matrices from
-    // it every frame while their own placement stays put.
+    // it every frame while their own placement stays put. Its translation column is set at each rebuild.
     mutable glm::mat4 local_{1.0f};
-    mutable bool localFresh_ = false;
+    mutable bool localFresh_ = false;  // rotation and scale columns of local_
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverse_{1.0f};  // of world_, when inverseFresh_
     mutable bool inverseFresh_ = false;
-    // A stale transform's whole subtree is stale too, so marking stops at the first stale object: a
-    // moved segment re-marks only what was read since its last move.
-    mutable bool dirty_ = true;
+    // Everything below a stale transform is at least as stale, so marking stops at the first object
+    // already that stale: a moved segment re-marks only what was read since its last move.
+    mutable Stale stale_ = Stale::Whole;
+    // Sign bits of the parent's translation column at the last rebuild (kNoSigns when one was not finite,
+    // kRootSigns without a parent). The rotation and scale columns hold its m3 * 0 terms, which are -0 or +0
+    // by those signs.
+    mutable uint8_t parentSigns_ = kNoSigns;
+    // The same of this transform's own translation column, worked out when a child first asks after a
+    // rebuild (kUnknownSigns until then).
+    mutable uint8_t signs_ = kUnknownSigns;
+    uint8_t TranslationSigns() const;
+    static constexpr uint8_t kNoSigns = 0xFF, kRootSigns = 0xFE, kUnknownSigns = 0xFD;
     uint64_t localStamp_ = 0;          // stamp of the latest change of the local values or the parent
     uint64_t subtreeStamp_ = 0;        // latest change stamp strictly below
     void StampAbove(uint64_t stamp);   // sets the subtree stamp of every transform above this one

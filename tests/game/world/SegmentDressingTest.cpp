@@ -105,6 +105,19 @@ TEST(SegmentDressing, CopiesCoverEachSegmentOfItsDistrictOnly) {
     ASSERT_NE(ground, nullptr);
     EXPECT_FLOAT_EQ(ground->transform.LocalScale().z, 40.0f / 30.0f);
     EXPECT_EQ(dressing->Made(), 10);
+
+    // With nothing ever drawn a segment placed anew wears nothing, and pieces still come back.
+    engine.viewless = true;
+    first.SetActive(false);
+    place(second);
+    place(first);
+    EXPECT_TRUE(Pieces(first, "lamp").empty()) << "dressed with no picture to show it";
+    EXPECT_EQ(Pieces(second, "lamp").size(), 2u) << "a shown segment keeps what it wears";
+    engine.viewless = false;
+    first.SetActive(false);
+    place(first);
+    EXPECT_EQ(Pieces(first, "lamp").size(), 2u);
+    EXPECT_EQ(dressing->Made(), 10);
 }
 
 }  // namespace
