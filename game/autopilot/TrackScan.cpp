@@ -68,11 +68,8 @@ void TrackScan::DropGoneSegments() {
         byHandle_[segments_[k].segment.Get()->HandleIndex()] = static_cast<int>(k) + 1;
 }
 
-TrackScan::Segment& TrackScan::SegmentOf(zv::GameObject& segment) {
+TrackScan::Segment& TrackScan::AddSegment(zv::GameObject& segment) {
     const uint32_t handle = segment.HandleIndex();
-    if (handle < byHandle_.size())
-        if (const int at = byHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
-            return segments_[at - 1];
     DropGoneSegments();
     if (segments_.capacity() == 0) {
         // Room for a whole pool of segments at once, so the lists seldom move.
@@ -182,14 +179,16 @@ void TrackScan::ReadBoxes(zv::GameObject& segment, std::vector<TrackBox>& boxes)
     for (uint32_t i = s.partsAt; i < s.partsEnd; ++i) {
         Part& p = parts_[i];
         zv::Collider* c = p.collider.Get();
-        if (!c || !c->isActiveAndEnabled()) {
-            p.known = false;  // not followed while switched off
-            continue;
-        }
+        if (!c) continue;
         const bool same = p.known && (still || c->transform().StampBelow(&top) == p.key) &&
                           SameBits(c->center(), p.center) && SameBits(c->size(), p.size);
-        // A place kept from an earlier frame, still well outside, and nothing has changed it.
+        // A place kept from an earlier frame, still well outside, and nothing has changed it (whether the
+        // collider is switched on or not).
         if (same && p.away && away(p.xRange + x, p.zRange + z, kMargin)) continue;
+        if (!c->isActiveAndEnabled()) {
+            p.known = same;  // what is known stays checked while it is switched off
+            continue;
+        }
         zv::Bounds b;
         uint32_t signs = 0;
         if (same && p.replay && finite) b = Replay(p, at, signs);

@@ -18,6 +18,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/Bounds.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace zv {
 class Collider;
@@ -75,7 +76,14 @@ class TrackScan {
         glm::mat3 basis{1.0f};  // the segment's world turn and scale when its parts were last read
         uint64_t below = 0;     // its subtree's change stamp when its active parts were last checked
     };
-    Segment& SegmentOf(zv::GameObject& segment);
+    Segment& SegmentOf(zv::GameObject& segment) {
+        const uint32_t handle = segment.HandleIndex();
+        if (handle < byHandle_.size())
+            if (const int at = byHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
+                return segments_[at - 1];
+        return AddSegment(segment);
+    }
+    Segment& AddSegment(zv::GameObject& segment);  // lists a segment met for the first time
     // Reads the collider's bounds from the scene and keeps what replays them.
     zv::Bounds Take(Part& p, const zv::Collider& c, const zv::Transform& segment);
     // The bounds of a taken part with the segment's translation at; the sign bits met on the way down.

@@ -220,6 +220,14 @@ TEST(TrackScan, OnlyActiveObstaclesRampsAndPickUpsAreHandedOut) {
     EXPECT_EQ(t.boxes.size(), 1u);
     t.obstacle->SetActive(true);
     EXPECT_TRUE(t.Seen());
+    // Moved on the segment while switched off (and looked over meanwhile): seen at its new place.
+    t.obstacle->SetActive(false);
+    EXPECT_FALSE(t.Seen());
+    t.obstacle->transform.SetLocalPosition({0, 0.5f, 25});
+    EXPECT_FALSE(t.Seen());
+    EXPECT_FALSE(t.Seen());
+    t.obstacle->SetActive(true);
+    EXPECT_TRUE(t.Seen());
 }
 
 TEST(TrackScan, ASegmentGoneFromTheSceneMakesRoomForTheOthers) {
