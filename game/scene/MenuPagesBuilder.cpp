@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/gfx/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CameraInRect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -375,7 +376,8 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
     hero->labels.push_back({tabHero->FindChild("TextHeroPanel"), &AllLanguages::heroCharacters, false});
     hero->labels.push_back({tabSkis->FindChild("TextSkisPanel"), &AllLanguages::heroHoverboard, false});
     // The preview's stage: a soft spot behind the model, and the camera that draws it there.
-    UiKit::Panel(e, bg, "PreviewSpot", kT, {0, -246}, {300, 210}, Palette::panelLight, 105);
+    GameObject* spot =
+        UiKit::Panel(e, bg, "PreviewSpot", kT, {0, -246}, {300, 210}, Palette::panelLight, 105);
     GameObject* stand = e.CreateObject("PreviewHero");
     stand->transform.SetPosition({0.0f, 1000.0f, 0.0f});
     hero->previewRoot = stand;
@@ -387,7 +389,8 @@ void MenuPagesBuilder::BuildHero(zv::Engine& e, PageMainGame& page, GameObject* 
     cam->fieldOfView = 34.0f;
     cam->nearClip = 1.0f;
     cam->farClip = 30.0f;
-    cam->canvasRect = {90.0f, 246.0f, 300.0f, 210.0f};
+    cam->canvasRect = {90.0f, 246.0f, 300.0f, 210.0f};  // the spot at 480x800; it follows the spot
+    spot->AddComponent<zv::CameraInRect>()->camera = cam;
     cam->bendWorld = false;
     cam->useFog = false;
     cam->depth = 5.0f;

@@ -191,6 +191,39 @@ TEST(TextShaper, ShapingIntoAKeptLayoutMatchesTheCacheAndReusesIt) {
     EXPECT_EQ(kept.width, cached.layout->width);
 }
 
+TEST(TextShaper, AWrappingLabelShrinksBeforeCuttingAWord) {
+    TextShaper shaper(Fonts());
+    const float word24 = shaper.Layout("HERAUSFORDERUNG", Style("de"))->width;
+    const float phrase24 = shaper.Layout("the quick brown fox", Style("en"))->width;
+    const struct {
+        const char* text;
+        const char* lang;
+        float boxW, boxH, floor;
+        bool lines1, shrunk, cut;
+    } cases[] = {
+        // One long word: on one line at a smaller size, not cut at the start size.
+        {"HERAUSFORDERUNG", "de", word24 * 0.8f, 80, 12, true, true, false},
+        // Words wrap between them at the start size.
+        {"the quick brown fox", "en", phrase24 * 0.7f, 80, 12, false, false, false},
+        // Too long even at the floor: cut as the last resort, at the largest size that fits.
+        {"HERAUSFORDERUNG", "de", word24 * 0.3f, 200, 12, false, false, true},
+    };
+    for (const auto& c : cases) {
+        TextStyle style = Style(c.lang);
+        for (bool into : {false, true}) {
+            TextLayout kept;
+            TextFit fit = into ? shaper.FitInto(c.text, style, c.boxW, c.boxH, c.floor, true, kept)
+                               : shaper.Fit(c.text, style, c.boxW, c.boxH, c.floor, true);
+            const TextLayout& l = into ? kept : *fit.layout;
+            EXPECT_TRUE(fit.fits) << c.text << " into=" << into;
+            EXPECT_EQ(l.lineWidths.size() == 1, c.lines1) << c.text << " into=" << into;
+            EXPECT_EQ(fit.pixelSize < style.pixelSize, c.shrunk) << c.text << " into=" << into;
+            EXPECT_EQ(l.cutWord, c.cut) << c.text << " into=" << into;
+            EXPECT_LE(l.width, c.boxW + 0.5f) << c.text << " into=" << into;
+        }
+    }
+}
+
 TEST(TextShaper, BadTextIsDrawnSafely) {
     TextShaper shaper(Fonts());
     std::string bad = "ok \xff\xfe \xe3\x81 end";

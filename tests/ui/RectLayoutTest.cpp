@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "UiFixture.h"
+#include "engine/gfx/Camera.h"
+#include "engine/ui/CameraInRect.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -55,6 +57,31 @@ TEST_F(RectLayout, FittedCanvasHoldsTheWholeReferenceInAnyWindowShape) {
         EXPECT_NEAR(r.xMax(), static_cast<float>(c.w), 0.05f);
         EXPECT_NEAR(r.y, 0.0f, 0.05f);
         engine.Destroy(&corner->gameObject());
+    }
+}
+
+TEST_F(RectLayout, ACameraInARectDrawsOnItsElementInAnyWindowShape) {
+    // A model's stage at the top middle of a page; its camera must draw exactly there.
+    canvas->fitReference = true;
+    RectTransform* spot = Element(nullptr, "spot", {0.5f, 1.0f}, {0, -246}, {300, 210});
+    spot->pivot = {0.5f, 1.0f};
+    GameObject* camObj = engine.CreateObject("camera");
+    Camera* cam = camObj->AddComponent<Camera>();
+    spot->gameObject().AddComponent<CameraInRect>()->camera = cam;
+    const struct { int w, h; } shapes[] = {{480, 800}, {540, 960}, {720, 1600}, {1280, 720}, {1024, 768}};
+    for (auto [w, h] : shapes) {
+        engine.input.SetScreenSize(w, h);
+        Frame();
+        // The renderer's mapping of a canvas rectangle to pixels (origin bottom-left).
+        const float s = canvas->ScaleFactor();
+        const glm::vec4 c = cam->canvasRect;
+        const UiRect drawn{c.x * s, static_cast<float>(h) - c.y * s - c.w * s, c.z * s, c.w * s};
+        const UiRect want = spot->ScreenRect();
+        EXPECT_NEAR(drawn.x, want.x, 0.01f) << w << "x" << h;
+        EXPECT_NEAR(drawn.y, want.y, 0.01f) << w << "x" << h;
+        EXPECT_NEAR(drawn.width, 300.0f * s, 0.01f) << w << "x" << h;
+        EXPECT_NEAR(drawn.height, 210.0f * s, 0.01f) << w << "x" << h;
+        EXPECT_NEAR(drawn.x + drawn.width / 2, w / 2.0f, 0.01f) << w << "x" << h;  // centred
     }
 }
 

@@ -167,6 +167,7 @@ void TextShaper::ShapeInto(const std::string& utf8, const TextStyle& style, Text
     out->glyphs.clear();
     out->lineWidths.clear();
     out->width = out->height = 0.0f;
+    out->cutWord = false;
     const int px = std::clamp(static_cast<int>(style.pixelSize + 0.5f), 1, 512);
     out->pixelSize = px;
     const std::vector<FontFace*>& chain = fonts_.Chain(style.language, style.bold);
@@ -285,6 +286,7 @@ void TextShaper::ShapeInto(const std::string& utf8, const TextStyle& style, Text
             width += adv[i];
             if (style.maxWidth > 0.0f && width > style.maxWidth && i > lineStart && !IsSpace(cps[i])) {
                 size_t cut = lastBreak > lineStart ? lastBreak : i;  // a word longer than the line is cut
+                if (lastBreak <= lineStart) out->cutWord = true;
                 lines.push_back({lineStart, cut});
                 lineStart = cut;
                 width = 0.0f;
@@ -369,11 +371,22 @@ TextFit FitSizes(float start, float boxW, float boxH, float minPixelSize, bool w
         const float height = l.lineWidths.size() <= 1 ? static_cast<float>(l.pixelSize) : l.height;
         return l.width <= boxW + slack && height <= boxH + slack;
     };
-    for (int pass = wrap ? 1 : 0; pass < 2; ++pass) {
+    // A text that may wrap first looks for a size at which it breaks between words only; then it shrinks
+    // on one line; a word is cut inside only when neither fits.
+    struct Pass {
+        bool broken, wholeWords;
+    };
+    static constexpr Pass kWrapping[] = {{true, true}, {false, false}, {true, false}};
+    static constexpr Pass kOneLine[] = {{false, false}, {true, false}};
+    const Pass* passes = wrap ? kWrapping : kOneLine;
+    const int passCount = wrap ? 3 : 2;
+    for (int p = 0; p < passCount; ++p) {
+        const Pass pass = passes[p];
         for (float px = start;; px = std::max(floor, px * 0.94f)) {
             fit.pixelSize = px;
-            fit.wrapped = pass == 1;
-            fit.fits = inside(set(px, pass == 1));
+            fit.wrapped = pass.broken;
+            const TextLayout& l = set(px, pass.broken);
+            fit.fits = inside(l) && !(pass.wholeWords && l.cutWord);
             if (fit.fits) return fit;
             if (px <= floor) break;
         }

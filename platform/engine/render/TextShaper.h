@@ -55,6 +55,7 @@ struct TextLayout {
     float height = 0.0f;              ///< all lines, pixels
     float lineHeight = 0.0f;          ///< pixels
     int pixelSize = 0;                ///< em size the glyphs were shaped at
+    bool cutWord = false;             ///< a word longer than the line was cut inside
 };
 
 /// A text set into a box (see TextShaper::Fit).
@@ -77,8 +78,10 @@ class TextShaper {
     /// The layout of a UTF-8 text (from the cache when it was shaped before with the same style).
     std::shared_ptr<const TextLayout> Layout(const std::string& utf8, const TextStyle& style);
     /// Sets a text into a box of boxW x boxH pixels: at style.pixelSize if it fits, else smaller, down to
-    /// minPixelSize. A text that may wrap (wrap) is broken at the box's width at each size; one that should
-    /// stay on one line shrinks first and only wraps at the floor size. style.maxWidth is ignored.
+    /// minPixelSize. A text that may wrap (wrap) is broken at the box's width at each size, between words;
+    /// when no size lets it break between words it shrinks on one line, and a word is cut only at the
+    /// floor. One that should stay on one line shrinks first and only wraps at the floor size.
+    /// style.maxWidth is ignored.
     TextFit Fit(const std::string& utf8, TextStyle style, float boxW, float boxH, float minPixelSize,
                 bool wrap);
     /// Shapes a text into out (no cache), reusing out's storage.
