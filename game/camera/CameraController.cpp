@@ -118,7 +118,10 @@ void CameraController::LateUpdate() {
     const glm::vec3 goal = heroPos + FollowOffset(heroPos.y);
     glm::vec3 pos = transform().Position();
     const glm::vec3 was = pos;
-    for (int i = 0; i < 3; ++i) pos[i] = SmoothDamp(pos[i], goal[i], velocityPoint[i], timeFollow, dt);
+    // One smoothing time for the six smoothed values, and mostly the same frame time as last frame.
+    const Damping& damping = DampingFor(timeFollow, dt);
+    const float omega = damping.omega, decay = damping.decay;
+    for (int i = 0; i < 3; ++i) pos[i] = Damp(pos[i], goal[i], velocityPoint[i], omega, decay, dt);
     // A roof above (a tunnel the hero flies out of) holds the camera under it until it has passed.
     if (!physics_) physics_ = engine().FindSystem<zv::PhysicsWorld>();  // systems live as long as the engine
     if (const zv::PhysicsWorld* physics = physics_; physics && pos.y > was.y - ceilingGap) {
@@ -141,7 +144,11 @@ void CameraController::LateUpdate() {
             frameHalfWidth;
         if (reach > 0.0f) pos.x = std::clamp(pos.x, heroPos.x - reach, heroPos.x + reach);
     }
-    transform().SetPosition(pos);
+    // While nothing on the camera's chain has changed since the follow last placed it, the same position
+    // or angles would give the same local values again: a camera at rest is not placed anew.
+    zv::Transform& self = transform();
+    const bool untouched = placed_.valid && self.StampBelow(nullptr) == placed_.stamp;
+    if (!untouched || std::memcmp(&placed_.position, &pos, sizeof pos) != 0) self.SetPosition(pos);
     const bool flying = Modules.useJumper || Modules.useRocket || Modules.useCable ||
                         Modules.statusGame == StatusGame::flyScene;
     if (!flying && deltaAngle.x < originAngle.x)
@@ -149,30 +156,52 @@ void CameraController::LateUpdate() {
     const glm::vec3 goalAngle = Signed(heroAngles_.Of(target->transform)) + deltaAngle;
     glm::vec3 angle = Signed(ownAngles_.Of(transform()));
     for (int i = 0; i < 3; ++i)
-        angle[i] = SmoothDampAngle(angle[i], goalAngle[i], velocityRotate[i], timeFollow, dt);
+        angle[i] = Damp(angle[i], angle[i] + DeltaAngle(angle[i], goalAngle[i]), velocityRotate[i], omega,
+                        decay, dt);
     if (cam) angle.x = FramePitch(pos, heroPos, angle.x, fov, flying);
-    transform().SetEulerAngles(angle);
+    if (!untouched || std::memcmp(&placed_.angles, &angle, sizeof angle) != 0) self.SetEulerAngles(angle);
+    placed_ = {pos, angle, self.StampBelow(nullptr), true};
 }
 
 float CameraController::FramePitch(const glm::vec3& camera, const glm::vec3& feet, float pitch, float fov,
                                    bool flying) const {
-    const float ahead = std::max(0.5f, std::hypot(feet.x - camera.x, feet.z - camera.z));
+    const PitchBand& band = Band(camera, feet, fov, flying);
+    if (band.lowest > band.highest) return 0.5f * (band.lowest + band.highest);  // too close: his middle
+    return std::clamp(pitch, band.lowest, band.highest);
+}
+
+const CameraController::PitchBand& CameraController::Band(const glm::vec3& camera, const glm::vec3& feet,
+                                                          float fov, bool flying) const {
+    // Worked out again only when the distance or height to the feet, the hero's height, the view, the
+    // margin or the flight changes: a camera settled behind a running hero asks the same many frames in
+    // a row.
+    PitchBand::Key key;
+    key.ahead = std::max(0.5f, std::hypot(feet.x - camera.x, feet.z - camera.z));
+    key.dy = camera.y - feet.y;
+    key.height = frameHeight;
+    key.fov = fov;
+    key.margin = frameMargin;
+    key.flying = flying ? 1 : 0;
+    if (std::memcmp(&key, &band_.key, sizeof key) == 0) return band_;
+    band_.key = key;
+    const float ahead = key.ahead;
     // Angles below the horizon of the feet and the top of the head, and how far below or above the
     // middle of the view each may lie.
-    const float feetDown = glm::degrees(std::atan2(camera.y - feet.y, ahead));
-    const float headDown = glm::degrees(std::atan2(camera.y - feet.y - frameHeight, ahead));
+    const float feetDown = glm::degrees(std::atan2(key.dy, ahead));
+    const float headDown = glm::degrees(std::atan2(key.dy - frameHeight, ahead));
     const ViewAngles& view = View(fov);
     const float reach = view.reach;
     const float lowest = feetDown - reach;  // a smaller pitch puts the feet below the band
     float highest = headDown + reach;       // a larger one puts the head above it
     // Flying, a larger one also puts his middle above the lower third, as far as the feet allow.
     if (flying && lowest <= highest) {
-        const float midDown = glm::degrees(std::atan2(camera.y - feet.y - 0.5f * frameHeight, ahead));
+        const float midDown = glm::degrees(std::atan2(key.dy - 0.5f * frameHeight, ahead));
         const float third = view.third;
         highest = std::max(lowest, std::min(highest, midDown - third));
     }
-    if (lowest > highest) return 0.5f * (lowest + highest);  // too close to fit: keep his middle
-    return std::clamp(pitch, lowest, highest);
+    band_.lowest = lowest;
+    band_.highest = highest;
+    return band_;
 }
 
 glm::vec3 CameraController::EulerMemo::Of(const zv::Transform& t) {
@@ -199,11 +228,29 @@ const CameraController::ViewAngles& CameraController::View(float fov) const {
     return view_;
 }
 
+const CameraController::Damping& CameraController::DampingFor(float smoothTime, float dt) const {
+    if (std::memcmp(&damping_.smoothTime, &smoothTime, sizeof smoothTime) != 0 ||
+        std::memcmp(&damping_.dt, &dt, sizeof dt) != 0) {
+        damping_.smoothTime = smoothTime;
+        damping_.dt = dt;
+        smoothTime = std::max(0.0001f, smoothTime);
+        damping_.omega = 2.0f / smoothTime;
+        const float x = damping_.omega * dt;
+        damping_.decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    }
+    return damping_;
+}
+
 float CameraController::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * dt;
     const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    return Damp(current, target, velocity, omega, decay, dt);
+}
+
+float CameraController::Damp(float current, float target, float& velocity, float omega, float decay,
+                             float dt) {
     const float change = current - target;
     const float temp = (velocity + omega * change) * dt;
     velocity = (velocity - omega * temp) * decay;

@@ -5,6 +5,7 @@
 // followed hero is kept in the picture: when his feet would drop below the bottom band or his head rise
 // above the top band, the camera tilts just enough to keep him in (in a flight, enough to keep him in the
 // lower third), and a pitch lowered for a flight comes back once the hero is down again.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -83,6 +84,22 @@ struct CameraController : zv::ComponentT<CameraController> {
         float third = 0.0f;    // degrees from the middle of the view to the top of its lower third
     };
     const ViewAngles& View(float fov) const;
+    // The step factors of the smoothing for one smoothing time and frame time (compared bit for bit).
+    struct Damping {
+        float smoothTime = -1.0f, dt = -1.0f;
+        float omega = 0.0f, decay = 0.0f;
+    };
+    const Damping& DampingFor(float smoothTime, float dt) const;
+    // One smoothing step with its factors worked out.
+    static float Damp(float current, float target, float& velocity, float omega, float decay, float dt);
+    // Where the follow last placed the camera and how it turned it, and the change stamp of the camera's
+    // chain right after.
+    struct Placed {
+        glm::vec3 position{0.0f};
+        glm::vec3 angles{0.0f};
+        uint64_t stamp = 0;
+        bool valid = false;
+    };
     // The last world rotation read from a transform and its Euler angles.
     struct EulerMemo {
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -90,9 +107,22 @@ struct CameraController : zv::ComponentT<CameraController> {
         bool valid = false;
         glm::vec3 Of(const zv::Transform& t);
     };
+    // The band of pitches that keeps the hero in, for one distance ahead to his feet and height above
+    // them, one height of him, one view and margin, flying or not (compared bit for bit).
+    struct PitchBand {
+        struct Key {
+            float ahead = 0.0f, dy = 0.0f, height = 0.0f, fov = 0.0f, margin = 0.0f;
+            int flying = -1;
+        } key;
+        float lowest = 0.0f, highest = 0.0f;
+    };
+    const PitchBand& Band(const glm::vec3& camera, const glm::vec3& feet, float fov, bool flying) const;
+    mutable PitchBand band_;
     void CheckAnimation();
     void ScheduleCheck();
     mutable ViewAngles view_;
+    mutable Damping damping_;
+    Placed placed_;
     const zv::PhysicsWorld* physics_ = nullptr;
     EulerMemo heroAngles_, ownAngles_;
 };

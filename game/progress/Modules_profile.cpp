@@ -320,7 +320,7 @@ void ModulesRecord::SaveNewDateTime(const std::string& prefix) {
     const zv::LocalDateTime now = Now();
     const int values[6] = {now.year, now.month, now.day, now.hour, now.minute, now.second};
     for (int i = 0; i < 6; ++i) store->SetInt(prefix + kStampParts[i], values[i]);
-    store->Flush();
+    store->FlushSoon();
 }
 
 zv::LocalDateTime ModulesRecord::LoadOldDateTime(const std::string& firstSave) const {

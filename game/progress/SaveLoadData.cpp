@@ -141,8 +141,9 @@ zv::Prefs* StoreOrLog() {
 }
 
 void FlushOrLog(zv::Prefs& store) {
-    // The store says once itself when it cannot write, and keeps the changes for its next attempt.
-    store.Flush();
+    // Written by the store's writer thread; the store says once itself when it cannot write, and keeps the
+    // changes for its next attempt.
+    store.FlushSoon();
 }
 
 }  // namespace

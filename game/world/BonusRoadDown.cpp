@@ -59,6 +59,7 @@ void BonusRoadDown::FixedUpdate() {
 }
 
 void BonusRoadDown::Update() {
+    if (!startRunStart && !startRunEnd && !startRunTrap) return;  // at rest
     Step(engine().time.deltaTime);
 }
 

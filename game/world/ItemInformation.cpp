@@ -64,17 +64,21 @@ void ItemInformation::ResetItem() {
 
 void ItemInformation::FixedUpdate() {
     if (!startNow) return;
+    // Every armed pick-up on the track comes here each step: the object's engine and transform are read
+    // straight from it.
+    zv::GameObject& self = gameObject();
     // The spin is only ever seen: a scene nothing draws leaves the model still (the trigger is on the item).
-    if (!engine().viewless)
+    if (const zv::Engine& e = self.engine(); !e.viewless)
         if (zv::GameObject* m = meshShow.Get(); m && m->activeInHierarchy())
-            m->transform.Rotate(glm::vec3(0.0f, speedRotate * engine().time.fixedDeltaTime, 0.0f));
+            m->transform.Rotate(glm::vec3(0.0f, speedRotate * e.time.fixedDeltaTime, 0.0f));
     // Where it lies matters only while a run may leave it behind or while its children wait to show.
     const bool play = Modules.statusGame == StatusGame::play;
     const bool reveal = (typeItem == TypeItems::coin || heightItem) && RevealWaits();
     if (!play && !reveal) return;
-    const float z = transform().Position().z;
+    const float z = self.transform.Position().z;
     if (play && z <= -Modules.rangeHireBack) return Hide();
-    if (reveal) RevealCheck(z);
+    // Most waiting groups lie beyond sight: the reveal's own first test, made here, spares them the call.
+    if (reveal && !(z > Modules.rangeShowCoin)) RevealCheck(z);
 }
 
 bool ItemInformation::RevealWaits() const {

@@ -299,7 +299,9 @@ void TerrainController::ApplySceneLook() {
         look->groundTint = l.farGround;
     }
     // A flight that changes the district lands in the new district's fog.
-    if (ChangeHeightFog* height = ChangeHeightFog::FindIn(engine()); height && height->takeOriginFromScene)
+    // The height fog is looked up once (a search of the whole scene) and kept while it lives.
+    if (!fog_) fog_ = ChangeHeightFog::FindIn(engine());
+    if (ChangeHeightFog* height = fog_.Get(); height && height->takeOriginFromScene)
         height->fogOrigin = l.fogRange;
     // The scene's sun (the object "Sun"), remembered for the next change.
     if (!sun_)

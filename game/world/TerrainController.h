@@ -16,6 +16,7 @@
 #include "engine/scene/Component.h"
 #include "world/TrackContent.h"
 
+struct ChangeHeightFog;
 struct CreatePoolTerrains;
 struct TerrainInformation;
 namespace zv {
@@ -91,7 +92,7 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     void LateUpdate() override;
     /// Remaps refs in copies.
     void VisitRefs(zv::RefVisitor& v) override {
-        v(listShowTerrain)(effectAvatar)(containEffectAvatar)(poolTerrains)(sun_);
+        v(listShowTerrain)(effectAvatar)(containEffectAvatar)(poolTerrains)(sun_)(fog_);
     }
 
     /// Rebuilds the track from the saved resume point and starts the speed ramp.
@@ -135,7 +136,8 @@ struct TerrainController : zv::ComponentT<TerrainController> {
     zv::Routine LoadImageRoutine(std::string url, unsigned serial);
 
     bool originsTaken_ = false;
-    zv::Ref<zv::Light> sun_;  // the scene's light, found at the first change of look
+    zv::Ref<zv::Light> sun_;        // the scene's light, found at the first change of look
+    zv::Ref<ChangeHeightFog> fog_;  // the height fog, found at the first change of look
     std::vector<std::string> codeScratch_;
     int skipsInARow_ = 0;  // entries passed over by the placement in progress
     std::vector<bool> shownScratch_;

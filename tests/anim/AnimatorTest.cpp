@@ -218,3 +218,38 @@ TEST_F(AnimatorTest, UiPartsAreAnimatedThroughTheirRectAndGroup) {
     EXPECT_NEAR(group->alpha, 1.0f, 1e-4f);
     EXPECT_FLOAT_EQ(dialog->transform.LocalScale().x, 1.0f);  // the 3D transform is left alone
 }
+
+TEST_F(AnimatorTest, TransitionsFindStatesAddedAfterThem) {
+    // Transitions may be set up before their states: each is taken once both its ends exist, and a
+    // state replaced under its name keeps its transitions.
+    auto* a = model->AddComponent<Animator>();
+    a->AddTransition({"Idle", "Run", {{"Go", Mode::If, 0}}, false, 1.0f, 0.0f, false});
+    a->AddTransition({"Run", "Idle", {{"Stop", Mode::If, 0}}, false, 1.0f, 0.0f, false});
+    a->AddState({"Idle", nullptr, 1.0f, false, 0.0f, nullptr, "", ""});
+    a->SetTrigger("Go");
+    Run(1);
+    EXPECT_TRUE(a->IsCurrentState("Idle"));  // no "Run" yet: the trigger waits
+    a->AddState({"Run", MoveClip("run", 1.0f, 10.0f, {}, WrapMode::Loop), 1.0f, true, 0.0f, nullptr, "", ""});
+    Run(1);
+    EXPECT_TRUE(a->IsCurrentState("Run"));
+    a->AddState({"Idle", MoveClip("idle", 1.0f, -4.0f), 1.0f, false, 0.0f, nullptr, "", ""});
+    a->SetTrigger("Stop");
+    Run(1);
+    EXPECT_TRUE(a->IsCurrentState("Idle"));
+    Run(5);
+    EXPECT_NEAR(ArmX(), -2.0f, 1e-4f);  // half a second into the new idle clip
+    // Copies of the model answer to their own parameters, not the original's or each other's.
+    model->MakeTemplate();
+    auto* b = engine.Instantiate(*model)->GetComponent<Animator>();
+    auto* c = engine.Instantiate(*model)->GetComponent<Animator>();
+    ASSERT_TRUE(b && c);
+    Run(1);
+    EXPECT_TRUE(b->IsCurrentState("Idle"));
+    b->SetTrigger("Go");
+    Run(1);
+    EXPECT_TRUE(b->IsCurrentState("Run"));
+    EXPECT_TRUE(c->IsCurrentState("Idle"));
+    c->SetTrigger("Go");
+    Run(1);
+    EXPECT_TRUE(c->IsCurrentState("Run"));
+}

@@ -1,6 +1,8 @@
 // The clip player: play by name, stop the others, speed, time, wrap, events, cross-fade.
 #include "AnimFixture.h"
 
+#include <cstring>
+
 #include "engine/anim/ClipPlayer.h"
 
 using namespace zv;
@@ -218,5 +220,62 @@ TEST_F(ClipPlayerTest, MixerBlendsTracksThatShareAPartAndRebindsToAnotherClip) {
         mixer.Apply();
         EXPECT_FLOAT_EQ(ArmX(), rounds[r].arm) << "round " << r;
         EXPECT_FLOAT_EQ(body->transform.LocalPosition().x, rounds[r].body) << "round " << r;
+    }
+}
+
+TEST_F(ClipPlayerTest, AHeldPoseLeavesPartsAloneUntilSomethingElseMovesThem) {
+    // A part already where the pose puts it is not set again (nothing is marked moved), but a part moved
+    // by someone else between updates is put back, bit for bit.
+    auto* p = model->AddComponent<ClipPlayer>();
+    auto hold = MoveClip("hold", 1.0f, 0.0f, {}, WrapMode::Loop);
+    hold->tracks[0].position = {{0.0f, {10, -0.0f, 0}}};
+    hold->tracks[0].rotation = {{0.0f, {0, 90, 0}}, {1.0f, {0, 90, 0}}};
+    p->AddClip(hold);
+    p->Play("hold");
+    Run(1);
+    const glm::vec3 pos = arm->transform.LocalPosition();
+    const glm::quat rot = arm->transform.LocalRotation();
+    EXPECT_FLOAT_EQ(pos.x, 10.0f);
+    const uint64_t placed = Transform::PlacementChanges();
+    Run(3);
+    EXPECT_EQ(Transform::PlacementChanges(), placed);
+    struct Nudge {
+        glm::vec3 pos;
+        glm::quat rot;
+    } nudges[] = {{{3, 0, 0}, rot},
+                  {pos, glm::quat(1, 0, 0, 0)},
+                  {{10, -0.0f, 0}, rot}};  // the last: equal but for a zero's sign
+    for (const Nudge& n : nudges) {
+        arm->transform.SetLocalPosition(n.pos);
+        arm->transform.SetLocalRotation(n.rot);
+        Run(1);
+        EXPECT_EQ(std::memcmp(&arm->transform.LocalPosition(), &pos, sizeof pos), 0);
+        EXPECT_EQ(std::memcmp(&arm->transform.LocalRotation(), &rot, sizeof rot), 0);
+    }
+}
+
+TEST_F(ClipPlayerTest, ClipsOfManyPartsPoseEveryPart) {
+    // A character's clips fit in the binding itself; a clip of more parts than that poses all of them
+    // too, and the binding can go back to a small clip.
+    const size_t count = ClipBinding::kInlineParts + 4;
+    std::vector<std::pair<std::string, float>> many;
+    std::vector<GameObject*> parts;
+    for (size_t i = 0; i < count; ++i) {
+        many.emplace_back("part" + std::to_string(i), static_cast<float>(i) + 1.0f);
+        parts.push_back(engine.CreateObject(many.back().first, model));
+    }
+    auto big = HoldClip("big", many);
+    auto small = HoldClip("small", {{"part2", -7.0f}});
+    auto* p = model->AddComponent<ClipPlayer>();
+    p->AddClip(big);
+    p->AddClip(small);
+    for (const char* clip : {"big", "small", "big"}) {
+        p->Play(clip);
+        Run(1);
+        const bool isBig = std::string(clip) == "big";
+        EXPECT_EQ(p->GetState(clip)->binding.size(), isBig ? count : 1u);
+        for (size_t i = 0; i < count; ++i)
+            EXPECT_FLOAT_EQ(parts[i]->transform.LocalPosition().x, isBig || i != 2 ? i + 1.0f : -7.0f)
+                << clip << " part " << i;
     }
 }

@@ -1,6 +1,10 @@
 // Clip data: sampling between keys, and which events a step of playback passes.
 #include "AnimFixture.h"
 
+#include <cstring>
+
+#include "engine/scene/Transform.h"
+
 using namespace zv;
 using namespace zv::test;
 
@@ -62,4 +66,67 @@ TEST(ClipAdvanceTest, EventsFireOncePerPass) {
     r = AdvanceClip(*clip, WrapMode::Clamp, r.time, 0.5f, false, ev);
     EXPECT_TRUE(times().empty());
     EXPECT_FALSE(r.ended);
+}
+
+namespace {
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
+TEST(ClipSampling, HalfTurnsBuildTheQuaternionOfTheAnglesBitForBit) {
+    const glm::vec3 angles[] = {{0, 0, 0},    {-0.0f, 0, -0.0f},   {90, 0, 0},      {0, -45.5f, 0},
+                                {12, 34, 56}, {-180, 270, 1e-30f}, {360, -0.0f, 8}, {1e9f, -3.3f, 0.1f}};
+    for (const glm::vec3& a : angles) {
+        glm::quat q = QuatFromHalfTurns(HalfTurn::Of(a.x), HalfTurn::Of(a.y), HalfTurn::Of(a.z));
+        EXPECT_TRUE(SameBits(q, EulerToQuatComputed(a))) << a.x << " " << a.y << " " << a.z;
+    }
+}
+
+TEST(ClipSampling, CursorsAndPreparedRotationsSampleWhatTheKeysSay) {
+    // Angles that move, angles that stay (zero of either sign, or turned), spans that stay whole, keys hit
+    // exactly, times before, after and between, forwards, backwards and in jumps: every answer must be the
+    // one sampled from the keys without any help.
+    AnimationClip clip;
+    clip.name = "c";
+    clip.length = 2.0f;
+    PartTrack t;
+    t.path = "arm";
+    t.rotation = {{0.0f, {-0.0f, 10, 30}},
+                  {0.5f, {-0.0f, 20, 30}},
+                  {1.0f, {-0.0f, 20, 30}},
+                  {1.5f, {45, 20, -0.0f}},
+                  {2.0f, {45, 20, -0.0f}}};
+    t.position = {{0.0f, {1, -0.0f, 0}}, {1.0f, {2, -0.0f, 0}}, {2.0f, {2, 5, 0}}};
+    clip.tracks.push_back(t);
+    clip.Prepare();
+    std::vector<float> times = {-1.0f, 0.0f};
+    for (float s = 0.0f; s < 2.2f; s += 1.0f / 60.0f) times.push_back(s);  // a steady playback
+    for (float s : {0.5f, 1.0f, 1.5f, 2.0f, 0.25f, 1.75f, 0.1f, 1.9f, 0.7f, 0.0f, 3.0f, 1.2f})
+        times.push_back(s);
+    unsigned rotCursor = 0, posCursor = 0;
+    for (float s : times) {
+        glm::quat want = EulerToQuatComputed(AnimationClip::Sample(clip.tracks[0].rotation, s));
+        EXPECT_TRUE(SameBits(clip.SampleRotation(0, s, rotCursor), want)) << "rotation at " << s;
+        glm::vec3 pos = AnimationClip::Sample(clip.tracks[0].position, s);
+        EXPECT_TRUE(SameBits(AnimationClip::Sample(clip.tracks[0].position, s, posCursor), pos))
+            << "position at " << s;
+    }
+    // Keys changed after preparing: a track whose key count moved samples its new keys (the long way)
+    // until it is prepared again; a cursor past the new keys' end is not trusted either.
+    rotCursor = 3;
+    clip.tracks[0].rotation = {{0.0f, {0, 0, 0}}, {1.0f, {0, 90, 0}}};
+    for (float s : {0.5f, 0.25f, 1.0f}) {
+        glm::quat want = EulerToQuatComputed(AnimationClip::Sample(clip.tracks[0].rotation, s));
+        EXPECT_TRUE(SameBits(clip.SampleRotation(0, s, rotCursor), want)) << "changed keys at " << s;
+    }
+    clip.Prepare();
+    EXPECT_TRUE(SameBits(clip.SampleRotation(0, 0.5f, rotCursor), EulerToQuatComputed({0, 45, 0})));
+    // A clip made in code and never prepared samples the long way.
+    AnimationClip plain = clip;
+    plain.prepared.clear();
+    EXPECT_TRUE(SameBits(plain.SampleRotation(0, 0.5f, rotCursor), EulerToQuatComputed({0, 45, 0})));
 }

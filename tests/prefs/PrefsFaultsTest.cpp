@@ -158,6 +158,61 @@ TEST_F(PrefsFaultsTest, FailedWritesAreSaidOnceRetriedCalmlyAndNothingIsDropped)
     EXPECT_EQ(reader.GetString("SaveMission"), "1;2;3");
 }
 
+TEST_F(PrefsFaultsTest, WritesHandedToTheWriterDuringPlayLoseNothingWhenTheDiskIsFull) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser build's SQLite takes no injected file-system faults";
+#endif
+    SaveProfile(100);
+    double now = 0.0;
+    {
+        Prefs p(path);
+        p.SetClock([&now] { return now; });
+        faulty::Now().write = SQLITE_FULL;
+        faulty::Now().writes = 0;
+        for (int frame = 0; frame < 600; ++frame) {  // ten seconds of play; a frame never waits
+            p.SetInt("SaveCoin", 100 + frame);
+            if (frame == 300) p.SetString("SaveName", "Renamed");
+            if (frame == 400) p.DeleteKey("SaveName");
+            if (frame == 30) p.SetString("SaveMission", "1;2;3");  // in a failed batch, never set again
+            p.FlushSoon();
+            p.WaitForWriter();  // a frame of play lasts longer than one write
+            now += 1.0 / 60.0;
+        }
+        EXPECT_FALSE(p.Flush());  // waits for the writer: the last attempt failed as well
+        EXPECT_TRUE(p.WriteFailing());
+        EXPECT_EQ(LinesWith("could not write"), 1u);
+        EXPECT_LE(faulty::Now().writes.load(), 9) << "retried far too often";
+        EXPECT_GT(faulty::Now().writes.load(), 1) << "never retried";
+
+        faulty::Now().write = 0;  // space is back
+        now += 20.0;
+        for (int frame = 0; frame < 600 && (p.Dirty() || p.WriteFailing()); ++frame) {
+            p.SetInt("SaveCoin", 700);
+            p.FlushSoon();
+            p.WaitForWriter();
+            now += 1.0 / 60.0;
+        }
+        EXPECT_TRUE(p.Flush());
+        EXPECT_FALSE(p.WriteFailing());
+        EXPECT_EQ(LinesWith("written again"), 1u);
+        Prefs reader(path);  // p still holds the store, and every change reached the file
+        EXPECT_EQ(reader.GetInt("SaveCoin"), 700);
+        EXPECT_FALSE(reader.HasKey("SaveName"));
+        EXPECT_EQ(reader.GetString("SaveMission"), "1;2;3");
+    }
+    // Changes handed over just before closing are written by the closing store.
+    {
+        Prefs p(path);
+        for (int i = 0; i < 50; ++i) {
+            p.SetInt("SaveCoin", 800 + i);
+            p.FlushSoon();
+        }
+    }
+    Prefs after(path);
+    EXPECT_EQ(after.GetInt("SaveCoin"), 849);
+    EXPECT_EQ(LinesWith("could not"), 1u);
+}
+
 TEST_F(PrefsFaultsTest, ASecondCopyReadsButNeverWritesTheStore) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "one page is one process: the browser has no file locks between copies";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace zv {
 
@@ -46,6 +47,33 @@ struct AnimationEvent {
     int intParameter = 0;         ///< optional argument
 };
 
+/// The half-angle sine and cosine of one Euler angle, as the quaternion of the angles is built from.
+struct HalfTurn {
+    float s = 0.0f;  ///< sine of half the angle (the angle's own zero, sign kept, when it is zero)
+    float c = 1.0f;  ///< cosine of half the angle
+    /// Of an angle in degrees.
+    static HalfTurn Of(float degrees);
+};
+
+/// The quaternion of Euler angles (Y-X-Z order) from their half turns: EulerToQuatComputed, bit for bit.
+glm::quat QuatFromHalfTurns(const HalfTurn& x, const HalfTurn& y, const HalfTurn& z);
+
+/// Rotation keys worked out ahead: the quaternions of the held ends and, between two keys, the half turns
+/// of every angle that stays the same across the span (a span whose three angles stay has its whole
+/// quaternion), so sampling turns only the angles that move.
+struct PreparedRotation {
+    /// One span between two keys.
+    struct Span {
+        unsigned char steady = 0;                 ///< bit i set: angle i is the same at both ends
+        HalfTurn turn[3];                         ///< half turns of the steady angles
+        glm::quat whole{1.0f, 0.0f, 0.0f, 0.0f};  ///< the quaternion when all three are steady
+    };
+    size_t keys = 0;                          ///< number of keys it was worked out for
+    glm::quat first{1.0f, 0.0f, 0.0f, 0.0f};  ///< quaternion at and before the first key
+    glm::quat last{1.0f, 0.0f, 0.0f, 0.0f};   ///< quaternion at and after the last key
+    std::vector<Span> spans;                  ///< keys - 1 spans
+};
+
 /// A clip.
 struct AnimationClip {
     /// Name the clip is found by.
@@ -59,10 +87,24 @@ struct AnimationClip {
     /// Events, sorted by time.
     std::vector<AnimationEvent> events;
 
+    /// Rotation keys worked out ahead, one per track (empty until Prepare). The loader prepares its clips;
+    /// a clip changed after Prepare must be prepared again (a track whose key count no longer matches is
+    /// sampled the long way).
+    std::vector<PreparedRotation> prepared;
+
+    /// Works out the rotation keys ahead (keys are in rising time, as everywhere).
+    void Prepare();
     /// Value of a channel at time t: linear between keys, held before the first and after the last.
     static glm::vec3 Sample(const std::vector<Key3>& keys, float t);
     /// Value of a one-value channel at time t.
     static float Sample(const std::vector<Key1>& keys, float t);
+    /// The same values, searching from the span the last sample of that channel fell in (cursor; any
+    /// value is correct, a good one saves the search).
+    static glm::vec3 Sample(const std::vector<Key3>& keys, float t, unsigned& cursor);
+    /// Of a one-value channel, from a cursor.
+    static float Sample(const std::vector<Key1>& keys, float t, unsigned& cursor);
+    /// The quaternion of a track's rotation at time t: EulerToQuat(Sample(rotation, t)), bit for bit.
+    glm::quat SampleRotation(size_t track, float t, unsigned& cursor) const;
 };
 
 /// Result of moving a playback time along a clip.

@@ -26,12 +26,18 @@ void Animator::AddState(AnimatorState state) {
     states_.push_back(std::move(state));
     updates_.push_back(std::move(update));
     if (defaultState_ < 0) defaultState_ = 0;
+    for (size_t t = 0; t < transitions_.size(); ++t) routes_[t] = RouteOf(transitions_[t], routes_[t].params);
 }
 
 void Animator::AddTransition(AnimatorTransition transition) {
     if (IndexOf(transition.to) < 0)
         ZV_WARN("anim", "'%s': transition to unknown state \"%s\" (ignored until it exists)",
                 owner_ ? gameObject().name.c_str() : "?", transition.to.c_str());
+    routes_.push_back(RouteOf(transition, conditionParams_.at.size()));
+    for (const AnimatorCondition& c : transition.conditions) {
+        auto it = params_.find(c.parameter);
+        conditionParams_.at.push_back(it == params_.end() ? nullptr : &it->second);
+    }
     transitions_.push_back(std::move(transition));
 }
 
@@ -151,11 +157,11 @@ bool Animator::Play(const std::string& name, float normalizedTime) {
     return true;
 }
 
-bool Animator::Holds(const AnimatorTransition& t) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        auto it = params_.find(c.parameter);
-        if (it == params_.end()) return false;
-        float v = it->second.number;
+bool Animator::Holds(const AnimatorTransition& t, const Param* const* params) const {
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        if (!params[k]) return false;
+        float v = params[k]->number;
         bool ok = false;
         switch (c.mode) {
             case AnimatorCondition::Mode::If:
@@ -186,12 +192,22 @@ bool Animator::Holds(const AnimatorTransition& t) const {
 }
 
 void Animator::TakeTransitions() {
-    for (const AnimatorTransition& t : transitions_) {
-        if (!t.from.empty() && IndexOf(t.from) != current_) continue;
-        int to = IndexOf(t.to);
+    if (conditionParams_.seen != params_.size()) {  // parameters only come, never go
+        conditionParams_.seen = params_.size();
+        size_t k = 0;
+        for (const AnimatorTransition& t : transitions_)
+            for (const AnimatorCondition& c : t.conditions) {
+                auto it = params_.find(c.parameter);
+                conditionParams_.at[k++] = it == params_.end() ? nullptr : &it->second;
+            }
+    }
+    for (size_t r = 0; r < transitions_.size(); ++r) {
+        const AnimatorTransition& t = transitions_[r];
+        if (!t.from.empty() && routes_[r].from != current_) continue;
+        int to = routes_[r].to;
         if (to < 0) continue;
         if (t.from.empty() && to == current_ && !t.canTransitionToSelf) continue;
-        if (!Holds(t)) continue;
+        if (!Holds(t, conditionParams_.at.data() + routes_[r].params)) continue;
         for (const AnimatorCondition& c : t.conditions) {
             auto it = params_.find(c.parameter);
             if (it != params_.end() && it->second.type == Param::Type::Trigger) it->second.number = 0.0f;

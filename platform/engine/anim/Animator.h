@@ -125,7 +125,7 @@ class Animator : public ComponentT<Animator> {
     int CurrentOrDefault() const { return current_ >= 0 ? current_ : defaultState_; }
     float StateLength(int index) const;
     float NormalizedTime(int index, float time) const;
-    bool Holds(const AnimatorTransition& t) const;
+    bool Holds(const AnimatorTransition& t, const Param* const* params) const;
     void Enter(int index, float normalizedTime);
     void SendEvent(const std::string& function);
     void AdvanceTime(int index, Running& run, float dt);
@@ -138,6 +138,30 @@ class Animator : public ComponentT<Animator> {
     std::vector<AnimatorState> states_;
     std::vector<std::shared_ptr<const UpdateFn>> updates_;  // each state's onUpdate (moved out of it)
     std::vector<AnimatorTransition> transitions_;
+    // The state indices of each transition's ends (-1: unknown), kept up to date as states and
+    // transitions are added, and the parameter of each condition (nullptr: none yet), looked up again
+    // whenever a parameter has been created; so an update compares no names.
+    struct Route {
+        int from = -1, to = -1;
+        size_t params = 0;  // index of its first condition's parameter in conditionParams_
+    };
+    std::vector<Route> routes_;
+    // A copy (of a copied object) points into its own parameters, so it looks them up again.
+    struct ParamLinks {
+        std::vector<const Param*> at;
+        size_t seen = 0;  // params_.size() when they were looked up
+        ParamLinks() = default;
+        ParamLinks(const ParamLinks& other) : at(other.at.size(), nullptr), seen(~size_t{0}) {}
+        ParamLinks& operator=(const ParamLinks& other) {
+            at.assign(other.at.size(), nullptr);
+            seen = ~size_t{0};
+            return *this;
+        }
+    };
+    ParamLinks conditionParams_;
+    Route RouteOf(const AnimatorTransition& t, size_t params) const {
+        return {IndexOf(t.from), IndexOf(t.to), params};
+    }
     std::map<std::string, Param> params_;
     int defaultState_ = -1;
     int current_ = -1;

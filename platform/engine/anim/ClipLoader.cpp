@@ -149,6 +149,7 @@ AnimationClip ReadClip(const Json& c) {
     }
     if (clip.length <= 0.0f && clip.tracks.empty() && clip.events.empty())
         Fail("no keys, no events and no length");
+    clip.Prepare();
     return clip;
 }
 

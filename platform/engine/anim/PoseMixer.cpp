@@ -1,6 +1,8 @@
 #include "engine/anim/PoseMixer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,12 +12,26 @@
 
 namespace zv {
 
+namespace {
+template <class V>
+bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+// True when Transform::SetLocalRotation stores q as it is (it normalizes a rotation that is not one).
+bool KeptAsGiven(const glm::quat& q) {
+    return std::fabs(glm::dot(q, q) - 1.0f) < 1e-5f;
+}
+}  // namespace
+
 void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
-    if (clip == &c && targets.size() == c.tracks.size()) return;
+    if (clip == &c && count_ == c.tracks.size()) return;
     clip = &c;
-    targets.clear();
-    targets.reserve(c.tracks.size());
-    for (const PartTrack& t : c.tracks) {
+    count_ = c.tracks.size();
+    more_.clear();
+    if (count_ > kInlineParts) more_.resize(count_);
+    BoundPart* parts = Parts();
+    for (size_t i = 0; i < count_; ++i) {
+        const PartTrack& t = c.tracks[i];
         GameObject* part = nullptr;
         if (t.path.empty() || t.path == ".") {
             part = &root;
@@ -25,21 +41,14 @@ void ClipBinding::Bind(GameObject& root, const AnimationClip& c) {
                 ZV_WARN("anim", "clip \"%s\": '%s' has no part \"%s\"; that track is skipped", c.name.c_str(),
                         root.name.c_str(), t.path.c_str());
         }
-        targets.emplace_back(part);
+        parts[i] = BoundPart{};
+        parts[i].target = part;
     }
     // Told once here, so each update can lay a fresh pose out without looking for parts already posed.
     distinct = true;
-    for (size_t i = 0; i < targets.size() && distinct; ++i)
-        if (const GameObject* part = targets[i].Get())
-            for (size_t j = i + 1; j < targets.size() && distinct; ++j) distinct = targets[j].Get() != part;
-}
-
-PoseMixer::Entry& PoseMixer::Append(GameObject* target) {
-    if (used_ == entries_.size()) entries_.emplace_back();
-    Entry& e = entries_[used_++];
-    e = Entry{};
-    e.target = target;
-    return e;
+    for (size_t i = 0; i < count_ && distinct; ++i)
+        if (const GameObject* part = parts[i].target.Get())
+            for (size_t j = i + 1; j < count_ && distinct; ++j) distinct = parts[j].target.Get() != part;
 }
 
 PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, size_t hint) {
@@ -53,21 +62,23 @@ PoseMixer::Entry& PoseMixer::EntryFor(GameObject* target, size_t hint) {
 
 void PoseMixer::Add(const AnimationClip& clip, const ClipBinding& binding, float time, float weight) {
     if (!(weight > 0.0f) || binding.clip != &clip) return;
-    const size_t tracks = std::min(clip.tracks.size(), binding.targets.size());
+    const size_t tracks = std::min(clip.tracks.size(), binding.size());
     Reserve(used_ + tracks);
     // The first clip of a pose whose parts are all different only adds entries.
     const bool fresh = used_ == 0 && binding.distinct;
     for (size_t i = 0; i < tracks; ++i) {
-        GameObject* target = binding.targets[i].Get();
+        const BoundPart& part = binding[i];
+        GameObject* target = part.target.Get();
         if (!target) continue;
         const PartTrack& t = clip.tracks[i];
+        unsigned* cursor = part.cursor;
         Entry& e = fresh ? Append(target) : EntryFor(target, i);
         if (!t.position.empty()) {
-            e.position += AnimationClip::Sample(t.position, time) * weight;
+            e.position += AnimationClip::Sample(t.position, time, cursor[0]) * weight;
             e.wPosition += weight;
         }
         if (!t.rotation.empty()) {
-            glm::quat q = EulerToQuat(AnimationClip::Sample(t.rotation, time));
+            glm::quat q = clip.SampleRotation(i, time, cursor[1]);
             glm::vec4 v{q.x, q.y, q.z, q.w};
             // Keep the sum in one hemisphere so opposite signs of one rotation do not cancel.
             if (e.wRotation > 0.0f && glm::dot(v, e.rotation) < 0.0f) v = -v;
@@ -75,11 +86,11 @@ void PoseMixer::Add(const AnimationClip& clip, const ClipBinding& binding, float
             e.wRotation += weight;
         }
         if (!t.scale.empty()) {
-            e.scale += AnimationClip::Sample(t.scale, time) * weight;
+            e.scale += AnimationClip::Sample(t.scale, time, cursor[2]) * weight;
             e.wScale += weight;
         }
         if (!t.alpha.empty()) {
-            e.alpha += AnimationClip::Sample(t.alpha, time) * weight;
+            e.alpha += AnimationClip::Sample(t.alpha, time, cursor[3]) * weight;
             e.wAlpha += weight;
         }
     }
@@ -104,9 +115,13 @@ void PoseMixer::Apply() {
             }
             if (e.wScale > 0) rt->scale = glm::vec2(scale);
         } else {
-            if (e.wPosition > 0) o->transform.SetLocalPosition(pos);
-            if (e.wRotation > 0) o->transform.SetLocalRotation(rot);
-            if (e.wScale > 0) o->transform.SetLocalScale(scale);
+            // A part already where the pose puts it is left alone, so a held pose does not mark the model
+            // moved every update (its world matrices, and what physics and the camera keep of them, stay).
+            Transform& tf = o->transform;
+            if (e.wPosition > 0 && !SameBits(tf.LocalPosition(), pos)) tf.SetLocalPosition(pos);
+            if (e.wRotation > 0 && !(SameBits(tf.LocalRotation(), rot) && KeptAsGiven(rot)))
+                tf.SetLocalRotation(rot);
+            if (e.wScale > 0 && !SameBits(tf.LocalScale(), scale)) tf.SetLocalScale(scale);
         }
         if (e.wAlpha > 0) {
             float a = std::clamp(e.alpha / e.wAlpha, 0.0f, 1.0f);

@@ -15,20 +15,30 @@ namespace zv {
 
 class GameObject;
 
-/// The resolved parts of one clip on one object.
+/// One track's part, and where the last samples of its channels fell.
+struct BoundPart {
+    Ref<GameObject> target;           ///< the part (empty where it is missing)
+    mutable unsigned cursor[4] = {};  ///< position, rotation, scale, alpha: sampling hints, any value works
+};
+
+/// The resolved parts of one clip on one object. The parts of a clip of up to kInlineParts tracks (a whole
+/// character) are kept in the binding itself, so binding a clip, even for the first time mid-run,
+/// allocates nothing.
 struct ClipBinding {
-    const AnimationClip* clip = nullptr;   ///< the clip the targets were resolved for
-    std::vector<Ref<GameObject>> targets;  ///< one per track (empty where the part is missing)
-    bool distinct = false;                 ///< no two tracks pose the same part
+    /// Tracks kept without a separate allocation.
+    static constexpr size_t kInlineParts = 16;
+    const AnimationClip* clip = nullptr;  ///< the clip the parts were resolved for
+    bool distinct = false;                ///< no two tracks pose the same part
 
     ClipBinding() = default;
     /// Copies start unresolved (a copied object has its own parts).
     ClipBinding(const ClipBinding&) {}
     /// A move (a player's list of clips growing) starts unresolved too but keeps the room for parts.
-    ClipBinding(ClipBinding&& other) noexcept : targets(std::move(other.targets)) { targets.clear(); }
+    ClipBinding(ClipBinding&& other) noexcept : more_(std::move(other.more_)) { more_.clear(); }
     ClipBinding& operator=(const ClipBinding&) {
         clip = nullptr;
-        targets.clear();
+        count_ = 0;
+        more_.clear();
         distinct = false;
         return *this;
     }
@@ -37,6 +47,16 @@ struct ClipBinding {
     }
     /// Resolves the tracks of clip on root (once per clip; missing parts are logged once).
     void Bind(GameObject& root, const AnimationClip& clip);
+    /// Number of resolved tracks.
+    size_t size() const { return count_; }
+    /// The part of track i (i < size()).
+    const BoundPart& operator[](size_t i) const { return count_ > kInlineParts ? more_[i] : inline_[i]; }
+
+  private:
+    BoundPart* Parts() { return count_ > kInlineParts ? more_.data() : inline_; }
+    BoundPart inline_[kInlineParts];
+    std::vector<BoundPart> more_;  // the parts of a clip of more tracks
+    size_t count_ = 0;
 };
 
 /// Weighted pose accumulation for one update.
@@ -63,7 +83,13 @@ class PoseMixer {
         float wPosition = 0.0f, wRotation = 0.0f, wScale = 0.0f, wAlpha = 0.0f;
     };
     Entry& EntryFor(GameObject* target, size_t hint);
-    Entry& Append(GameObject* target);
+    Entry& Append(GameObject* target) {
+        if (used_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[used_++];
+        e = Entry{};
+        e.target = target;
+        return e;
+    }
     std::vector<Entry> entries_;
     size_t used_ = 0;
 };

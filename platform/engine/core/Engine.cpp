@@ -414,7 +414,7 @@ void Engine::ProcessEndOfFrame() {
     graveyardComponents_.clear();
     graveyardObjects_.clear();
     for (EngineSystem* s : systemOrder_) s->OnEndOfFrame();
-    if (prefs_ && prefs_->Dirty()) prefs_->Flush();
+    if (prefs_ && prefs_->Dirty()) prefs_->FlushSoon();  // a frame never waits for the disk
 }
 
 // ---------------------------------------------------------------- scenes

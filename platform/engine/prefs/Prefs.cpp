@@ -9,10 +9,14 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/util/Log.h"
 
@@ -58,6 +62,96 @@ double SteadySeconds() {
 }
 
 }  // namespace
+
+// The changes of one flush, copied out of the store so the writer can write them while play goes on.
+// Its strings and lists keep their room from one flush to the next.
+struct Prefs::Batch {
+    struct Row {
+        std::string key, value;
+        bool isInt = false;
+    };
+    bool deleteAll = false;
+    std::vector<std::string> deletes;
+    size_t deleteCount = 0;
+    std::vector<Row> puts;
+    size_t putCount = 0;
+};
+
+// The thread that writes batches, one at a time.
+struct Prefs::Writer {
+    std::mutex m;
+    std::condition_variable cv;
+    Batch batch;        // the batch being written (the main thread leaves it alone while busy)
+    bool busy = false;  // a batch is handed over and not finished
+    bool done = false;  // a finished batch waits for Collect
+    bool ok = false;    // how it went
+    std::string err;
+    bool stop = false;
+    sqlite3* db = nullptr;
+#ifndef __EMSCRIPTEN__
+    std::thread thread;
+#endif
+
+    explicit Writer(sqlite3* d) : db(d) {
+#ifndef __EMSCRIPTEN__
+        thread = std::thread([this] { Run(); });
+#endif
+    }
+    ~Writer() {
+#ifndef __EMSCRIPTEN__
+        {
+            std::lock_guard<std::mutex> lock(m);
+            stop = true;
+        }
+        cv.notify_all();
+        thread.join();
+#endif
+    }
+    // Hands the batch over (the caller filled `batch` while not busy).
+    void Start() {
+#ifdef __EMSCRIPTEN__
+        err.clear();
+        ok = WriteBatch(db, batch, err);
+        done = true;
+#else
+        {
+            std::lock_guard<std::mutex> lock(m);
+            busy = true;
+            err.clear();
+        }
+        cv.notify_all();
+#endif
+    }
+    void WaitIdle() {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [this] { return !busy; });
+    }
+    bool Busy() {
+        std::lock_guard<std::mutex> lock(m);
+        return busy;
+    }
+#ifndef __EMSCRIPTEN__
+    void Run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            cv.wait(lock, [this] { return stop || (busy && !done); });
+            if (busy && !done) {
+                lock.unlock();
+                std::string e;
+                const bool written = WriteBatch(db, batch, e);
+                lock.lock();
+                ok = written;
+                err = std::move(e);
+                done = true;
+                busy = false;
+                cv.notify_all();
+                continue;
+            }
+            if (stop) return;
+        }
+    }
+#endif
+};
 
 std::string Prefs::DefaultPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -115,14 +209,24 @@ Prefs::Prefs(std::string path) : path_(std::move(path)), clock_(SteadySeconds) {
 }
 
 Prefs::~Prefs() {
-    std::string why;
-    if (dirty_ && state_ == State::Writable) {
-        if (!Write(why))
-            ZV_ERROR("prefs", "settings store %s: the last changes could not be written before closing (%s)",
-                     path_.c_str(), why.c_str());
-        else if (failing_)
-            ZV_LOG("prefs", "settings store %s is written again; nothing was lost", path_.c_str());
+    if (state_ == State::Writable) {
+        if (writer_) {
+            writer_->WaitIdle();
+            Collect();
+        }
+        if (dirty_) {
+            const bool wasFailing = failing_;
+            nextTry_ = 0.0;  // the last chance: no waiting for a retry
+            failing_ = false;
+            if (!Send(true, true))
+                ZV_ERROR("prefs",
+                         "settings store %s: the last changes could not be written before closing (%s)",
+                         path_.c_str(), lastError_.c_str());
+            else if (wasFailing)
+                ZV_LOG("prefs", "settings store %s is written again; nothing was lost", path_.c_str());
+        }
     }
+    writer_.reset();  // joins the writer thread
     CloseDb();
     if (lockFd_ >= 0) close(lockFd_);
 }
@@ -375,22 +479,65 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Flush() {
+    return Send(true);
+}
+
+void Prefs::FlushSoon() {
+    Send(false);
+}
+
+void Prefs::WaitForWriter() {
+    if (writer_) writer_->WaitIdle();
+}
+
+bool Prefs::Send(bool wait, bool closing) {
+    if (writer_) {
+        if (wait)
+            writer_->WaitIdle();
+        else if (writer_->Busy())
+            return true;  // still writing: what changed meanwhile goes with the next batch
+        Collect();
+    }
     if (!dirty_) return true;
     if (state_ == State::Memory) {
         ForgetChanges(), deleted_.clear(), deleteAll_ = false, dirty_ = false;
         return true;
     }
     // A session that cannot write keeps its changes in memory; that was said once when the store opened.
-    if (state_ != State::Writable) return false;
+    if (state_ != State::Writable || !db_) return false;
     const double now = clock_();
     if (failing_ && now < nextTry_) return false;
+    if (!writer_) writer_ = std::make_unique<Writer>(db_);
+    TakeBatch(writer_->batch);
+    writer_->Start();
+    if (!wait) return true;
+    writer_->WaitIdle();
+    Collect(closing);
+    return !dirty_;
+}
+
+void Prefs::Collect(bool closing) {
+    bool ok = false;
     std::string why;
-    if (Write(why)) {
+    {
+        std::lock_guard<std::mutex> lock(writer_->m);
+        if (!writer_->done) return;
+        writer_->done = false;
+        ok = writer_->ok;
+        why.swap(writer_->err);
+    }
+    if (closing) {  // the closing store says it itself
+        if (!ok) RestoreBatch(writer_->batch), lastError_ = why, failing_ = true;
+        return;
+    }
+    if (ok) {
         if (failing_) ZV_LOG("prefs", "settings store %s is written again; nothing was lost", path_.c_str());
         failing_ = false;
         retryDelay_ = kFirstRetry;
-        return true;
+        return;
     }
+    RestoreBatch(writer_->batch);
+    lastError_ = why;
     if (!failing_) {
         ZV_ERROR("prefs", "could not write %s (%s); the changes are kept and written once it works again",
                  path_.c_str(), why.c_str());
@@ -399,51 +546,80 @@ bool Prefs::Flush() {
         retryDelay_ = std::min(retryDelay_ * 2.0, kLastRetry);
     }
     failing_ = true;
-    nextTry_ = now + retryDelay_;
-    return false;
+    nextTry_ = clock_() + retryDelay_;
 }
 
-bool Prefs::Write(std::string& err) {
-    if (!db_) {
+void Prefs::TakeBatch(Batch& b) {
+    b.deleteAll = deleteAll_;
+    b.deleteCount = b.putCount = 0;
+    for (const std::string& key : deleted_) {
+        if (b.deleteCount < b.deletes.size())
+            b.deletes[b.deleteCount].assign(key);
+        else
+            b.deletes.push_back(key);
+        ++b.deleteCount;
+    }
+    for (const auto& [key, pending] : changed_) {
+        if (!pending) continue;  // written before
+        auto v = values_.find(key);
+        if (v == values_.end()) continue;
+        if (b.putCount == b.puts.size()) b.puts.emplace_back();
+        Batch::Row& row = b.puts[b.putCount++];
+        row.key.assign(key);
+        row.value.assign(v->second.s);
+        row.isInt = v->second.isInt;
+    }
+    ForgetChanges();
+    deleted_.clear();
+    deleteAll_ = false;
+    dirty_ = false;
+}
+
+void Prefs::RestoreBatch(const Batch& b) {
+    // What failed is pending again, under what the keys hold now: a key set since keeps its newer value, a
+    // key removed since stays removed.
+    if (b.deleteAll) deleteAll_ = true;
+    for (size_t i = 0; i < b.deleteCount; ++i)
+        if (!values_.count(b.deletes[i])) deleted_.insert(b.deletes[i]);
+    for (size_t i = 0; i < b.putCount; ++i)
+        if (values_.count(b.puts[i].key)) MarkChanged(b.puts[i].key);
+    dirty_ = true;
+}
+
+// Writes one batch in one transaction; false (rolled back, err said) on any failure.
+bool Prefs::WriteBatch(sqlite3* db, const Batch& b, std::string& err) {
+    if (!db) {
         err = "not open";
         return false;
     }
-    if (Exec(db_, "BEGIN IMMEDIATE;", err) != SQLITE_OK) return false;
+    if (Exec(db, "BEGIN IMMEDIATE;", err) != SQLITE_OK) return false;
     bool ok = true;
-    if (deleteAll_) ok = Exec(db_, "DELETE FROM prefs;", err) == SQLITE_OK;
+    if (b.deleteAll) ok = Exec(db, "DELETE FROM prefs;", err) == SQLITE_OK;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* put = nullptr;
-    ok = ok && sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1;", -1, &del, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3);",
+    ok = ok && sqlite3_prepare_v2(db, "DELETE FROM prefs WHERE key = ?1;", -1, &del, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3);",
                                   -1, &put, nullptr) == SQLITE_OK;
-    for (auto it = deleted_.begin(); ok && it != deleted_.end(); ++it) {
-        sqlite3_bind_text(del, 1, it->c_str(), static_cast<int>(it->size()), SQLITE_TRANSIENT);
+    for (size_t i = 0; ok && i < b.deleteCount; ++i) {
+        const std::string& key = b.deletes[i];
+        sqlite3_bind_text(del, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(del) == SQLITE_DONE;
         sqlite3_reset(del);
     }
-    for (auto it = changed_.begin(); ok && it != changed_.end(); ++it) {
-        if (!it->second) continue;  // written before
-        auto v = values_.find(it->first);
-        if (v == values_.end()) continue;
-        sqlite3_bind_text(put, 1, it->first.c_str(), static_cast<int>(it->first.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(put, 2, v->second.isInt ? 1 : 0);
-        sqlite3_bind_text(put, 3, v->second.s.c_str(), static_cast<int>(v->second.s.size()),
-                          SQLITE_TRANSIENT);
+    for (size_t i = 0; ok && i < b.putCount; ++i) {
+        const Batch::Row& row = b.puts[i];
+        sqlite3_bind_text(put, 1, row.key.c_str(), static_cast<int>(row.key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(put, 2, row.isInt ? 1 : 0);
+        sqlite3_bind_text(put, 3, row.value.c_str(), static_cast<int>(row.value.size()), SQLITE_TRANSIENT);
         ok = sqlite3_step(put) == SQLITE_DONE;
         sqlite3_reset(put);
     }
-    if (!ok && err.empty()) err = sqlite3_errmsg(db_);
+    if (!ok && err.empty()) err = sqlite3_errmsg(db);
     sqlite3_finalize(del);
     sqlite3_finalize(put);
-    if (ok && Exec(db_, "COMMIT;", err) == SQLITE_OK) {
-        ForgetChanges();
-        deleted_.clear();
-        deleteAll_ = false;
-        dirty_ = false;
-        return true;
-    }
+    if (ok && Exec(db, "COMMIT;", err) == SQLITE_OK) return true;
     std::string ignored;
-    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;", ignored);
+    if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK;", ignored);
     return false;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The engine's persistent key/value settings: text and integer values under text keys, kept in memory
-// and written to an SQLite file by Flush, one transaction per flush, so a crash in the middle of writing
-// never leaves a half-written store.
+// and written to an SQLite file, one transaction per flush, so a crash in the middle of writing never
+// leaves a half-written store. Flush writes and waits; FlushSoon hands the changes to a writer thread so
+// a frame never waits for the disk (a change made while it writes goes with the next batch).
 //
 // Only a file SQLite itself reports as not a database (or one failing its integrity check) is moved aside
 // and replaced by a new store. Any other trouble at launch (an I/O error, a full disk, a read-only folder,
@@ -59,6 +60,12 @@ class Prefs {
     /// written: the session cannot write, or a write failed. After a failure the next attempt waits a
     /// while (a second, doubling up to 16 s), so calling this every frame stays cheap and quiet.
     bool Flush();
+    /// Starts writing pending changes on the store's writer thread and returns at once (the outcome is
+    /// taken, said and retried as Flush does, at the next FlushSoon or Flush). While a write is under way
+    /// the changes wait for the next call. The browser build, which has no threads, writes at once.
+    void FlushSoon();
+    /// Blocks until the writer has finished what it was handed (its outcome is taken at the next flush).
+    void WaitForWriter();
     /// True if changes wait for a flush.
     bool Dirty() const { return dirty_; }
     /// Path of the file ("" in memory).
@@ -87,7 +94,13 @@ class Prefs {
     void CloseDb();
     void OpenWithoutWriting(const std::string& why);
     void MoveAsideAndRecreate(const std::string& why);
-    bool Write(std::string& err);
+    struct Batch;
+    struct Writer;
+    bool Send(bool wait, bool closing = false);
+    void Collect(bool closing = false);
+    static bool WriteBatch(sqlite3* db, const Batch& b, std::string& err);
+    void TakeBatch(Batch& b);
+    void RestoreBatch(const Batch& b);
     void MarkChanged(const std::string& key);
     void ForgetChanges();
 
@@ -110,7 +123,9 @@ class Prefs {
     bool failing_ = false;
     double nextTry_ = 0.0;
     double retryDelay_ = 1.0;
+    std::string lastError_;  // why the last write failed
     std::function<double()> clock_;
+    std::unique_ptr<Writer> writer_;  // made at the first write; only it touches db_ from then on
 };
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include "camera/CurvedController.h"
 #include "core/Modules.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/Camera.h"
 #include "engine/gfx/RenderSettings.h"
 
 namespace {
@@ -84,6 +85,50 @@ TEST_F(Camera, PlacedShotHoldsStillThenFollowsWithItsNewTime) {
     EXPECT_LT(Pos().y, y);
 }
 
+TEST_F(Camera, EachFollowStepSmoothsWithTheTimeAndFrameItHasNow) {
+    Modules.statusGame = StatusGame::play;
+    Step(6);
+    ASSERT_TRUE(cam->mesStartFollow);
+    hero->transform.SetPosition({4.0f, 0.0f, 0.0f});
+    struct Case {
+        float timeFollow, dt;
+    } cases[] = {{0.12f, 0.02f}, {0.12f, 0.02f}, {0.5f, 0.02f},
+                 {0.5f, 0.05f},  {0.05f, 0.05f}, {0.05f, 0.01f}};
+    for (const Case& c : cases) {
+        cam->timeFollow = c.timeFollow;
+        float velocity = cam->velocityPoint.x;
+        const float want = CameraController::SmoothDamp(Pos().x, 4.0f, velocity, c.timeFollow, c.dt);
+        engine.Step(c.dt);
+        EXPECT_EQ(Pos().x, want) << c.timeFollow << " " << c.dt;
+        EXPECT_EQ(cam->velocityPoint.x, velocity) << c.timeFollow << " " << c.dt;
+    }
+}
+
+TEST_F(Camera, AtRestItStillTakesBackATurnFromElsewhere) {
+    // A hero too tall to fit keeps the pitch at his middle whatever the camera's own pitch, so the follow
+    // asks for the very same angles again after someone else has turned the camera.
+    cam->gameObject().AddComponent<zv::Camera>();
+    engine.input.SetScreenSize(540, 960);
+    cam->frameHeight = 60.0f;
+    Modules.statusGame = StatusGame::play;
+    Step(6);
+    ASSERT_TRUE(cam->mesStartFollow);
+    Step(300);
+    const glm::quat rest = cam->transform().Rotation();
+    const glm::vec3 at = Pos();
+    Step(1);
+    ASSERT_EQ(cam->transform().Rotation(), rest);  // settled to the bit
+    ASSERT_EQ(Pos(), at);
+    for (float turn : {20.0f, -35.0f}) {
+        glm::vec3 angles = cam->transform().EulerAngles();
+        angles.x += turn;
+        cam->transform().SetEulerAngles(angles);
+        Step(1);
+        const glm::quat q = cam->transform().Rotation();
+        EXPECT_NEAR(std::fabs(glm::dot(q, rest)), 1.0f, 1e-6f) << turn;
+    }
+}
+
 TEST_F(Camera, WorldBendsOnlyWithTheBentViewOn) {
     for (int curved : {0, 1}) {
         zv::Engine e;
@@ -142,6 +187,30 @@ TEST_F(Camera, FramingFollowsEveryChangeOfViewAndMarginAndTheHeroTurning) {
         once->frameMargin = c.margin;
         EXPECT_EQ(got, once->FramePitch(eye, feet, 13.0f, c.fov, c.flying)) << c.fov << " " << c.margin;
     }
+    // One camera asked in turn about other distances, heights, hero sizes and flights answers as a fresh
+    // one does each time.
+    cam->frameMargin = 0.12f;
+    struct Ask {
+        glm::vec3 eye, feet;
+        float height;
+        bool flying;
+    } asks[] = {{eye, feet, 2.8f, false},
+                {eye, feet, 2.8f, false},
+                {eye, {0.0f, 3.5f, 0.0f}, 2.8f, false},
+                {eye, {0.0f, 3.5f, 0.0f}, 2.8f, true},
+                {eye, {0.0f, 3.5f, 4.0f}, 2.8f, true},
+                {eye, {0.0f, 3.5f, 4.0f}, 4.5f, true},
+                {{1.0f, 6.8f, -9.0f}, {0.0f, 3.5f, 4.0f}, 4.5f, true},
+                {{1.0f, 6.8f, -9.0f}, {0.0f, 3.5f, 4.0f}, 4.5f, false}};
+    for (const Ask& a : asks) {
+        cam->frameHeight = a.height;
+        const float got = cam->FramePitch(a.eye, a.feet, 13.0f, 62.0f, a.flying);
+        auto* once = engine.CreateObject("Once")->AddComponent<CameraController>();
+        once->frameHeight = a.height;
+        EXPECT_EQ(got, once->FramePitch(a.eye, a.feet, 13.0f, 62.0f, a.flying))
+            << a.feet.y << " " << a.feet.z << " " << a.height << " " << a.flying;
+    }
+    cam->frameHeight = 2.8f;
     // Following, the camera turns as the hero turns, and back.
     Modules.statusGame = StatusGame::play;
     Step(6);

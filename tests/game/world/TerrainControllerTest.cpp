@@ -8,6 +8,7 @@
 #include <set>
 
 #include "WorldFixture.h"
+#include "effects/ChangeHeightFog.h"
 #include "engine/gfx/RenderSettings.h"
 #include "progress/SaveLoadData.h"
 #include "world/BarrierController.h"
@@ -473,4 +474,25 @@ TEST(TerrainController, EachSceneBringsItsSkyLightAndFog) {
     w.track->SetBonusScene();
     check(3);
     EXPECT_EQ(seen.size(), 4u) << "every district has a look of its own";
+}
+
+TEST(TerrainController, TheDistrictFogReachesTheHeightFogOfTheMomentEvenOneMadeOrReplacedLater) {
+    WorldFixture w;           // the shipped districts
+    w.track->ResetTerrain();  // no height fog yet: nothing to pass the district's fog to
+    ChangeHeightFog* first = ChangeHeightFog::Ensure(w.engine);
+    w.track->SetNewScene(1);
+    EXPECT_EQ(first->fogOrigin, w.content.scenes[1].look.fogRange) << "a fog made after the first change";
+    w.track->SetNewScene(2);
+    EXPECT_EQ(first->fogOrigin, w.content.scenes[2].look.fogRange);
+    w.engine.Destroy(&first->gameObject());
+    w.Run(1);
+    ChangeHeightFog* second = ChangeHeightFog::Ensure(w.engine);
+    ASSERT_NE(second, nullptr);
+    w.track->SetNewScene(0);
+    EXPECT_EQ(second->fogOrigin, w.content.scenes[0].look.fogRange)
+        << "the fog that took the place of the first";
+    second->takeOriginFromScene = false;  // keeps its own ground values
+    const glm::vec2 own = second->fogOrigin;
+    w.track->SetNewScene(1);
+    EXPECT_EQ(second->fogOrigin, own);
 }
