@@ -6,15 +6,22 @@
 // coin labels changing every frame; it reports the allocations of the whole frame and of its drawing alone.
 // Both also count the frames of a run on their own (run_allocs_per_frame: playing, flying, on the bonus
 // road, paused), apart from the pages between two runs where the pilot shops and the next hero is made.
+// BM_GameFrame also counts from the point a player would call warm (warm_run_allocs_per_frame): the run
+// frames once the first run has ended and the next has gone on for kWarmRunSeconds, so what the first run
+// meets for the first time (a first balloon, panel or pop-up) is not counted there; the benchmark's label
+// says where that point fell. BM_WindowedGameFrame counts after 60 s of play and 120 drawn frames.
 // ZV_ALLOC_CENSUS=N prints the N commonest call stacks of the run frames' allocations at the end of each
-// benchmark pass (each allocation is unwound: slower, while the census is on).
+// benchmark pass (each allocation is unwound: slower, while the census is on); with ZV_ALLOC_CENSUS_WARM
+// set as well, BM_GameFrame's census tallies only the run frames from its warm point on.
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include <SDL2/SDL.h>
@@ -31,6 +38,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Game seconds into the second run from which BM_GameFrame's warm figures count.
+constexpr float kWarmRunSeconds = 5.0f;
 
 // The number of stacks ZV_ALLOC_CENSUS asks for, 0 without a census.
 int CensusTop() {
@@ -87,24 +96,42 @@ bool InRun() {
     }
 }
 
-// Allocations and frames of the run's frames alone (tallied by stack when a census is asked for).
+// Allocations and frames of the run's frames alone (tallied by stack when a census is asked for), and of
+// those from the warm point on (see warm).
 struct RunCount {
     long allocations = 0;
     long frames = 0;
+    long warmAllocations = 0;
+    long warmFrames = 0;
+    long warmFrom = -1;  // frame index at which the warm point fell, -1 before it
+    long index = 0;
     bool census = CensusTop() > 0;
+    bool censusWarmOnly = std::getenv("ZV_ALLOC_CENSUS_WARM") != nullptr;  // tally warm frames alone
+    // Whether a frame counts as warm; once true it stays true.
+    std::function<bool()> warm;
     template <class Frame>
     void Count(Frame&& frame) {
+        if (warmFrom < 0 && warm && warm()) warmFrom = index;
+        ++index;
         const bool run = InRun();
         const long before = gAllocations.load(std::memory_order_relaxed);
-        if (run && census) alloc_census::on.store(true, std::memory_order_relaxed);
+        if (run && census && (!censusWarmOnly || warmFrom >= 0))
+            alloc_census::on.store(true, std::memory_order_relaxed);
         frame();
         alloc_census::on.store(false, std::memory_order_relaxed);
         if (!run) return;
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        const long made = gAllocations.load(std::memory_order_relaxed) - before;
+        allocations += made;
         ++frames;
+        if (warmFrom < 0) return;
+        warmAllocations += made;
+        ++warmFrames;
     }
     double PerFrame() const {
         return static_cast<double>(allocations) / static_cast<double>(frames ? frames : 1);
+    }
+    double WarmPerFrame() const {
+        return static_cast<double>(warmAllocations) / static_cast<double>(warmFrames ? warmFrames : 1);
     }
 };
 
@@ -114,8 +141,16 @@ void BM_GameFrame(benchmark::State& state) {
     long frames = 0, playing = 0;
     Census census;
     RunCount run;
+    const size_t firstRuns = g.pilot->stats.runSeconds.size();
+    Autopilot* pilot = g.pilot;
+    run.warm = [pilot, firstRuns] {
+        return pilot->stats.runSeconds.size() > firstRuns && pilot->CurrentRunSeconds() >= kWarmRunSeconds;
+    };
+    double warmAt = -1.0;
     for (auto _ : state) {
+        const bool wasWarm = run.warmFrom >= 0;
         run.Count([&g] { g.engine.Step(kFrame); });
+        if (!wasWarm && run.warmFrom >= 0) warmAt = g.engine.time.time;
         ++frames;
         if (Modules.statusGame == StatusGame::play) ++playing;
     }
@@ -123,10 +158,20 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / n;
     state.counters["run_allocs_per_frame"] = run.PerFrame();
     state.counters["run_frames"] = static_cast<double>(run.frames);
+    state.counters["warm_run_allocs_per_frame"] = run.WarmPerFrame();
+    state.counters["warm_run_frames"] = static_cast<double>(run.warmFrames);
+    state.counters["warm_run_allocs"] = static_cast<double>(run.warmAllocations);
+    char label[160];
+    if (run.warmFrom >= 0)
+        std::snprintf(label, sizeof label, "warm from frame %ld (%.0f s of play; run %zu, %.0f s in)",
+                      run.warmFrom, warmAt, firstRuns + 2, static_cast<double>(kWarmRunSeconds));
+    else
+        std::snprintf(label, sizeof label, "never warm: the first run lasted all the frames");
+    state.SetLabel(label);
     state.counters["game_s_per_wall_s"] =
         benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     state.counters["playing"] = static_cast<double>(playing) / n;
-    census.Report("BM_GameFrame run frames");
+    census.Report(run.censusWarmOnly ? "BM_GameFrame warm run frames" : "BM_GameFrame run frames");
 }
 // A fixed number of frames: the allocation figures depend on how far the game has played, so two builds
 // (or two loads of the machine) are only comparable over the same frames.

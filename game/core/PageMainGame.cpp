@@ -14,6 +14,7 @@
 #include "engine/util/Log.h"
 #include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
+#include "hero/HeroFlightScene.h"
 #include "hero/HeroInput.h"
 #include "hero/HeroItems.h"
 #include "hero/PanelShowUseItem.h"
@@ -22,6 +23,7 @@
 #include "missions/GoalDialog.h"
 #include "reminders/MessageRate.h"
 #include "world/EnemyController.h"
+#include "world/ItemInformation.h"
 #include "world/TerrainController.h"
 
 namespace {
@@ -49,7 +51,8 @@ void PageMainGame::VisitRefs(zv::RefVisitor& v) {
         shareFBBox)(inviteFBBox)(networkBox)(roomBox)(bonusFirstBox)(findOpponentsBox);
     v(resultOnlineBox)(panelBGEffectBonus)(
         panelTextEffectBonus)(panelTextEffectWinLose)(parSpeedFly)(parReborn);
-    v(parSkisCollider)(parentResultOnline)(parentCam)(parentSkis)(parentKey)(textSkis)(textKey)(textNeedKeys);
+    v(parSkisCollider)(balloonPickUp_)(
+        parentResultOnline)(parentCam)(parentSkis)(parentKey)(textSkis)(textKey)(textNeedKeys);
     v(textTotalKeySave)(butShareVideo)(
         buttonPause)(createEnemyLeft)(carPolice)(textTapToPlay)(textButMission);
     v(textButChallenge)(textButTopRun)(textButHero)(textButShop)(textButOnline)(textButApply)(textButCancel);
@@ -158,6 +161,7 @@ void PageMainGame::ResetGame() {
         found->ResetTerrain();
     if (auto* camera = gameObject().GetComponent<CameraController>()) camera->CallStart();
     CreateCharacters();
+    HudRoutines::PrepareRunHud(containEffectAddPoint.Get());
     if (Modules.autoTapPlay) {
         Modules.autoTapPlay = false;
         ClickPlayGame(false);
@@ -194,6 +198,8 @@ void PageMainGame::CreateCharacters() {
             WireHero(*hc);
             hc->CallAniMenu(hc->aniActionMenu, 1.0f, true);
             if (auto* items = hero->GetComponent<HeroItems>()) items->PrepareModels();
+            if (const zv::GameObject* balloon = BalloonPickUp())
+                HeroFlightScene::Connect(*hc).PrepareBalloon(*balloon);
         }
         // The selected board: the one ridden in the run and the one the hero stands on in the menu.
         zv::GameObject* board = nullptr;
@@ -232,6 +238,18 @@ void PageMainGame::CreateCharacters() {
         createEnemyLeft = made;
         if (auto* e = made->GetComponent<EnemyController>()) e->CallAniMenu(e->aniIdleStart, e->numEditSpeed);
     }
+}
+
+const zv::GameObject* PageMainGame::BalloonPickUp() {
+    if (const zv::GameObject* known = balloonPickUp_.Get(); known && !known->IsDestroyed()) return known;
+    balloonPickUp_.Reset();
+    for (size_t i = 0; i < engine().RootCount() && !balloonPickUp_; ++i)
+        for (ItemInformation* item : engine().Root(i)->GetComponentsInChildren<ItemInformation>(true))
+            if (item->typeItem == TypeItems::balloon && !item->gameObject().IsDestroyed()) {
+                balloonPickUp_ = &item->gameObject();
+                break;
+            }
+    return balloonPickUp_.Get();
 }
 
 void PageMainGame::WireHero(HeroController& hero) {

@@ -134,6 +134,9 @@ class PageMainGame : public zv::ComponentT<PageMainGame> {
     void HandOver() const;
     void CreateCharacters();
     void WireHero(HeroController& hero);
+    // A balloon pick-up of the track (what the hero's balloon is copied from), found once.
+    const zv::GameObject* BalloonPickUp();
+    ObjRef balloonPickUp_;
     void FinishStartScene();
     void StartTutorial();
     void EndTutorial();

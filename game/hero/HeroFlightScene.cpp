@@ -189,18 +189,7 @@ void HeroFlightScene::BoardBalloon(float pointX) {
     DestroyBalloon();  // a second balloon replaces the first copy
     if (source) {
         zv::GameObject* copy = TakeKeptBalloon(*source);
-        if (!copy) {
-            copy = engine().Instantiate(*source, &gameObject());
-            copy->name = "Parasol";
-            static std::vector<zv::Collider*> colliders;  // kept between balloons; main thread only
-            static std::vector<ItemInformation*> records;
-            copy->GetComponentsInChildrenNonAlloc(colliders, true);
-            copy->GetComponentsInChildrenNonAlloc(records, true);
-            for (zv::Collider* c : colliders) c->SetEnabled(false);
-            for (ItemInformation* i : records) i->SetEnabled(false);
-            copy->AddComponent<KeptModel>();
-            keptBalloon_ = copy;
-        }
+        if (!copy) copy = MakeBalloon(*source);
         copy->transform.SetLocalPosition(balloonOffset);
         copy->transform.SetLocalScale(glm::vec3(balloonScale));
         copy->SetActive(true);
@@ -303,6 +292,29 @@ void HeroFlightScene::BalloonLanding(zv::GameObject& ground) {
     FogEnabled(false, true);
     ++balloonFlights;
     ZV_LOG("balloon", "landed");
+}
+
+zv::GameObject* HeroFlightScene::MakeBalloon(const zv::GameObject& source) {
+    zv::GameObject* copy = engine().Instantiate(source, &gameObject());
+    copy->name = "Parasol";
+    static std::vector<zv::Collider*> colliders;  // kept between balloons; main thread only
+    static std::vector<ItemInformation*> records;
+    copy->GetComponentsInChildrenNonAlloc(colliders, true);
+    copy->GetComponentsInChildrenNonAlloc(records, true);
+    for (zv::Collider* c : colliders) c->SetEnabled(false);
+    for (ItemInformation* i : records) i->SetEnabled(false);
+    copy->AddComponent<KeptModel>();
+    keptBalloon_ = copy;
+    return copy;
+}
+
+void HeroFlightScene::PrepareBalloon(const zv::GameObject& pickUp) {
+    if (const zv::GameObject* kept = keptBalloon_.Get(); kept && !kept->IsDestroyed()) return;
+    zv::GameObject* copy = MakeBalloon(pickUp);
+    // Parked as a landed balloon is: hidden on the hero (finders skip it) until a balloon is boarded.
+    copy->SetActive(false);
+    copy->GetComponent<KeptModel>()->parked = true;
+    hidden_.reserve(gameObject().ChildCount());  // the fly-past hides the parts, the kept balloon among them
 }
 
 zv::GameObject* HeroFlightScene::TakeKeptBalloon(const zv::GameObject& source) {

@@ -66,6 +66,9 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     void BalloonLanding(zv::GameObject& ground);
     /// Takes the hero's balloon copy away if it exists: parked, hidden, on the hero for the next balloon.
     void DestroyBalloon();
+    /// Makes the hero's balloon copy from a balloon pick-up and parks it, before the run, so that the first
+    /// balloon boarded wakes it instead of copying the pick-up (a copy already kept stays).
+    void PrepareBalloon(const zv::GameObject& pickUp);
     /// Fly-past step at the top of the bonus leap; true while it holds the hero up there.
     bool BonusFlyPast();
     /// The bonus background opens for the leap.
@@ -79,6 +82,7 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     HeroController* Hero() const;
     void BoardBalloon(float pointX);
     zv::GameObject* TakeKeptBalloon(const zv::GameObject& source);
+    zv::GameObject* MakeBalloon(const zv::GameObject& source);  // a new kept copy, on the hero
     void StartBonusRoad(float pointX);
     void TakeBonusBox();
     void ExitSteps();

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kDestroyCall = "DestroyPanel";
 constexpr float kCloseSeconds = 0.3f;
+constexpr size_t kPanelsRoom = 16;  // more timer panels than a run shows at once: the lists never grow
 
 void SetFill(const zv::Ref<zv::GameObject>& bar, float fill) {
     if (zv::GameObject* o = bar.Get())
@@ -30,6 +31,7 @@ void Trigger(zv::GameObject& panel, const char* name) {
 // Every timer panel, wherever the HUD put it, into out (a kept list allocates nothing once warm).
 void AllPanels(std::vector<PanelShowUseItem*>& out) {
     out.clear();
+    out.reserve(kPanelsRoom);
     if (zv::GameObject* list = Modules.containMesItems.Get())
         return list->GetComponentsInChildrenNonAlloc(out, true);
     if (!Modules.engine) return;

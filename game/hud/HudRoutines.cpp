@@ -6,6 +6,7 @@
 
 #include "core/Modules.h"
 #include "core/UiHooks.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/util/Log.h"
@@ -84,6 +85,48 @@ zv::GameObject* HudRoutines::ShowPanelEffectAddPoint(int pointAdd, const glm::ve
     else
         engine.Destroy(text, timeDestroy);
     return text;
+}
+
+void HudRoutines::PrepareRunHud(zv::GameObject* pointParent) {
+    if (!Modules.engine) return;
+    zv::Engine& engine = *Modules.engine;
+    if (zv::GameObject* list = Modules.containMesItems.Get()) {
+        list->ReserveChildren(list->ChildCount() +
+                              2 * static_cast<size_t>(kKeptPanels));  // all shown at once
+        for (bool right : {false, true}) {
+            const zv::GameObject* source =
+                (right ? Modules.panelShowEatItemsRight : Modules.panelShowEatItemsLeft).Get();
+            if (!source) continue;
+            const auto* pool = list->GetComponent<PowerUpPanelPool>();
+            size_t kept = pool ? (right ? pool->right : pool->left).size() : 0;
+            for (; kept < static_cast<size_t>(kKeptPanels); ++kept) {
+                zv::GameObject* panel = engine.Instantiate(*source, list);
+                auto* slot = panel->GetComponent<PowerUpPanelSlot>();
+                if (!slot) slot = panel->AddComponent<PowerUpPanelSlot>();
+                slot->rightTemplate = right;
+                slot->numberSlot = -1;  // in no slot
+                if (auto* animator = panel->GetComponent<zv::Animator>()) {
+                    // The triggers the panel is opened and closed with, known to it from the start.
+                    animator->ResetTrigger("TriOpen");
+                    animator->ResetTrigger("TriClose");
+                }
+                PutAwayPanelShowItem(panel);
+            }
+        }
+    }
+    const zv::GameObject* source = Modules.panelEffectAddPoint.Get();
+    if (!pointParent || !source) return;
+    int kept = 0;  // shown ones hide again when their time is up
+    for (size_t i = 0; i < pointParent->ChildCount(); ++i) {
+        const zv::GameObject* child = pointParent->Child(i);
+        if (!child->IsDestroyed() && child->GetComponent<FloatingPoint>()) ++kept;
+    }
+    pointParent->ReserveChildren(pointParent->ChildCount() + static_cast<size_t>(kKeptPoints));
+    for (; kept < kKeptPoints; ++kept) {
+        zv::GameObject* text = engine.Instantiate(*source, pointParent);
+        text->AddComponent<FloatingPoint>();
+        text->SetActive(false);
+    }
 }
 
 zv::GameObject* HudRoutines::FindPanel(TypeItems codeItem) {

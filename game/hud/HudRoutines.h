@@ -71,4 +71,11 @@ struct HudRoutines {
     static void TakeOutPanelShowItem(zv::GameObject* panel);
     /// The panel timing a kind, or null.
     static zv::GameObject* FindPanel(TypeItems codeItem);
+    /// Before a run: makes and puts away timer panels of both columns (kKeptPanels each) and hidden "+N"
+    /// texts under parent (kKeptPoints), so that the run's pick-ups show kept ones instead of copies.
+    static void PrepareRunHud(zv::GameObject* pointParent);
+    /// Timer panels kept per column before a run (more power-ups than this at once copy a panel).
+    static constexpr int kKeptPanels = 4;
+    /// "+N" texts kept under their parent before a run.
+    static constexpr int kKeptPoints = 2;
 };

@@ -5,6 +5,7 @@
 #include <bit>
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include "engine/physics/AffineInverse.h"
 #include "engine/scene/GameObject.h"
 #include "engine/util/Log.h"
 
@@ -58,6 +59,8 @@ void PhysicsWorld::AddCollider(Collider* c) {
     } else {
         idx = static_cast<int>(proxies_.size());
         proxies_.emplace_back();
+        // A query can list every collider: its list gets that room while the table grows (at loading).
+        scratch_.reserve(proxies_.capacity());
     }
     Proxy& p = proxies_[idx];
     p = Proxy{};
@@ -150,6 +153,8 @@ void PhysicsWorld::AttachToGroup(int idx) {
             groups_.emplace_back();
         }
         Group& g = groups_[gi];
+        for (int m : g.members)
+            if (proxies_[m].listedIn == gi) proxies_[m].listedIn = -1;
         // A fresh group in a recycled slot keeps the slot's list buffers, so a track piece shown again
         // takes nothing from the heap.
         Group fresh;
@@ -169,8 +174,12 @@ void PhysicsWorld::AttachToGroup(int idx) {
         SetGroupOf(anchor, gi);
     }
     Group& g = groups_[gi];
+    ++membershipChanges_;
     g.body = body;
-    g.members.push_back(idx);
+    if (p.listedIn != gi) {  // left and came back before a rebuild: still listed
+        g.members.push_back(idx);
+        p.listedIn = gi;
+    }
     g.dirty = true;
     g.membersChanged = true;
     p.group = gi;
@@ -181,6 +190,7 @@ void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
     Group& g = groups_[gi];
     if (g.alive == alive) return;
     g.alive = alive;
+    ++liveChanges_;
     auto at = std::lower_bound(liveGroups_.begin(), liveGroups_.end(), gi);
     if (alive)
         liveGroups_.insert(at, gi);
@@ -188,9 +198,11 @@ void PhysicsWorld::SetGroupAlive(int gi, bool alive) {
         liveGroups_.erase(at);
 }
 
-int PhysicsWorld::NextLiveGroup(int after) const {
-    auto it = std::upper_bound(liveGroups_.begin(), liveGroups_.end(), after);
-    return it == liveGroups_.end() ? -1 : *it;
+void PhysicsWorld::FindNextLiveGroup(LiveCursor& c) const {
+    c.at = static_cast<size_t>(std::upper_bound(liveGroups_.begin(), liveGroups_.end(), c.gi) -
+                               liveGroups_.begin());
+    c.changes = liveChanges_;
+    c.gi = c.at < liveGroups_.size() ? liveGroups_[c.at] : -1;
 }
 
 void PhysicsWorld::ReserveLists(Group& g) const {
@@ -228,6 +240,7 @@ void PhysicsWorld::ForgetGroupOf(const GameObject* anchor, int gi) {
 
 void PhysicsWorld::DetachFromGroup(int idx) {
     Proxy& p = proxies_[idx];
+    ++membershipChanges_;
     if (p.group >= 0) {  // the member list drops it at the next rebuild
         groups_[p.group].dirty = true;
         groups_[p.group].membersChanged = true;
@@ -235,22 +248,25 @@ void PhysicsWorld::DetachFromGroup(int idx) {
     p.group = -1;
 }
 
+void PhysicsWorld::SetGroupMatrix(Group& g, const glm::mat4& m) {
+    // A piece that only slid keeps the inverse of its turn and scale.
+    if (!g.inverted || !SameLinearPart(m, g.cur) || !SlideInverse(g.inv, m)) g.inv = glm::affineInverse(m);
+    g.cur = m;
+    g.inverted = true;
+}
+
 void PhysicsWorld::RefreshGroupMatrix(Group& g, bool newStep) {
     const Transform& t = g.anchor->transform;
     if (newStep) {
-        glm::mat4 now = t.LocalToWorld();
-        if (!g.hasPrev || t.Version() != g.anchorVersion || now != g.cur) {
-            g.cur = now;
-            g.inv = glm::affineInverse(now);
-        }
+        const glm::mat4& now = t.LocalToWorld();
+        if (!g.hasPrev || t.Version() != g.anchorVersion || now != g.cur) SetGroupMatrix(g, now);
         g.prev = g.hasPrev ? g.atStep : g.cur;
         g.prevInv = g.hasPrev ? g.atStepInv : g.inv;
         g.atStep = g.cur;
         g.atStepInv = g.inv;
         g.hasPrev = true;
     } else if (!g.hasPrev || t.Version() != g.anchorVersion) {
-        g.cur = t.LocalToWorld();
-        g.inv = glm::affineInverse(g.cur);
+        SetGroupMatrix(g, t.LocalToWorld());
     }
     g.anchorVersion = t.Version();
 }
@@ -292,8 +308,13 @@ void PhysicsWorld::RebuildGroup(Group& g) {
     if (g.membersChanged) {
         // Drop members that left, and duplicates of members that left and came back.
         size_t w = 0;
-        for (int m : g.members)
-            if (proxies_[m].alive && proxies_[m].group == gi) g.members[w++] = m;
+        for (int m : g.members) {
+            Proxy& p = proxies_[m];
+            if (p.alive && p.group == gi)
+                g.members[w++] = m;
+            else if (p.listedIn == gi)
+                p.listedIn = -1;
+        }
         g.members.resize(w);
         std::sort(g.members.begin(), g.members.end());
         g.members.erase(std::unique(g.members.begin(), g.members.end()), g.members.end());
@@ -373,7 +394,8 @@ void PhysicsWorld::RefreshGroups() {
     }
     regroupUnder_.clear();
     // Groups whose top object is gone: their surviving members (moved elsewhere) find a new group.
-    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+    for (LiveCursor c = FirstLiveGroup(); c.gi >= 0; NextLiveGroup(c)) {
+        const int gi = c.gi;
         Group& g = groups_[gi];
         GameObject* a = g.anchorRef.Get();
         if (a == g.anchor && !a->IsDestroyed()) continue;
@@ -381,8 +403,10 @@ void PhysicsWorld::RefreshGroups() {
         ForgetGroupOf(g.anchor, static_cast<int>(gi));
         std::vector<int>& orphans = orphanScratch_;
         orphans.clear();
-        for (int m : g.members)
+        for (int m : g.members) {
             if (proxies_[m].alive && proxies_[m].group == static_cast<int>(gi)) orphans.push_back(m);
+            if (proxies_[m].listedIn == gi) proxies_[m].listedIn = -1;
+        }
         g.members.clear();
         freeGroups_.push_back(static_cast<int>(gi));
         for (int m : orphans) {
@@ -391,7 +415,8 @@ void PhysicsWorld::RefreshGroups() {
         }
     }
     // Members that moved inside their group (or were re-parented) are measured again.
-    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+    for (LiveCursor c = FirstLiveGroup(); c.gi >= 0; NextLiveGroup(c)) {
+        const int gi = c.gi;
         Group& g = groups_[gi];
         RefreshGroupMatrix(g, true);
         if (glm::length(glm::vec3(g.cur[3]) - glm::vec3(g.prev[3])) > teleportDistance) {
@@ -428,7 +453,8 @@ void PhysicsWorld::RefreshGroups() {
             RemeasureProxy(m);
         }
     }
-    for (int gi = NextLiveGroup(-1); gi >= 0; gi = NextLiveGroup(gi)) {
+    for (LiveCursor c = FirstLiveGroup(); c.gi >= 0; NextLiveGroup(c)) {
+        const int gi = c.gi;
         Group& g = groups_[gi];
         if (g.dirty) RebuildGroup(g);
         if (g.members.empty()) {
@@ -504,11 +530,14 @@ void PhysicsWorld::SyncMatrices() const {
     self->syncedPlacement_ = Transform::PlacementChanges();
     for (const int gi : liveGroups_) {
         Group& g = self->groups_[gi];
-        if (g.anchorRef.Get() != g.anchor) continue;
-        if (g.anchor->transform.Version() == g.anchorVersion) continue;
-        self->RefreshGroupMatrix(g, false);
-        if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);
+        if (g.anchorRef.Get() == g.anchor) self->SyncGroup(g);
     }
+}
+
+void PhysicsWorld::SyncGroup(Group& g) {
+    if (g.anchor->transform.Version() == g.anchorVersion) return;
+    RefreshGroupMatrix(g, false);
+    if (!g.dirty) g.worldBounds = TransformBounds(g.cur, g.localBounds);
 }
 
 PhysicsWorld::Shape PhysicsWorld::ShapeOf(int idx) const {

@@ -126,6 +126,8 @@ class PhysicsWorld : public EngineSystem {
         Collider* collider = nullptr;
         Transform* tf = nullptr;
         int group = -1;
+        int listedIn =
+            -1;  ///< the group whose member list holds it (it stays there until that list is rebuilt)
         unsigned serial = 0;
         uint64_t key = 0;  ///< change stamp of the collider below its group top: changes when it moves inside
         bool stale = true;
@@ -155,7 +157,8 @@ class PhysicsWorld : public EngineSystem {
         bool alive = false;
         bool hasPrev = false;
         glm::mat4 cur{1.0f}, prev{1.0f}, inv{1.0f}, prevInv{1.0f};  ///< now, and at the previous step
-        glm::mat4 atStep{1.0f}, atStepInv{1.0f};                    ///< as the latest step saw it
+        bool inverted = false;  ///< inv was worked out from cur (the fresh identities were not)
+        glm::mat4 atStep{1.0f}, atStepInv{1.0f};  ///< as the latest step saw it
         uint64_t anchorVersion = 0;
         uint64_t scannedBelow = 0;  ///< the top's subtree stamp when the members were last checked for moves
         Bounds localBounds;
@@ -192,11 +195,14 @@ class PhysicsWorld : public EngineSystem {
     void RefreshGroups();
     static void CollectShownColliders(const GameObject& o, std::vector<Collider*>& out);
     void RefreshGroupMatrix(Group& g, bool newStep);
+    static void SetGroupMatrix(Group& g, const glm::mat4& m);
     void RemeasureProxy(int proxy);
     void RebuildGroup(Group& g);
     void Gather(const Bounds& start, const Bounds& end, bool swept, int skipGroup,
                 std::vector<int>& out) const;
     void SyncMatrices() const;
+    /// Brings one group's matrices up to date with its top object (its top must still be there).
+    void SyncGroup(Group& g);
     /// Calls visit(hit, serial) for every collider along the ray, in no particular order.
     template <class Visit>
     void CastRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
@@ -225,8 +231,27 @@ class PhysicsWorld : public EngineSystem {
     size_t listReserve_ = 0;  ///< room every group's lists get (the most members a group has had, rounded up)
     void ReserveLists(Group& g) const;
     void SetGroupAlive(int gi, bool alive);
-    /// The smallest alive group index above `after`, or -1 (stays right while groups come and go).
-    int NextLiveGroup(int after) const;
+    uint64_t liveChanges_ = 0;  ///< counts the groups coming and going
+    /// A place in the walk over the alive groups in ascending order (gi is -1 past the end).
+    struct LiveCursor {
+        int gi = -1;
+        size_t at = 0;
+        uint64_t changes = 0;
+    };
+    /// The first alive group.
+    LiveCursor FirstLiveGroup() const {
+        LiveCursor c;
+        NextLiveGroup(c);
+        return c;
+    }
+    /// Moves to the smallest alive group index above c.gi (stays right while groups come and go): while no
+    /// group came or went, the next one is the next in the list; else it is looked up again.
+    void NextLiveGroup(LiveCursor& c) const {
+        if (c.gi < 0 || c.changes != liveChanges_) return FindNextLiveGroup(c);
+        ++c.at;
+        c.gi = c.at < liveGroups_.size() ? liveGroups_[c.at] : -1;
+    }
+    void FindNextLiveGroup(LiveCursor& c) const;
     std::unordered_map<const GameObject*, int> groupOf_;
     std::vector<std::unordered_map<const GameObject*, int>::node_type> spareGroupNodes_;
     void SetGroupOf(const GameObject* anchor, int gi);
@@ -251,7 +276,10 @@ class PhysicsWorld : public EngineSystem {
     std::vector<char> enterFlagScratch_;
     std::vector<Ref<Component>> callScratch_;
     Collision collisionScratch_;
-    std::vector<int> own_;
+    std::vector<int> own_;  ///< the colliders of the body last stepped (of group ownGroup_)
+    int ownGroup_ = -1;
+    uint64_t ownChanges_ = ~uint64_t{0};  ///< membershipChanges_ when own_ was listed
+    uint64_t membershipChanges_ = 0;      ///< counts colliders joining and leaving groups
     mutable bool warnedTurnedRamp_ = false;
 };
 

@@ -95,11 +95,15 @@ void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
         !std::isfinite(origin.x + origin.y + origin.z))
         return;
     const glm::vec3 d = direction / len;
-    SyncMatrices();
+    // Each group's placement is brought up to date as the ray comes to it (SyncMatrices in the same walk).
+    auto* self = const_cast<PhysicsWorld*>(this);
+    const bool placed = Transform::PlacementChanges() != syncedPlacement_;
+    self->syncedPlacement_ = Transform::PlacementChanges();
     std::vector<int>& found = scratch_;
     for (const int gi : liveGroups_) {
-        const Group& g = groups_[gi];
+        Group& g = self->groups_[gi];
         if (g.anchorRef.Get() != g.anchor) continue;
+        if (placed) self->SyncGroup(g);
         // The part of the ray inside the group's bounds, as a box in the group's space.
         float t0 = 0.0f, t1 = maxDistance;
         if (!g.dirty) {

@@ -195,14 +195,19 @@ void PhysicsWorld::StepBody(Rigidbody& body, float dt) {
     if (auto it = groupOf_.find(&body.gameObject());
         it != groupOf_.end() && groups_[it->second].alive && groups_[it->second].body == &body)
         gi = it->second;
-    own_.clear();
-    if (gi >= 0)
-        for (int m : groups_[gi].members)
-            if (proxies_[m].alive && proxies_[m].group == gi) own_.push_back(m);
-    std::sort(own_.begin(), own_.end());
-    own_.erase(std::unique(own_.begin(), own_.end()), own_.end());
-    std::sort(own_.begin(), own_.end(),
-              [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
+    // The body's colliders in order of creation, listed again only when some group's members changed.
+    if (gi != ownGroup_ || membershipChanges_ != ownChanges_) {
+        own_.clear();
+        if (gi >= 0)
+            for (int m : groups_[gi].members)
+                if (proxies_[m].alive && proxies_[m].group == gi) own_.push_back(m);
+        std::sort(own_.begin(), own_.end());
+        own_.erase(std::unique(own_.begin(), own_.end()), own_.end());
+        std::sort(own_.begin(), own_.end(),
+                  [&](int a, int b) { return proxies_[a].serial < proxies_[b].serial; });
+        ownGroup_ = gi;
+        ownChanges_ = membershipChanges_;
+    }
 
     // Carried down with a sinking surface it stood on (rising ones push it up by themselves).
     glm::vec3 delta = awake ? body.velocity * dt : glm::vec3(0.0f);

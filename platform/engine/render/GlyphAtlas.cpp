@@ -14,7 +14,22 @@ namespace zv {
 GlyphAtlas::GlyphAtlas(int maxSize, int startSize)
     : maxSize_(std::max(16, maxSize)),
       size_(std::clamp(startSize, 16, maxSize_)),
-      pixels_(static_cast<size_t>(size_) * size_, 0) {}
+      pixels_(static_cast<size_t>(size_) * size_, 0),
+      slots_(kFirstEntries) {}
+
+GlyphAtlas::Entry& GlyphAtlas::Find(uint64_t key) {
+    const size_t mask = slots_.size() - 1;  // a power of two
+    uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    for (size_t i = static_cast<size_t>(h >> 20) & mask;; i = (i + 1) & mask)
+        if (!slots_[i].used || slots_[i].key == key) return slots_[i];
+}
+
+void GlyphAtlas::Rehash(size_t entries) {
+    std::vector<Entry> old(entries);
+    old.swap(slots_);
+    for (const Entry& e : old)
+        if (e.used) Find(e.key) = e;
+}
 
 bool GlyphAtlas::Grow() {
     if (size_ >= maxSize_) return false;
@@ -32,7 +47,8 @@ bool GlyphAtlas::Grow() {
 
 void GlyphAtlas::Reset() {
     std::fill(pixels_.begin(), pixels_.end(), 0);
-    slots_.clear();
+    std::fill(slots_.begin(), slots_.end(), Entry{});
+    count_ = 0;
     shelfX_ = shelfY_ = 1;
     shelfH_ = 0;
     ++generation_;
@@ -59,7 +75,7 @@ const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelS
     pixelSize = std::clamp(pixelSize, 1, 512);
     uint64_t key =
         (static_cast<uint64_t>(face.id) << 48) | (static_cast<uint64_t>(pixelSize) << 32) | glyphIndex;
-    if (auto it = slots_.find(key); it != slots_.end()) return &it->second;
+    if (Entry& e = Find(key); e.used) return &e.slot;
     if (!face.ft || FT_Set_Pixel_Sizes(face.ft, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
         FT_Load_Glyph(face.ft, glyphIndex, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0 ||
         FT_Render_Glyph(face.ft->glyph, FT_RENDER_MODE_NORMAL) != 0)
@@ -74,8 +90,7 @@ const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelS
         bool placed = Place(s.width, s.height, s.x, s.y);
         while (!placed && Grow()) placed = Place(s.width, s.height, s.x, s.y);
         if (!placed) {
-            if (!warnedFull_)
-                ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", slots_.size());
+            if (!warnedFull_) ZV_WARN("text", "glyph atlas full (%zu glyphs); starting it over", count_);
             warnedFull_ = true;
             Reset();
             if (!Place(s.width, s.height, s.x, s.y)) return nullptr;
@@ -91,7 +106,13 @@ const GlyphSlot* GlyphAtlas::Get(FontFace& face, uint32_t glyphIndex, int pixelS
             dirtyBottom = std::max(dirtyBottom, s.y + s.height);
         }
     }
-    return &slots_.emplace(key, s).first->second;
+    if (2 * (count_ + 1) > slots_.size()) Rehash(2 * slots_.size());
+    Entry& e = Find(key);
+    e.key = key;
+    e.used = true;
+    e.slot = s;
+    ++count_;
+    return &e.slot;
 }
 
 }  // namespace zv

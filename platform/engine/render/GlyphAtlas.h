@@ -2,7 +2,6 @@
 // Rasterised glyphs packed into one 8-bit coverage image (uploaded to GL by the UI renderer).
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace zv {
@@ -23,7 +22,8 @@ class GlyphAtlas {
     /// An atlas of startSize x startSize pixels that may grow to maxSize x maxSize (startSize is at most
     /// maxSize).
     explicit GlyphAtlas(int maxSize = 2048, int startSize = 1024);
-    /// The glyph at a pixel size, rasterised on first use; nullptr when it cannot be drawn.
+    /// The glyph at a pixel size, rasterised on first use; nullptr when it cannot be drawn. The slot is
+    /// valid until the next Get.
     const GlyphSlot* Get(FontFace& face, uint32_t glyphIndex, int pixelSize);
     /// Coverage pixels, size * size, rows from the top.
     const std::vector<uint8_t>& Pixels() const { return pixels_; }
@@ -38,17 +38,28 @@ class GlyphAtlas {
     /// Changes whenever the atlas starts over.
     uint32_t Generation() const { return generation_; }
     /// Glyphs held.
-    size_t GlyphCount() const { return slots_.size(); }
+    size_t GlyphCount() const { return count_; }
 
   private:
+    // The glyphs by key in an open-addressed table kept at most half full: a new glyph takes a free entry
+    // (no allocation of its own); the table doubles, rarely, when half full.
+    struct Entry {
+        uint64_t key = 0;
+        bool used = false;
+        GlyphSlot slot;
+    };
     bool Place(int w, int h, int& x, int& y);
     bool Grow();
     void Reset();
+    Entry& Find(uint64_t key);  // the key's entry, or the free entry where it would go
+    void Rehash(size_t entries);
 
     int maxSize_;
     int size_;
     std::vector<uint8_t> pixels_;
-    std::unordered_map<uint64_t, GlyphSlot> slots_;
+    static constexpr size_t kFirstEntries = 2048;  // room for 1024 glyphs before the table grows
+    std::vector<Entry> slots_;
+    size_t count_ = 0;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     uint32_t generation_ = 1;
     bool warnedFull_ = false;

@@ -346,7 +346,9 @@ glm::vec3 BendPoint(const glm::vec3& vp, const glm::vec4& bend) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() {
+    std::fill(std::begin(opaqueBatch_), std::end(opaqueBatch_), -1);
+}
 
 SceneRenderer::~SceneRenderer() {
     if (!ok_) return;
@@ -470,6 +472,9 @@ void SceneRenderer::Collect(Engine& engine) {
         sprites_.insert(sprites_.end(), bb->items.begin(), bb->items.end());
     if (ParticleSystemsSystem* ps = engine.FindSystem<ParticleSystemsSystem>()) {
         ps->CollectSystems(particleSystems_);
+        size_t live = sprites_.size();
+        for (const ParticleSystem* sys : particleSystems_) live += static_cast<size_t>(sys->ParticleCount());
+        if (live > sprites_.capacity()) sprites_.reserve(2 * live);  // a new peak: room for the next ones too
         for (ParticleSystem* sys : particleSystems_) {
             const bool additive = sys->blend == ParticleBlend::Additive;
             const int layer = sys->gameObject().layer;
@@ -484,10 +489,63 @@ void SceneRenderer::Collect(Engine& engine) {
             std::swap(cameras_[j], cameras_[j - 1]);
 }
 
+void SceneRenderer::CountMeshes(const GameObject& o, size_t& all, size_t& blobs) {
+    for (const auto& cp : o.Components())
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(cp.get())) {
+            const int shape = static_cast<int>(mr->shape);
+            ++meshesByShape_[shape];
+            ++meshesByPattern_[shape][std::clamp(static_cast<int>(mr->material.pattern), 0, kPatterns - 1)];
+            ++all;
+        } else if (dynamic_cast<const BlobShadow*>(cp.get())) {
+            ++blobs;
+        }
+    for (size_t i = 0; i < o.ChildCount(); ++i) CountMeshes(*o.Child(i), all, blobs);
+}
+
+void SceneRenderer::MakeRoom(Engine& engine) {
+    if (engine.RootCount() == rootsCounted_ && items_.size() <= meshesCounted_) return;
+    // A new scene (or more drawn than counted): every list gets room for all the scene's meshes at once,
+    // so a frame of the run that shows more of them than any before allocates nothing. What is reserved
+    // and never drawn is never touched either.
+    rootsCounted_ = engine.RootCount();
+    std::fill(std::begin(meshesByShape_), std::end(meshesByShape_), size_t{0});
+    for (auto& row : meshesByPattern_) std::fill(std::begin(row), std::end(row), size_t{0});
+    meshesCounted_ = 0;
+    size_t blobs = 0;
+    for (size_t i = 0; i < engine.RootCount(); ++i) CountMeshes(*engine.Root(i), meshesCounted_, blobs);
+    meshesCounted_ = std::max(meshesCounted_, items_.size());
+    items_.reserve(meshesCounted_);
+    shadows_.reserve(blobs);
+    staging_.reserve(meshesCounted_);
+    // Every opaque (shape, detail, pattern) and a transparent batch per shape and detail, at most.
+    const size_t mostBatches = static_cast<size_t>(MeshShape::Count) * kDetails * (kPatterns + 1);
+    batches_.reserve(mostBatches);
+    order_.reserve(mostBatches);
+    used_.reserve(mostBatches);
+    transparent_.reserve(mostBatches);
+    // The opaque batches the scene's meshes can fill, each with room for all of them: a pattern's batch for
+    // the meshes wearing it, the plain one for every mesh of the shape (a pattern far off is drawn plain).
+    for (int shape = 0; shape < static_cast<int>(MeshShape::Count); ++shape)
+        for (int detail = 0; detail < kDetails; ++detail)
+            for (int pattern = 0; pattern < kPatterns; ++pattern) {
+                const size_t room = pattern == 0 ? meshesByShape_[shape] : meshesByPattern_[shape][pattern];
+                if (room == 0) continue;
+                int& kept = opaqueBatch_[(shape * kDetails + detail) * kPatterns + pattern];
+                if (kept < 0) {
+                    kept = static_cast<int>(batches_.size());
+                    batches_.emplace_back();
+                }
+                batches_[static_cast<size_t>(kept)].instances.reserve(room);
+            }
+    for (size_t t : transparent_)
+        batches_[t].instances.reserve(meshesByShape_[static_cast<int>(batches_[t].shape)]);
+}
+
 void SceneRenderer::Render(Engine& engine, const ViewArea& area, CameraPass pass, RenderStats& stats,
                            bool targetCleared) {
     if (!ok_) return;
     Collect(engine);
+    MakeRoom(engine);
     for (const Camera* cam : cameras_) {
         const bool inUi = cam->canvasRect.z > 0.0f;
         if ((pass == CameraPass::World && inUi) || (pass == CameraPass::InUi && !inUi)) continue;
@@ -607,9 +665,12 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
 
     // Group visible items into batches. The colour travels with each instance, so every opaque item of a
     // shape and detail shares one draw; transparent ones are kept by material to be sorted far to near.
-    for (size_t i = 0; i < batchesUsed_; ++i) batches_[i].instances.clear();
-    batchesUsed_ = 0;
-    for (int& slot : opaqueSlot_) slot = -1;
+    // An opaque (shape, detail, pattern) keeps its batch from frame to frame, so its instance list keeps the
+    // room of that shape; transparent batches are handed out again each frame.
+    for (size_t i : used_) batches_[i].instances.clear();
+    used_.clear();
+    transparentUsed_ = 0;
+    ++frameStamp_;
     for (const Item& it : items_) {
         if (!LayerInMask(it.layer, cam.cullingMask)) continue;
         glm::vec3 vc = glm::vec3(view * glm::vec4(it.center, 1.0f));
@@ -635,32 +696,47 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
             ((it.materialHash * 31u + static_cast<uint64_t>(it.shape)) * 2u + static_cast<uint64_t>(detail)) *
                 8u +
             static_cast<uint64_t>(pattern);
-        int index = -1;
-        int* opaque =
-            transparent
-                ? nullptr
-                : &opaqueSlot_[(static_cast<int>(it.shape) * kDetails + detail) * kPatterns + pattern];
-        if (opaque) {
-            index = *opaque;
+        size_t index = 0;
+        bool fresh = false;  // first of its batch this frame
+        if (!transparent) {
+            int& kept = opaqueBatch_[(static_cast<int>(it.shape) * kDetails + detail) * kPatterns + pattern];
+            if (kept < 0) {
+                kept = static_cast<int>(batches_.size());
+                batches_.emplace_back();
+                batches_.back().instances.reserve(
+                    pattern == 0 ? meshesByShape_[static_cast<int>(it.shape)]
+                                 : meshesByPattern_[static_cast<int>(it.shape)][pattern]);
+            }
+            index = static_cast<size_t>(kept);
+            fresh = batches_[index].stamp != frameStamp_;
         } else {
-            for (size_t i = 0; i < batchesUsed_ && index < 0; ++i)
-                if (batches_[i].transparent && batches_[i].key == key) index = static_cast<int>(i);
+            bool found = false;
+            for (size_t t = 0; t < transparentUsed_ && !found; ++t)
+                if (batches_[transparent_[t]].key == key) index = transparent_[t], found = true;
+            if (!found) {
+                if (transparentUsed_ == transparent_.size()) {
+                    transparent_.push_back(batches_.size());
+                    batches_.emplace_back();
+                }
+                index = transparent_[transparentUsed_++];
+                batches_[index].instances.reserve(meshesByShape_[static_cast<int>(it.shape)]);
+                fresh = true;
+            }
         }
-        if (index < 0) {
-            if (batchesUsed_ == batches_.size()) batches_.emplace_back();
-            index = static_cast<int>(batchesUsed_++);
-            Batch& b = batches_[static_cast<size_t>(index)];
+        if (fresh) {
+            Batch& b = batches_[index];
             b.shape = it.shape;
             b.detail = detail;
             b.pattern = pattern;
             b.material = it.material;
             b.transparent = transparent;
             b.key = key;
-            b.order = index;
+            b.order = static_cast<int>(used_.size());
             b.sortDepth = 0.0f;
-            if (opaque) *opaque = index;
+            b.stamp = frameStamp_;
+            used_.push_back(index);
         }
-        Batch& b = batches_[static_cast<size_t>(index)];
+        Batch& b = batches_[index];
         const Material& m = *it.material;
         const float flags = (m.unlit ? 1.0f : 0.0f) + (m.highlight ? 16.0f : 0.0f);
         b.instances.push_back({it.world, m.color, glm::vec4(m.emissive, flags)});
@@ -668,7 +744,7 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
     }
     order_.clear();
     size_t total = 0;
-    for (size_t i = 0; i < batchesUsed_; ++i) {
+    for (size_t i : used_) {
         order_.push_back(&batches_[i]);
         total += batches_[i].instances.size();
     }
@@ -761,6 +837,9 @@ void SceneRenderer::DrawCamera(Engine& engine, const Camera& cam, int vx, int vy
 
     // Blob shadows: one instanced draw of soft discs on the ground.
     scratch_.clear();
+    // Both passes below; a new peak of particles takes twice its room, so the next few do not grow it again.
+    if (const size_t need = 8 * std::max(shadows_.size(), sprites_.size()); need > scratch_.capacity())
+        scratch_.reserve(2 * need);
     for (const Shadow& s : shadows_) {
         if (!LayerInMask(s.layer, cam.cullingMask)) continue;
         float h = s.position.y - s.blob->groundHeight;

@@ -94,8 +94,9 @@ class SceneRenderer {
         const Material* material;
         bool transparent;
         float sortDepth;
-        uint64_t key;  // material, shape and detail (transparent batches are found by it)
-        int order;     // when it was first seen this frame
+        uint64_t key;        // material, shape and detail (transparent batches are found by it)
+        int order;           // when it was first seen this frame
+        uint64_t stamp = 0;  // the camera draw it was last used in
         std::vector<Instance> instances;
     };
     struct ShapeMesh {
@@ -113,8 +114,15 @@ class SceneRenderer {
     void SetCommon(GlProgram& p, const Camera& cam, const glm::mat4& view, const glm::mat4& proj,
                    const RenderSettings& rs, bool bend);
     void DrawBatch(Batch& b, RenderStats& stats);
+    void MakeRoom(Engine& engine);
+    void CountMeshes(const GameObject& o, size_t& all, size_t& blobs);
     void BindInstanceAttribs(size_t byteOffset);
 
+    // Room made from the scene's count of meshes (inactive ones too: what a run can show), made again
+    // when the scene's roots change or more are drawn than were counted.
+    size_t meshesByShape_[static_cast<int>(MeshShape::Count)] = {};  // all of a shape
+    size_t meshesCounted_ = 0;
+    size_t rootsCounted_ = 0;
     std::vector<Item> items_;
     std::vector<Shadow> shadows_;
     std::vector<const Camera*> cameras_;
@@ -123,10 +131,14 @@ class SceneRenderer {
     glm::vec3 lightColor_{1.0f};
     glm::vec3 ambient_{0.4f};
     static constexpr int kPatterns = 6;  // plain and the five surface patterns
-    // Batch of each opaque (shape, detail, pattern), or -1.
-    int opaqueSlot_[static_cast<int>(MeshShape::Count) * 2 * kPatterns];
+    size_t meshesByPattern_[static_cast<int>(MeshShape::Count)][kPatterns] = {};  // of a shape, by pattern
+    // Batch of each opaque (shape, detail, pattern) once it has been drawn, or -1.
+    int opaqueBatch_[static_cast<int>(MeshShape::Count) * 2 * kPatterns];
     std::vector<Batch> batches_;
-    size_t batchesUsed_ = 0;
+    std::vector<size_t> used_;         // batches drawn this frame, in the order first seen
+    std::vector<size_t> transparent_;  // batches that serve transparent groups
+    size_t transparentUsed_ = 0;       // of them, used this frame
+    uint64_t frameStamp_ = 0;          // counts camera draws (a batch's stamp says it is in use)
     std::vector<Batch*> order_;
     std::vector<float> scratch_;
     std::vector<Instance> staging_;

@@ -101,6 +101,37 @@ TEST_F(Hud, PowerUpPanelsFillTheirColumnsAndMoveDownWhenOneGoes) {
     EXPECT_EQ(TextOf(HudRoutines::SetPanelShowItem(TypeItems::hoverboard, "hoverboard"), "Number"), "3");
 }
 
+TEST_F(Hud, ARunIsPreparedWithKeptPanelsAndPointTextsThatItsPickUpsShow) {
+    page->ResetGame();
+    Step();
+    auto* pool = Modules.containMesItems->GetComponent<PowerUpPanelPool>();
+    ASSERT_NE(pool, nullptr) << "panels are put away before the run";
+    EXPECT_EQ(pool->left.size(), static_cast<size_t>(HudRoutines::kKeptPanels));
+    EXPECT_EQ(pool->right.size(), static_cast<size_t>(HudRoutines::kKeptPanels));
+    const zv::GameObject* keptLeft = pool->left.back().Get();
+    const zv::GameObject* keptRight = pool->right.back().Get();
+    zv::GameObject* points = page->containEffectAddPoint.Get();
+    ASSERT_NE(points, nullptr);
+    const size_t texts = points->ChildCount();
+    EXPECT_GE(texts, static_cast<size_t>(HudRoutines::kKeptPoints));
+    for (size_t i = 0; i < texts; ++i) EXPECT_FALSE(points->Child(i)->activeSelf()) << "hidden until used";
+
+    // The run's first pick-ups show the kept panels and texts; nothing is copied.
+    StartRun();
+    EXPECT_EQ(HudRoutines::SetPanelShowItem(TypeItems::magnet, "magnet"), keptLeft);
+    EXPECT_EQ(HudRoutines::SetPanelShowItem(TypeItems::sneaker, "sneakers"), keptRight);
+    zv::GameObject* shown = HudRoutines::ShowPanelEffectAddPoint(3, glm::vec3(0.0f), points, 0.3f);
+    EXPECT_EQ(points->ChildCount(), texts);
+    EXPECT_EQ(UiHooks::Text(shown->FindChild("TextXPoint")), "+3");
+
+    // The next run is prepared again: the panels in use are destroyed with the run, the pool is topped up.
+    page->ResetGame();
+    Step();
+    EXPECT_EQ(pool->left.size(), static_cast<size_t>(HudRoutines::kKeptPanels));
+    EXPECT_EQ(pool->right.size(), static_cast<size_t>(HudRoutines::kKeptPanels));
+    EXPECT_EQ(points->ChildCount(), texts) << "the kept texts are not made again";
+}
+
 TEST_F(Hud, MenuCountersShowGainsAndLossesWithTheirSign) {
     Modules.totalSkis = 5;
     Modules.totalKey = 10;

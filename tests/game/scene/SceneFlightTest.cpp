@@ -18,6 +18,7 @@
 #include "hero/HeroAttach.h"
 #include "hero/HeroController.h"
 #include "hero/HeroFlightScene.h"
+#include "hero/KeptModel.h"
 #include "hero/PanelShowUseItem.h"
 #include "progress/SaveLoadData.h"
 #include "scene/GameContent.h"
@@ -172,6 +173,26 @@ TEST_F(SceneFlight, ABalloonFlightClimbsChangesDistrictHoversAndLands) {
     FlyABalloon(*this, seen);
     EXPECT_EQ(Flight()->balloonFlights, 1);
     EXPECT_EQ(seen.collidersOn, 0) << "the ridden balloon is no pick-up";
+    EXPECT_GT(seen.partsShown, 0);
+}
+
+TEST_F(SceneFlight, TheFirstBalloonFlightRidesTheCopyMadeBeforeTheRun) {
+    zv::GameObject* hero = Modules.mainCharacter.Get();
+    ASSERT_NE(hero, nullptr);
+    zv::Ref<zv::GameObject> parked;
+    for (size_t i = 0; i < hero->ChildCount(); ++i)
+        if (auto* mark = hero->Child(i)->GetComponent<KeptModel>();
+            mark && hero->Child(i)->name == "Parasol") {
+            EXPECT_TRUE(mark->parked);
+            EXPECT_FALSE(hero->Child(i)->activeSelf());
+            parked = zv::Ref<zv::GameObject>(hero->Child(i));
+        }
+    ASSERT_NE(parked.Get(), nullptr) << "the hero is made with his balloon parked on him";
+    BalloonSeen seen;
+    FlyABalloon(*this, seen);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(seen.balloon.Get(), parked.Get()) << "the parked copy is woken, not a new one made";
+    EXPECT_EQ(seen.collidersOn, 0);
     EXPECT_GT(seen.partsShown, 0);
 }
 
