@@ -135,8 +135,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME zorvane)
 set(CPACK_DEBIAN_GAME_PACKAGE_SECTION games)
-# The text of every language the game ships is drawn with Noto; sound and GL come through shlibdeps.
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk")
+# The text of every language the game ships is drawn with Noto; sound and GL come through shlibdeps;
+# libcurl is loaded only when an https address is fetched, so shlibdeps does not see it.
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, libcurl4")
 set(CPACK_DEBIAN_GAME_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0")
 string(CONCAT CPACK_COMPONENT_GAME_DESCRIPTION
     "three-lane endless runner\n"

@@ -43,7 +43,7 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Targets the desktop code links but the browser build replaces: empty, so the same target lists work.
-foreach(absent CURL TURBOJPEG ENET FFMPEG LIBCRYPTO FONTCONFIG DBUS)
+foreach(absent CURL TURBOJPEG ENET FFMPEG FONTCONFIG DBUS)
   add_library(PkgConfig::${absent} INTERFACE IMPORTED GLOBAL)
 endforeach()
 add_compile_options(-Wno-deprecated-experimental-coroutine)

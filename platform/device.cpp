@@ -14,12 +14,11 @@
 #include <map>
 #include <thread>
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <turbojpeg.h>
 
 #include "Settings.h"
 #include "engine/util/Log.h"
+#include "engine/util/Sha256.h"
 
 extern char** environ;
 
@@ -74,17 +73,13 @@ DesktopDevice::DesktopDevice(const Settings& settings) {
 
 std::string DesktopDevice::IdFromMachineId(const std::string& machineId) {
     if (machineId.empty()) return "";
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    const std::string salt = kIdSalt;
-    if (!HMAC(EVP_sha256(), salt.data(), static_cast<int>(salt.size()),
-              reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), mac, &len))
-        return "";
+    const Sha256::Digest mac = Sha256::Hmac(kIdSalt, machineId);
     static const char* kHex = "0123456789abcdef";
     std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out += kHex[mac[i] >> 4];
-        out += kHex[mac[i] & 15];
+    out.reserve(mac.size() * 2);
+    for (uint8_t b : mac) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
     }
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // HTTP client: form POST and GET with a pollable completion, an error text, the body as text or bytes,
-// and picture decoding. CurlHttp runs every transfer on libcurl's multi interface and advances them
-// only in Poll, which the main loop calls once per frame (HttpPump does that as an engine system).
+// and picture decoding. CurlHttp runs plain-http requests on exchanges of its own and https ones on
+// libcurl's multi interface (loaded at the first https address), and completes them only in Poll, which
+// the main loop calls once per frame (HttpPump does that as an engine system).
 // fakes/FakeHttp.h answers from canned replies in tests. Main thread only.
 #include <cstdint>
 #include <memory>
@@ -60,7 +61,7 @@ class Http {
     virtual size_t Pending() const = 0;
 };
 
-/// The libcurl client.
+/// The desktop client: plain http of its own, https through libcurl.
 class CurlHttp : public Http {
   public:
     /// A client whose transfers time out after timeoutSeconds.
@@ -75,7 +76,7 @@ class CurlHttp : public Http {
     HttpRequestPtr PostFormAuthorized(const std::string& url, const HttpForm& form,
                                       const std::string& token) override;
     void Poll() override;
-    size_t Pending() const override { return transfers_.size(); }
+    size_t Pending() const override { return transfers_.size() + plain_.size(); }
 
     /// Percent-encodes one form value.
     static std::string Escape(const std::string& text);
@@ -86,10 +87,14 @@ class CurlHttp : public Http {
 
   private:
     struct Transfer;
+    struct PlainTransfer;
     HttpRequestPtr Start(const std::string& url, const std::string* postBody, const std::string& token);
-    void* multi_ = nullptr;
+    bool StartSecure(const HttpRequestPtr& request, const std::string& url, const std::string* postBody,
+                     const std::string& token, int maxRedirects);
+    void* multi_ = nullptr;  // libcurl's multi handle, made at the first https request
     long timeout_ = 30;
     std::vector<std::unique_ptr<Transfer>> transfers_;
+    std::vector<std::unique_ptr<PlainTransfer>> plain_;
 };
 
 /// Engine system that polls an Http client once per frame, after every Update.

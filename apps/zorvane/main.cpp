@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -40,7 +43,38 @@
 #include "scene/GameScenes.h"
 #include "social.h"
 
+namespace {
+
+// Once a new scene has been built (the loading scene, then the game after loading), the memory freed by
+// loading is given back to the system: glibc keeps freed heap pages resident otherwise. It runs at the
+// start of the scene's first frame, never in a run (the game scene opens on its menu), and takes well
+// under a millisecond.
+void ReturnFreedMemoryAfterLoads(zv::Engine& engine) {
+#if defined(__GLIBC__)
+    auto events = engine.eventHook;
+    auto scene = std::make_shared<std::string>();
+    zv::Engine* e = &engine;
+    engine.eventHook = [events, scene, e] {
+        if (e->ActiveScene() != *scene) {
+            *scene = e->ActiveScene();
+            malloc_trim(0);
+        }
+        if (events) events();
+    };
+#else
+    (void)engine;
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Blocks from 256 KB up (parsed content files and documents, sound and picture scratch) are mapped on
+    // their own and go back to the system when freed. glibc's default raises this threshold at the first
+    // such block freed, after which they stay in the heap; a fixed one also keeps the heap's top trimmed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options opt;
     std::string error;
     switch (ParseOptions(argc, argv, opt, error)) {
@@ -238,6 +272,7 @@ int main(int argc, char** argv) {
             "which lets the built-in pilot play and prints its figures.\n");
         return 1;
     }
+    ReturnFreedMemoryAfterLoads(engine);
     // The recorder's worker may still read frames lent from the window's GL buffers: it finishes before
     // the window (and its GL context) goes.
     struct StopRecorderFirst {

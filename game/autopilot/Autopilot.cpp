@@ -500,6 +500,11 @@ float Autopilot::GroundBelow::Get() const {
     return height_;
 }
 
+float Autopilot::GroundBelow::AtMost() const {
+    if (!atMostKnown_) atMost_ = hero_.GroundNearAtMost(), atMostKnown_ = true;
+    return atMost_;
+}
+
 int Autopilot::PickUpLane(int lane, float heroY, const GroundBelow& ground, float laneWidth) const {
     // A power-up or key in a neighbouring lane, with that lane clear until past it: go and take it.
     int best = lane;
@@ -508,8 +513,8 @@ int Autopilot::PickUpLane(int lane, float heroY, const GroundBelow& ground, floa
         const int itemLane = static_cast<int>(std::lround(p.x / laneWidth));
         if (itemLane == lane || std::abs(itemLane - lane) != 1 || std::abs(p.x - itemLane * laneWidth) > 1.0f)
             continue;
-        if (p.y - ground.Get() > 3.0f || p.z >= nearest)
-            continue;  // out of reach overhead, or a nearer one wins
+        if (p.z >= nearest || p.y - ground.Get() > 3.0f)
+            continue;  // a nearer one wins, or out of reach overhead
         const float x = static_cast<float>(itemLane) * laneWidth;
         if (!LaneClearBeside(x, heroY)) continue;
         const Threat t = LaneThreat(x, heroY, ground);
@@ -523,19 +528,32 @@ int Autopilot::PickUpLane(int lane, float heroY, const GroundBelow& ground, floa
 Autopilot::Threat Autopilot::LaneThreat(float laneX, float heroY, const GroundBelow& ground) const {
     Threat nearest;
     float nearestBlock = 1e9f;
+    // The feet are the hero's height, or the ground's under him where that is higher. Each test on them
+    // holds from some height on (or up to it), so one that comes out the same for the lowest and the
+    // highest they can be needs no cast; the ground is asked for at the first that does not.
     float feet = 0.0f;
-    bool feetKnown = false;  // the ground is asked for only once a box in the lane may threaten
+    bool feetKnown = false;
+    const float top = ground.AtMost();
+    const bool bounded = std::isfinite(heroY) && std::isfinite(top);
+    const float highest = std::max(heroY, top);
+    auto holds = [&](auto&& test) {
+        if (!feetKnown) {
+            if (bounded)
+                if (const bool low = test(heroY); low == test(highest)) return low;
+            feet = std::max(heroY, ground.Get()), feetKnown = true;
+        }
+        return static_cast<bool>(test(feet));
+    };
     for (const TrackBox& b : boxes_) {
         if (b.ramp || b.max.x < laneX - kLaneHalf || b.min.x > laneX + kLaneHalf) continue;
         if (b.max.z < -kHeroHalfDepth) continue;  // behind
         if (b.max.y <= heroY + 0.3f) continue;    // below the hero's feet (he runs on top)
-        if (!feetKnown) feet = std::max(heroY, ground.Get()), feetKnown = true;
-        if (b.min.y >= feet + 3.2f) continue;  // far overhead: roofs and gantries
+        if (holds([&b](float f) { return b.min.y >= f + 3.2f; })) continue;  // far overhead: roofs, gantries
         const float d = b.min.z - kHeroHalfDepth;
         Threat::Kind kind = Threat::block;
-        if (b.max.y - feet <= 1.6f)
+        if (holds([&b](float f) { return b.max.y - f <= 1.6f; }))
             kind = Threat::jump;
-        else if (b.min.y - feet >= 1.1f)
+        else if (holds([&b](float f) { return b.min.y - f >= 1.1f; }))
             kind = Threat::roll;
         // A ramp ending at the block's face carries the hero onto it.
         if (kind == Threat::block)
@@ -610,9 +628,10 @@ void Autopilot::PlayRun() {
     }
     if (here.kind == Threat::none || here.distance > speed * 1.1f + 6.0f) {
         // Nothing close in this lane: steer for a pick-up beside it.
-        if (here.distance > speed * 1.5f && !airborne()) {
+        if (here.distance > speed * 1.5f) {
+            // Both asked only as needed: the lane first, as it seldom asks for the ground.
             const int target = PickUpLane(lane, pos.y, ground, hero->moveLeftRight);
-            if (target != lane) Swipe(target < lane ? 0 : 1);
+            if (target != lane && !airborne()) Swipe(target < lane ? 0 : 1);
         }
         return;
     }

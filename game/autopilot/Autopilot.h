@@ -99,11 +99,13 @@ struct Autopilot : zv::ComponentT<Autopilot> {
         explicit GroundBelow(const HeroController& hero) : hero_(hero) {}
         /// The hero's ground height (asked of the hero on the first call).
         float Get() const;
+        /// The highest the ground height can be, known without casting.
+        float AtMost() const;
 
       private:
         const HeroController& hero_;
-        mutable float height_ = 0.0f;
-        mutable bool known_ = false;
+        mutable float height_ = 0.0f, atMost_ = 0.0f;
+        mutable bool known_ = false, atMostKnown_ = false;
     };
     void PlayRun();
     void FollowMenus();

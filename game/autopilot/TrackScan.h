@@ -6,18 +6,24 @@
 // has moved or resized it and the segment has only slid (no turn or scale), that place tells whether it
 // can have come near the window, and it is read from the scene again only then. Every box handed out is
 // the collider's bounds as they are now. A box wholly beside the stretch of track the pilot looks at is
-// left out, found in the same way.
+// left out, found in the same way. A near collider is not read from the scene either while its placement
+// below the segment stays put: the world matrix of each part on the way down differs from the last read
+// one only in its translation, so the bounds are worked out again from the segment's place with the very
+// sums the scene's matrix products make (checked against a real read when taken), to the bit.
 #include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/Bounds.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace zv {
 class Collider;
 class GameObject;
+class Transform;
 }  // namespace zv
 
 /// World bounds of an obstacle or ramp the pilot reads.
@@ -48,20 +54,40 @@ class TrackScan {
     void VisitRefs(zv::RefVisitor& v);
 
   private:
+    /// Transforms from the segment down to a collider that its bounds can be worked out through.
+    static constexpr int kMaxLevels = 4;
     struct Part {
         zv::Ref<zv::Collider> collider;
         bool ramp = false;
-        bool known = false;                    // the fields below describe the collider as last read
+        bool known = false;                    // key, center and size describe the collider as last read
+        bool away = false;                     // and xRange and zRange hold its place then
+        bool replay = false;                   // and the fields from levels on give its bounds now
         uint64_t key = 0;                      // its transform's change stamp below the segment then
         glm::vec3 center, size;                // its shape then
         glm::vec2 xRange{0.0f}, zRange{0.0f};  // its bounds' x and z relative to the segment's place then
+        int levels = 0;                        // transforms below the segment down to the collider's
+        glm::vec3 step[kMaxLevels];            // what each of them adds to its parent's translation
+        uint32_t signs = 0;                    // sign bits of the translations they were added to
+        glm::vec3 centerXY, centerZ, half;     // the sums of the bounds' centre and half size that stay
     };
     struct Segment {
         zv::Ref<zv::GameObject> segment;
         uint32_t partsAt = 0, partsEnd = 0, itemsAt = 0, itemsEnd = 0;  // ranges in parts_ and items_
         glm::mat3 basis{1.0f};  // the segment's world turn and scale when its parts were last read
+        uint64_t below = 0;     // its subtree's change stamp when its active parts were last checked
     };
-    Segment& SegmentOf(zv::GameObject& segment);
+    Segment& SegmentOf(zv::GameObject& segment) {
+        const uint32_t handle = segment.HandleIndex();
+        if (handle < byHandle_.size())
+            if (const int at = byHandle_[handle]; at > 0 && segments_[at - 1].segment.Get() == &segment)
+                return segments_[at - 1];
+        return AddSegment(segment);
+    }
+    Segment& AddSegment(zv::GameObject& segment);  // lists a segment met for the first time
+    // Reads the collider's bounds from the scene and keeps what replays them.
+    zv::Bounds Take(Part& p, const zv::Collider& c, const zv::Transform& segment);
+    // The bounds of a taken part with the segment's translation at; the sign bits met on the way down.
+    static zv::Bounds Replay(const Part& p, glm::vec3 at, uint32_t& signs);
     void DropGoneSegments();
 
     std::vector<Segment> segments_;

@@ -127,6 +127,8 @@ class HeroController : public zv::ComponentT<HeroController>, public HeroClips {
     void SetupShowMenu(int indexValue);
     /// Height of the walkable surface below the ray point in the centre lane.
     float GetGroundNear() const;
+    /// Highest GetGroundNear can answer: where its ray starts, or 0 when it finds nothing.
+    float GroundNearAtMost() const;
     /// Position of the lane the hero came from.
     glm::vec3 GetOldPoint() const { return oldPointBefore; }
     /// Starts a jump by the take-off table (also used by power-ups).

@@ -1,4 +1,6 @@
 // Hero controller: the glue to the physics body, the ray casts and the clip player.
+#include <algorithm>
+
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -91,6 +93,10 @@ float HeroController::GetGroundNear() const {
         origin = hit.point - glm::vec3(0.0f, 0.1f, 0.0f);
     }
     return 0.0f;
+}
+
+float HeroController::GroundNearAtMost() const {
+    return std::max(RayPoint(*this).y, 0.0f);
 }
 
 void HeroController::GetCollWhenBack() {

@@ -9,6 +9,8 @@ namespace {
 TEST(DesktopDeviceId, IsASaltedHashStableAndNeverTheRawId) {
     const std::string raw = "4c4c4544004d3510804bb4c04f4e3732";
     const std::string id = zv::DesktopDevice::IdFromMachineId(raw);
+    // The identifier stored by earlier versions for this machine id: it must never change.
+    EXPECT_EQ(id, "502ba7b81b4e6a7f77a081f74790b64c5e8d391cbd12364f99b4abeff3ce3eec");
     EXPECT_EQ(id.size(), 64u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(id, zv::DesktopDevice::IdFromMachineId(raw));

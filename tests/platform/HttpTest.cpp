@@ -11,14 +11,17 @@
 #include <chrono>
 #include <thread>
 
+#include "PlainHttpExchange.h"
 #include "fakes/FakeHttp.h"
 #include "http.h"
 
 namespace {
 
 // A tiny HTTP/1.0 server on loopback: "/hello?who=X" answers "hi X", POST "/form" echoes its body,
-// "/auth" answers the request's Authorization header ("none" without one), anything else is 404. One
-// connection at a time, closed after each answer.
+// "/auth" answers the request's Authorization header ("none" without one), "/moved" redirects to
+// "/hello?who=moved", "/chunked" answers "hi chunks" in chunks, "/short" closes before the length it
+// announced, "/unsized" has no length and ends at the close; anything else is 404. One connection at a
+// time, closed after each answer.
 struct LocalServer : ::testing::Test {
     int listener = -1;
     int port = 0;
@@ -68,7 +71,22 @@ struct LocalServer : ::testing::Test {
             std::string target = req.substr(req.find(' ') + 1);
             target = target.substr(0, target.find(' '));
             std::string body = req.substr(req.find("\r\n\r\n") + 4);
-            std::string status = "200 OK", out;
+            std::string status = "200 OK", out, raw;
+            if (target == "/moved")
+                raw = "HTTP/1.1 302 Found\r\nLocation: /hello?who=moved\r\nContent-Length: 0\r\n\r\n";
+            else if (target == "/chunked")
+                raw =
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nhi "
+                    "\r\n6;x=1\r\nchunks\r\n0\r\n\r\n";
+            else if (target == "/short")
+                raw = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc";
+            else if (target == "/unsized")
+                raw = "HTTP/1.0 200 OK\r\n\r\nto the end";
+            if (!raw.empty()) {
+                send(c, raw.data(), raw.size(), 0);
+                close(c);
+                continue;
+            }
             if (target.rfind("/hello?who=", 0) == 0)
                 out = "hi " + target.substr(11);
             else if (target == "/form")
@@ -141,11 +159,70 @@ TEST_F(LocalServer, ErrorsAreReportedNotSuccess) {
     ASSERT_TRUE(refused->isDone);
     EXPECT_FALSE(refused->error.empty());
 
+    // https goes through libcurl (loaded for it): a closed port is its failure too.
+    auto secure = http.Get("https://127.0.0.1:" + std::to_string(port) + "/hello");
+    Wait(http, secure);
+    ASSERT_TRUE(secure->isDone);
+    EXPECT_FALSE(secure->error.empty());
+    EXPECT_EQ(secure->statusCode, 0);
+
     auto other = http.Get("file:///etc/hostname");  // only http and https
     Wait(http, other);
     ASSERT_TRUE(other->isDone);
     EXPECT_FALSE(other->error.empty());
     EXPECT_TRUE(other->data.empty());
+}
+
+TEST_F(LocalServer, AnswersInChunksToTheCloseAndRedirectedAreRead) {
+    zv::CurlHttp http(5);
+    auto chunked = http.Get(Url("/chunked"));
+    auto unsized = http.Get(Url("/unsized"));
+    auto moved = http.Get(Url("/moved"));
+    auto movedWithToken = http.GetAuthorized(Url("/moved"), "tok");  // a token follows no redirect
+    auto postMoved = http.PostForm(Url("/moved"), {{"a", "1"}});     // a 302 POST goes on as a GET
+    auto cut = http.Get(Url("/short"));
+    for (const auto& r : {chunked, unsized, moved, movedWithToken, postMoved, cut}) Wait(http, r);
+    EXPECT_EQ(chunked->error, "");
+    EXPECT_EQ(chunked->text(), "hi chunks");
+    EXPECT_EQ(unsized->text(), "to the end");
+    EXPECT_EQ(moved->statusCode, 200);
+    EXPECT_EQ(moved->text(), "hi moved");
+    EXPECT_EQ(movedWithToken->statusCode, 302);
+    EXPECT_EQ(movedWithToken->error, "");
+    EXPECT_EQ(postMoved->text(), "hi moved");
+    ASSERT_TRUE(cut->isDone);
+    EXPECT_FALSE(cut->error.empty());  // a body shorter than announced is a failure, not an answer
+    EXPECT_TRUE(cut->data.empty());
+}
+
+TEST(PlainHttpExchange, AddressesLocationsAndChunks) {
+    zv::PlainHttpExchange::Address a;
+    ASSERT_TRUE(zv::PlainHttpExchange::ParseAddress("http://127.0.0.1:8470/social/x?y=1#top", a));
+    EXPECT_EQ(a.host, "127.0.0.1");
+    EXPECT_EQ(a.port, "8470");
+    EXPECT_EQ(a.hostHeader, "127.0.0.1:8470");
+    EXPECT_EQ(a.target, "/social/x?y=1");
+    ASSERT_TRUE(zv::PlainHttpExchange::ParseAddress("HTTP://[::1]?q", a));
+    EXPECT_EQ(a.host, "::1");
+    EXPECT_EQ(a.port, "80");
+    EXPECT_EQ(a.target, "/?q");
+    for (const char* bad : {"https://a/", "http://", "http://user@host/", "http://h:0/", "http://h:99999/",
+                            "http://h:8a/", "http://a b/", "http://h/\r\nX: 1", "ftp://h/"})
+        EXPECT_FALSE(zv::PlainHttpExchange::ParseAddress(bad, a)) << bad;
+
+    const std::string base = "http://h:81/a/b?c";
+    EXPECT_EQ(zv::PlainHttpExchange::ResolveLocation(base, "/x"), "http://h:81/x");
+    EXPECT_EQ(zv::PlainHttpExchange::ResolveLocation(base, "y?z"), "http://h:81/a/y?z");
+    EXPECT_EQ(zv::PlainHttpExchange::ResolveLocation(base, "?n"), "http://h:81/a/b?n");
+    EXPECT_EQ(zv::PlainHttpExchange::ResolveLocation(base, "//o/p"), "http://o/p");
+    EXPECT_EQ(zv::PlainHttpExchange::ResolveLocation(base, "https://s/t"), "https://s/t");
+    EXPECT_EQ(zv::PlainHttpExchange::ResolveLocation(base, "file:///etc/passwd"), "");
+
+    std::string out;
+    EXPECT_TRUE(zv::PlainHttpExchange::Unchunk("4\r\nWiki\r\nA\r\npedia in c\r\n0\r\n\r\n", out));
+    EXPECT_EQ(out, "Wikipedia in c");
+    for (const char* bad : {"4\r\nWik", "4\r\nWikiX\r\n0\r\n\r\n", "zz\r\n", "", "4\r\nWiki\r\n"})
+        EXPECT_FALSE(zv::PlainHttpExchange::Unchunk(bad, out)) << bad;
 }
 
 TEST(FakeHttp, AnswersByPrefixAfterThePollsAndRecordsRequests) {

@@ -171,6 +171,22 @@ TEST_F(HeroMovement, GroundNearSkipsObstaclesThatCanBeCleared) {
     EXPECT_FLOAT_EQ(hero->GetGroundNear(), 4.5f);
 }
 
+TEST_F(HeroMovement, GroundNearNeverAnswersAboveItsBound) {
+    // The flat ground (top at 0) with a block that stays; the ray starts a unit above the hero. From above
+    // the block, from inside it, from over the ground, from just under its top (the ground is above the
+    // hero), from inside the ground and far below it (nothing found: the answer is 0, above the hero).
+    Obstacle({0, 2, 0}, {2, 1, 2})->neverDestroy = true;
+    const struct {
+        float heroY, ground;
+    } cases[] = {{10.0f, 2.5f}, {1.4f, 0.0f}, {0.0f, 0.0f}, {-0.6f, 0.0f}, {-1.5f, 0.0f}, {-20.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heroY);
+        heroObject->transform.SetPosition({0, c.heroY, 0});
+        EXPECT_FLOAT_EQ(hero->GetGroundNear(), c.ground);
+        EXPECT_LE(hero->GetGroundNear(), hero->GroundNearAtMost());
+    }
+}
+
 TEST_F(HeroMovement, DisplayCopyHasNoBodyAndIgnoresTheFrame) {
     hero->SetupShowMenu(2);
     Steps(1);

@@ -1,7 +1,10 @@
 // The pilot's reading of a segment: every box it hands out is the collider's bounds as they are now,
 // however the collider got near the pilot's window (the segment sliding, the obstacle moving or growing
-// on its segment, the segment turning), and a collider far away is not read from the scene every frame.
+// on its segment, the segment turning), and a collider far away is not read from the scene every frame,
+// nor a near one whose placement on its sliding segment stays put.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "autopilot/TrackScan.h"
 #include "engine/core/Engine.h"
@@ -39,8 +42,10 @@ struct Track {
         scan.ReadBoxes(*segment, boxes);
         scan.ReadItems(*segment, items);
         const zv::Bounds b = box->bounds();
-        for (const TrackBox& t : boxes)
-            if (t.min == b.min && t.max == b.max && !t.ramp) return true;
+        for (const TrackBox& t : boxes)  // to the bit, the sign of a zero too
+            if (!std::memcmp(&t.min, &b.min, sizeof b.min) && !std::memcmp(&t.max, &b.max, sizeof b.max) &&
+                !t.ramp)
+                return true;
         return false;
     }
     // Reads a few frames far away, so the obstacle's place is remembered.
@@ -110,6 +115,70 @@ TEST(TrackScan, AnObstacleMovedResizedOrTurnedOnItsStillSegmentIsSeenAtOnce) {
     }
 }
 
+TEST(TrackScan, ANearObstacleOnASlidingSegmentIsItsBoundsEveryFrameAndSeenAtOnceWhenMovedOnIt) {
+    struct Case {
+        const char* what;
+        void (*change)(Track&);
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Track&) {}},
+        {"moved on the segment",
+         [](Track& s) {
+             s.obstacle->transform.SetLocalPosition({1.5f, 0.5f, 24});
+         }},
+        {"its holder moved",
+         [](Track& s) {
+             s.holder->transform.SetLocalPosition({0.3f, 0, -4});
+         }},
+        {"its holder turned",
+         [](Track& s) {
+             s.holder->transform.SetLocalEulerAngles({0, 10, 0});
+         }},
+        {"its holder scaled",
+         [](Track& s) {
+             s.holder->transform.SetLocalScale({1, 1, 0.8f});
+         }},
+        {"grown",
+         [](Track& s) {
+             s.box->SetSize({2, 1, 3});
+         }},
+        {"shifted shape",
+         [](Track& s) {
+             s.box->SetCenter({0.5f, 0, 2});
+         }},
+        {"hung one part lower",
+         [](Track& s) {
+             zv::GameObject* lower = s.engine.CreateObject("Lower", s.holder);
+             lower->transform.SetLocalPosition({0, 0, 3});
+             s.obstacle->SetParent(lower, false);
+         }},
+        {"hung straight on the segment", [](Track& s) { s.obstacle->SetParent(s.segment, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Track t;
+        // A turned, stretched and mirrored holder under a segment that lies under the track's root.
+        zv::GameObject* root = t.engine.CreateObject("Track");
+        root->transform.SetLocalPosition({0.25f, -0.1f, 3.3f});
+        t.segment->SetParent(root, false);
+        t.segment->transform.SetLocalPosition({0.0f, 0.0f, 2.0f});
+        t.holder->transform.SetLocalEulerAngles({0, 30, 0});
+        t.holder->transform.SetLocalScale({-1.2f, 1, 1.5f});
+        t.obstacle->transform.SetLocalPosition({1, 0.5f, 20});
+        t.engine.Step(0.02f);
+        const long before = t.scan.BoundsRead();
+        // The segment slides towards the hero past the world's origin; the obstacle stays in the window.
+        for (int frame = 0; frame < 40; ++frame) {
+            if (frame == 20) c.change(t);
+            t.segment->transform.SetLocalPosition(t.segment->transform.LocalPosition() -
+                                                  glm::vec3(0.01f, 0, 0.37f));
+            ASSERT_TRUE(t.Seen()) << "frame " << frame;
+        }
+        // Read from the scene when first met, when its signs turned and once it was moved on the segment.
+        EXPECT_LE(t.scan.BoundsRead() - before, 6);
+    }
+}
+
 TEST(TrackScan, AnObstacleBesideTheLanesLookedAtIsLeftOutUntilTheyReachIt) {
     Track t;
     t.scan.xReach = 8.0f;
@@ -149,6 +218,14 @@ TEST(TrackScan, OnlyActiveObstaclesRampsAndPickUpsAreHandedOut) {
     t.obstacle->SetActive(false);
     EXPECT_FALSE(t.Seen());
     EXPECT_EQ(t.boxes.size(), 1u);
+    t.obstacle->SetActive(true);
+    EXPECT_TRUE(t.Seen());
+    // Moved on the segment while switched off (and looked over meanwhile): seen at its new place.
+    t.obstacle->SetActive(false);
+    EXPECT_FALSE(t.Seen());
+    t.obstacle->transform.SetLocalPosition({0, 0.5f, 25});
+    EXPECT_FALSE(t.Seen());
+    EXPECT_FALSE(t.Seen());
     t.obstacle->SetActive(true);
     EXPECT_TRUE(t.Seen());
 }
