@@ -119,6 +119,13 @@ HeroFlightScene& HeroFlightScene::Connect(HeroController& hero) {
     return *part;
 }
 
+void HeroFlightScene::Start() {
+    Camera();
+    Chaser();
+    Track();
+    Fog();
+}
+
 CameraController* HeroFlightScene::Camera() {
     if (!camera_) {
         zv::GameObject* cam = engine().Find("Main Camera");

@@ -51,6 +51,9 @@ struct HeroFlightScene : zv::ComponentT<HeroFlightScene> {
     /// Adds the part to the hero's object and connects the hero's balloon and bonus links and the
     /// bonus-road fall hook; an existing part is returned untouched.
     static HeroFlightScene& Connect(HeroController& hero);
+    /// Finds the camera, chaser, track and fog while the scene starts, so the first flight or bonus road
+    /// of a run does not search the scene in one of its frames.
+    void Start() override;
     /// Destroys a balloon copy left when the run stops being played (crash, restart, menu).
     void FixedUpdate() override;
 
